@@ -1,0 +1,96 @@
+#include "ContactSheet.h"
+
+#include "DrawingKit.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace skin {
+
+namespace {
+
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
+struct Entry {
+    std::string name;
+    SurfacePtr image;
+    double x = 0, y = 0; // cell origin on the sheet
+};
+
+constexpr double sheetWidth = 1900;
+constexpr double gap = 14;
+constexpr double labelHeight = 16;
+
+void checkerboard(cairo_t* cr, const Rect& r) {
+    cairo_save(cr);
+    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    cairo_clip(cr);
+    for (double y = r.y; y < r.bottom(); y += 8)
+        for (double x = r.x; x < r.right(); x += 8) {
+            const bool dark = (int((x - r.x) / 8) + int((y - r.y) / 8)) % 2 == 0;
+            cairo_set_source_rgb(cr, dark ? 0.55 : 0.75, dark ? 0.55 : 0.75, dark ? 0.55 : 0.75);
+            cairo_rectangle(cr, x, y, 8, 8);
+            cairo_fill(cr);
+        }
+    cairo_restore(cr);
+}
+
+} // namespace
+
+std::string writeContactSheet(const std::filesystem::path& resourceDir,
+                              const std::filesystem::path& sheetPath) {
+    std::error_code error;
+    std::vector<Entry> entries;
+    for (auto it = std::filesystem::recursive_directory_iterator(resourceDir, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file() || it->path().extension() != ".png") continue;
+        SurfacePtr image(cairo_image_surface_create_from_png(it->path().c_str()));
+        if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
+            return "cannot read " + it->path().string();
+        entries.push_back({std::filesystem::relative(it->path(), resourceDir).generic_string(),
+                           std::move(image)});
+    }
+    if (error) return "cannot list " + resourceDir.string() + ": " + error.message();
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+
+    // Flow layout: fill rows left to right, each row as tall as its tallest cell.
+    double x = gap, y = gap, rowHeight = 0;
+    for (Entry& e : entries) {
+        const double w = std::max<double>(cairo_image_surface_get_width(e.image.get()), 150);
+        const double h = cairo_image_surface_get_height(e.image.get()) + labelHeight;
+        if (x + w + gap > sheetWidth && x > gap) {
+            x = gap;
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        e.x = x;
+        e.y = y;
+        x += w + gap;
+        rowHeight = std::max(rowHeight, h);
+    }
+    const int height = int(y + rowHeight + gap);
+
+    Picture sheet(int(sheetWidth), height);
+    cairo_t* cr = sheet.cr();
+    cairo_set_source_rgb(cr, 0.16, 0.17, 0.19);
+    cairo_paint(cr);
+    for (const Entry& e : entries) {
+        const double w = cairo_image_surface_get_width(e.image.get());
+        const double h = cairo_image_surface_get_height(e.image.get());
+        checkerboard(cr, {e.x, e.y, w, h});
+        cairo_set_source_surface(cr, e.image.get(), e.x, e.y);
+        cairo_paint(cr);
+        const std::string label = e.name + " " + std::to_string(int(w)) + "x" + std::to_string(int(h));
+        text(cr, e.x, e.y + h + 12, label, {10}, palette::textGrey);
+    }
+    cairo_surface_flush(sheet.surface());
+    if (cairo_surface_write_to_png(sheet.surface(), sheetPath.c_str()) != CAIRO_STATUS_SUCCESS)
+        return "cannot write " + sheetPath.string();
+    return {};
+}
+
+} // namespace skin
