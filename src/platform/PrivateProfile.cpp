@@ -1,0 +1,156 @@
+#include "platform/PrivateProfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/PathResolver.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\v\f";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+std::string_view TrimRight(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(kBlanks);
+  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Copies one value: all of it when it fits with its terminator, else size - 1 characters.
+std::uint32_t CopyValue(std::string_view value, char* buffer, std::uint32_t size) {
+  if (size == 0) return 0;
+  const std::size_t count = std::min<std::size_t>(value.size(), size - 1);
+  std::memcpy(buffer, value.data(), count);
+  buffer[count] = '\0';
+  return static_cast<std::uint32_t>(count);
+}
+
+// Copies a list of names, each followed by a NUL, the whole followed by one more NUL. When it
+// does not fit, the list is cut at size - 2 characters and still ends in two NULs.
+std::uint32_t CopyList(const std::vector<std::string>& names, char* buffer, std::uint32_t size) {
+  if (size == 0) return 0;
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::string list;
+  for (const auto& name : names) {
+    list += name;
+    list += '\0';
+  }
+  const std::size_t count = std::min<std::size_t>(list.size(), size - 2);
+  std::memcpy(buffer, list.data(), count);
+  buffer[count] = '\0';
+  buffer[count + 1] = '\0';
+  return list.size() + 1 <= size ? static_cast<std::uint32_t>(list.size())
+                                 : static_cast<std::uint32_t>(size - 2);
+}
+
+}  // namespace
+
+ProfileDocument ProfileDocument::Parse(std::string_view text) {
+  if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+    text.remove_prefix(kUtf8ByteOrderMark.size());
+
+  ProfileDocument document;
+  Section* current = nullptr;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      const std::size_t close = line.find(']');
+      const std::string_view name =
+          Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+      document.sections_.push_back(Section{std::string(name), {}});
+      current = &document.sections_.back();
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (current == nullptr || equals == std::string_view::npos) continue;
+    const std::string_view key = Trim(line.substr(0, equals));
+    if (key.empty()) continue;
+    const std::string_view value = Unquote(Trim(line.substr(equals + 1)));
+    current->entries.push_back(Entry{std::string(key), std::string(value)});
+  }
+  return document;
+}
+
+ProfileDocument ProfileDocument::Load(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return ProfileDocument{};
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return Parse(text);
+}
+
+const ProfileDocument::Section* ProfileDocument::FindSection(std::string_view name) const {
+  for (const auto& section : sections_)
+    if (EqualsIgnoringCase(section.name, name)) return &section;
+  return nullptr;
+}
+
+const std::string* ProfileDocument::Find(std::string_view section, std::string_view key) const {
+  const Section* found = FindSection(section);
+  if (found == nullptr) return nullptr;
+  for (const auto& entry : found->entries)
+    if (EqualsIgnoringCase(entry.key, key)) return &entry.value;
+  return nullptr;
+}
+
+bool ProfileDocument::HasSection(std::string_view section) const {
+  return FindSection(section) != nullptr;
+}
+
+std::vector<std::string> ProfileDocument::SectionNames() const {
+  std::vector<std::string> names;
+  for (const auto& section : sections_) names.push_back(section.name);
+  return names;
+}
+
+std::vector<std::string> ProfileDocument::KeyNames(std::string_view section) const {
+  std::vector<std::string> names;
+  if (const Section* found = FindSection(section))
+    for (const auto& entry : found->entries) names.push_back(entry.key);
+  return names;
+}
+
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key,
+                                       const char* defaultValue, char* buffer,
+                                       std::uint32_t size, const char* fileName) {
+  if (buffer == nullptr) return 0;
+  const ProfileDocument document =
+      ProfileDocument::Load(ResolvePath(std::string_view(fileName != nullptr ? fileName : "")));
+  if (section == nullptr) return CopyList(document.SectionNames(), buffer, size);
+  if (key == nullptr) return CopyList(document.KeyNames(section), buffer, size);
+  if (const std::string* value = document.Find(section, key)) return CopyValue(*value, buffer, size);
+  return CopyValue(TrimRight(defaultValue != nullptr ? defaultValue : ""), buffer, size);
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// Reading INI files the way the desktop API's private-profile functions do: sections and keys
+// match without regard to letter case, the first occurrence wins, and name lists come back as
+// NUL-separated strings ending in two NULs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One INI file's contents. Lines are "[section]" or "key=value"; blanks around names and values
+// are dropped, a value wrapped in matching quotes loses them, and lines starting with ';' (or
+// lines without '=') carry nothing.
+class ProfileDocument {
+ public:
+  static ProfileDocument Parse(std::string_view text);
+  // A missing or unreadable file reads as an empty document, as the desktop API treats it.
+  static ProfileDocument Load(const std::filesystem::path& path);
+
+  // The value of `key` in the first section named `section`; null when either is missing.
+  const std::string* Find(std::string_view section, std::string_view key) const;
+  bool HasSection(std::string_view section) const;
+  std::vector<std::string> SectionNames() const;
+  // Keys of the first section named `section`, in file order; empty when it is missing.
+  std::vector<std::string> KeyNames(std::string_view section) const;
+
+ private:
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+  const Section* FindSection(std::string_view name) const;
+
+  std::vector<Section> sections_;
+};
+
+// GetPrivateProfileStringA: copies the value of section/key (or `defaultValue`, trailing blanks
+// removed) into `buffer` and returns the number of characters copied, without the terminator.
+// A null `section` lists the section names, a null `key` the keys of the section, each name
+// followed by a NUL and the list by one more. When the result does not fit, size - 1 characters
+// (size - 2 for a list) are copied, terminated, and that count returned: callers that see it
+// know to retry with a bigger buffer. `fileName` may use backslashes and any letter case.
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key,
+                                       const char* defaultValue, char* buffer,
+                                       std::uint32_t size, const char* fileName);
+
+}  // namespace platform
