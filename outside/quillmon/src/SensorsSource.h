@@ -1,0 +1,23 @@
+#pragma once
+// Readings of the real chips through libsensors.
+
+#include "LibsensorsAccess.h"
+#include "SensorSource.h"
+
+#include <memory>
+
+namespace quillmon {
+
+class SensorsSource : public SensorSource {
+public:
+    // Nothing when libsensors does not start or finds no temperature, voltage or fan.
+    static std::unique_ptr<SensorsSource> Open();
+
+    std::vector<SensorReading> Read(SensorKind kind) override;
+
+private:
+    explicit SensorsSource(std::unique_ptr<LibsensorsSession> session) : m_session(std::move(session)) {}
+    std::unique_ptr<LibsensorsSession> m_session;
+};
+
+}  // namespace quillmon

@@ -1,0 +1,37 @@
+#pragma once
+// A simulated board. Each read of a kind moves that kind's readings one step along a slow,
+// seeded drift, so a run is the same for the same board whatever the clock does. Now and then
+// a sensor goes into an alarm episode for a while: its reading leaves its limits and its
+// warning is set.
+
+#include "SensorSource.h"
+#include "SimulatedBoard.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quillmon {
+
+class Simulator : public SensorSource {
+public:
+    explicit Simulator(SimulatedBoard board);
+
+    std::vector<SensorReading> Read(SensorKind kind) override;
+
+    // The reading of sensor index of a kind at a given step: a pure function of its arguments.
+    static SensorReading ReadingAt(const SimulatedBoard& board, SensorKind kind, std::size_t index, std::uint64_t step);
+
+    // The limits of a simulated sensor: its drift range plus a margin. Readings outside an
+    // alarm episode stay inside them.
+    static SensorLimits LimitsOf(const SimulatedSensor& sensor);
+
+    // Steps per alarm-episode window; one window in kEpisodeOdds is an alarm.
+    static constexpr std::uint64_t kEpisodeSteps = 20;
+    static constexpr std::uint64_t kEpisodeOdds = 12;
+
+private:
+    SimulatedBoard m_board;
+    std::array<std::uint64_t, 3> m_steps{};
+};
+
+}  // namespace quillmon

@@ -1,0 +1,37 @@
+#pragma once
+// A value or the reason there is none. The outside libraries turn run-time failures into these
+// and print the reason at their C boundary.
+
+#include <cassert>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace outside {
+
+struct Failure {
+    std::string message;
+};
+
+template <typename T>
+class Expected {
+public:
+    Expected(T value) : m_state(std::move(value)) {}
+    Expected(Failure failure) : m_state(std::move(failure)) {}
+
+    bool HasValue() const { return std::holds_alternative<T>(m_state); }
+    explicit operator bool() const { return HasValue(); }
+
+    const T& Value() const { assert(HasValue()); return std::get<T>(m_state); }
+    T& Value() { assert(HasValue()); return std::get<T>(m_state); }
+    const std::string& Error() const { assert(!HasValue()); return std::get<Failure>(m_state).message; }
+
+private:
+    std::variant<T, Failure> m_state;
+};
+
+// For operations that give nothing back but can fail.
+struct Done {};
+using Status = Expected<Done>;
+
+}  // namespace outside
