@@ -1,6 +1,6 @@
 #include "Monitor.h"
 
-#include "../support/AtomicFile.h"
+#include "AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "SensorState.h"
 
-#include "../support/TextTokens.h"
+#include "TextTokens.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 // so renaming a chip's label in the sensors configuration still shows up.
 
 #include "SensorReading.h"
-#include "../support/Expected.h"
+#include "Expected.h"
 
 #include <map>
 #include <optional>

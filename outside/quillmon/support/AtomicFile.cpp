@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace outside {
@@ -73,6 +74,10 @@ Status WriteFileAtomically(const std::filesystem::path& path, const std::string&
     std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     FileDescriptor file(::mkstemp(temporary.data()));
     if (file.Get() < 0) return Failure{Describe(temporary, "create", errno)};
+
+    // A replaced file keeps its permissions; a new one stays private to the user (mkstemp).
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) == 0) ::fchmod(file.Get(), existing.st_mode & 07777);
 
     bool written = WriteAll(file.Get(), content.data(), content.size()) && ::fsync(file.Get()) == 0;
     int writeError = errno;

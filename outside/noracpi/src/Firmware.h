@@ -1,0 +1,44 @@
+#pragma once
+// The firmware as the library's callers see it: groups and items from the item store, and
+// item changes saved back into it.
+
+#include "FirmwareItem.h"
+
+#include "Expected.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace noracpi {
+
+enum class Persistence { SessionOnly, SaveToStore };
+
+class Firmware {
+public:
+    // Reads and checks the store; a missing or malformed store is a failure naming the file
+    // and, for a malformed one, the line.
+    static outside::Expected<Firmware> Load(const std::filesystem::path& storeFile);
+
+    // The argument lists of noracpi.h written into buffer; *size: capacity in, bytes used out.
+    bool WriteGroupList(std::uint32_t group, void* buffer, std::int32_t* size) const;
+    bool WriteItemDescription(std::uint32_t id, void* buffer, std::int32_t* size) const;
+    bool WriteInformation(void* buffer, std::int32_t* size) const;
+
+    const FirmwareItem* FindItem(std::uint32_t id) const { return m_store.FindItem(id); }
+
+    // Changes an item's value; refuses values that name no option. Saving rewrites only the
+    // item's line, and refuses when the file was changed by someone else since it was read.
+    outside::Status SetValue(std::uint32_t id, std::int32_t value, Persistence persistence);
+
+    const ItemStore& Store() const { return m_store; }
+
+private:
+    Firmware(std::filesystem::path storeFile, ItemStore store, std::string text)
+        : m_storeFile(std::move(storeFile)), m_store(std::move(store)), m_savedText(std::move(text)) {}
+
+    std::filesystem::path m_storeFile;
+    ItemStore m_store;
+    std::string m_savedText;  // the file's content as last read or written
+};
+
+}  // namespace noracpi
