@@ -1,0 +1,143 @@
+// The canvas's copies between bitmaps: opaque byte copies (stretched or not) and the system
+// alpha blend.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/ClippedSurface.h"
+#include "platform/TBitmap.h"
+#include "platform/TCanvas.h"
+
+using platform::ClippedSurface;
+
+namespace {
+
+// Colour bytes always travel; alpha only between 4-byte formats (a 3-byte source gives alpha 0,
+// as the desktop API's 24-to-32-bit copy does).
+void CopyPixel(std::uint8_t* to, int toBpp, const std::uint8_t* from, int fromBpp) {
+  to[0] = from[0];
+  to[1] = from[1];
+  to[2] = from[2];
+  if (toBpp == 4) to[3] = fromBpp == 4 ? from[3] : 0;
+}
+
+// Copies `sourceRect` of `source` onto `dest` (device coordinates), nearest-neighbour when the
+// sizes differ. Pixels whose source lies outside the source bitmap are left alone.
+void CopyPixels(ClippedSurface& surface, const TRect& dest, const TBitmap& source,
+                const TRect& sourceRect) {
+  if (dest.IsEmpty() || sourceRect.IsEmpty() || source.Empty()) return;
+  // A copy within one bitmap reads from a snapshot, so overlapping areas come out right.
+  std::optional<TBitmap> snapshot;
+  const TBitmap* from = &source;
+  if (&source == &surface.Bitmap()) {
+    snapshot.emplace();
+    snapshot->Assign(source);
+    from = &*snapshot;
+  }
+
+  const TRect visible = platform::IntersectRect(dest, surface.Box());
+  if (visible.IsEmpty()) return;
+  const int dw = dest.Width(), dh = dest.Height();
+  const int sw = sourceRect.Width(), sh = sourceRect.Height();
+  const int toBpp = surface.Bitmap().BytesPerPixel(), fromBpp = from->BytesPerPixel();
+
+  // Source column of each visible destination column (sampled at pixel centres), -1 outside.
+  std::vector<int> columns(visible.Width());
+  for (int x = visible.Left; x < visible.Right; ++x) {
+    const long long offset = x - dest.Left;
+    const int column = sourceRect.Left + static_cast<int>((2 * offset + 1) * sw / (2LL * dw));
+    columns[x - visible.Left] = column >= 0 && column < from->Width() ? column : -1;
+  }
+  const bool straight = sw == dw && sh == dh && toBpp == fromBpp;
+  for (int y = visible.Top; y < visible.Bottom; ++y) {
+    const long long offset = y - dest.Top;
+    const int row = sourceRect.Top + static_cast<int>((2 * offset + 1) * sh / (2LL * dh));
+    if (row < 0 || row >= from->Height()) continue;
+    const std::uint8_t* sourceRow = from->ScanLine(row);
+    std::uint8_t* targetRow = surface.Bitmap().ScanLine(y);
+    if (straight) {
+      // Same size and format: the inside run is one block copy.
+      int first = 0;
+      while (first < visible.Width() && columns[first] < 0) ++first;
+      int last = first;
+      while (last < visible.Width() && columns[last] >= 0) ++last;
+      if (first < last) {
+        std::memcpy(targetRow + (visible.Left + first) * toBpp, sourceRow + columns[first] * fromBpp,
+                    static_cast<std::size_t>(last - first) * toBpp);
+      }
+      continue;
+    }
+    for (int i = 0; i < visible.Width(); ++i) {
+      if (columns[i] < 0) continue;
+      CopyPixel(targetRow + (visible.Left + i) * toBpp, toBpp, sourceRow + columns[i] * fromBpp, fromBpp);
+    }
+  }
+}
+
+std::uint8_t BlendChannel(unsigned src, unsigned dst, unsigned k, unsigned sak) {
+  const unsigned value = (src * k * 255 + dst * (255 * 255 - sak) + 32512) / 65025;
+  return static_cast<std::uint8_t>(std::min(255u, value));
+}
+
+}  // namespace
+
+void TCanvas::Draw(int x, int y, const TBitmap& source) {
+  ClippedSurface surface(target_, clip_);
+  const TRect dest = Bounds(x + origin_.X, y + origin_.Y, source.Width(), source.Height());
+  CopyPixels(surface, dest, source, TRect{0, 0, source.Width(), source.Height()});
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const TBitmap& source) {
+  ClippedSurface surface(target_, clip_);
+  CopyPixels(surface, platform::OffsetRect(dest, origin_), source,
+             TRect{0, 0, source.Width(), source.Height()});
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) {
+  ClippedSurface surface(target_, clip_);
+  // The source area is in the source canvas's logical coordinates; its clip does not apply.
+  CopyPixels(surface, platform::OffsetRect(dest, origin_), source.target_,
+             platform::OffsetRect(sourceRect, source.origin_));
+}
+
+void TCanvas::AlphaBlend(const TRect& dest, const TBitmap& source, TPoint sourceOrigin,
+                         TBlendFunction blend) {
+  ClippedSurface surface(target_, clip_);
+  const TRect& box = surface.Box();
+  TRect d = platform::OffsetRect(dest, origin_);
+  int sx = sourceOrigin.X, sy = sourceOrigin.Y;
+  // Cut the destination to the clip box and the source to what exists, moving the other along.
+  if (d.Left < box.Left) { sx += box.Left - d.Left; d.Left = box.Left; }
+  if (sx < 0) { d.Left -= sx; sx = 0; }
+  if (d.Top < box.Top) { sy += box.Top - d.Top; d.Top = box.Top; }
+  if (sy < 0) { d.Top -= sy; sy = 0; }
+  d.Right = std::min(d.Right, box.Right);
+  d.Bottom = std::min(d.Bottom, box.Bottom);
+  d.Right = std::min(d.Right, d.Left + std::max(0, source.Width() - sx));
+  d.Bottom = std::min(d.Bottom, d.Top + std::max(0, source.Height() - sy));
+  if (d.IsEmpty()) return;
+
+  std::optional<TBitmap> snapshot;
+  const TBitmap* from = &source;
+  if (&source == &target_) {
+    snapshot.emplace();
+    snapshot->Assign(source);
+    from = &*snapshot;
+  }
+  const int toBpp = target_.BytesPerPixel(), fromBpp = from->BytesPerPixel();
+  const bool sourceAlpha = blend.SourceHasAlpha && fromBpp == 4;
+  const unsigned k = blend.ConstantAlpha;
+  for (int y = d.Top; y < d.Bottom; ++y) {
+    const std::uint8_t* s = from->ScanLine(sy + (y - d.Top)) + sx * fromBpp;
+    std::uint8_t* t = target_.ScanLine(y) + d.Left * toBpp;
+    for (int x = d.Left; x < d.Right; ++x, s += fromBpp, t += toBpp) {
+      const unsigned sa = sourceAlpha ? s[3] : 255;
+      const unsigned sak = sa * k;
+      t[0] = BlendChannel(s[0], t[0], k, sak);
+      t[1] = BlendChannel(s[1], t[1], k, sak);
+      t[2] = BlendChannel(s[2], t[2], k, sak);
+      if (toBpp == 4) t[3] = BlendChannel(sa, t[3], k, sak);
+    }
+  }
+}

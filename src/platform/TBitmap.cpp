@@ -1,0 +1,112 @@
+#include "platform/TBitmap.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "platform/TCanvas.h"
+
+namespace {
+
+int BytesPerPixelOf(TPixelFormat format) { return format == pf24bit ? 3 : 4; }
+
+std::size_t PixelBytes(int width, int height, TPixelFormat format) {
+  auto w = static_cast<std::size_t>(width);
+  auto h = static_cast<std::size_t>(height);
+  auto bpp = static_cast<std::size_t>(BytesPerPixelOf(format));
+  // Two ints times four can wrap a 64-bit size; such a bitmap could never be allocated anyway.
+  if (w != 0 && h > std::numeric_limits<std::size_t>::max() / w / bpp) throw std::bad_alloc();
+  return w * h * bpp;
+}
+
+}  // namespace
+
+TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)) {}
+
+TBitmap::TBitmap(int width, int height, TPixelFormat format)
+    : format_(format), canvas_(std::make_unique<TCanvas>(*this)) {
+  assert(width >= 0 && height >= 0);
+  width_ = width < 0 ? 0 : width;
+  height_ = height < 0 ? 0 : height;
+  pixels_.assign(PixelBytes(width_, height_, format_), 0);
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetSize(int width, int height) {
+  assert(width >= 0 && height >= 0);
+  if (width < 0) width = 0;
+  if (height < 0) height = 0;
+  if (width == width_ && height == height_) return;
+
+  std::vector<std::uint8_t> resized(PixelBytes(width, height, format_), 0);
+  const int bpp = BytesPerPixel();
+  const int keptRowBytes = std::min(width, width_) * bpp;
+  const int keptRows = std::min(height, height_);
+  for (int row = 0; row < keptRows; ++row) {
+    std::memcpy(resized.data() + static_cast<std::size_t>(row) * width * bpp,
+                pixels_.data() + static_cast<std::size_t>(row) * Stride(), keptRowBytes);
+  }
+  pixels_ = std::move(resized);
+  width_ = width;
+  height_ = height;
+  Modified();
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat format) {
+  if (format == format_) return;
+  const int oldBpp = BytesPerPixel();
+  const int newBpp = BytesPerPixelOf(format);
+  if (oldBpp != newBpp) {
+    std::vector<std::uint8_t> converted(PixelBytes(width_, height_, format), 0);
+    const std::size_t count = static_cast<std::size_t>(width_) * height_;
+    const std::uint8_t* from = pixels_.data();
+    std::uint8_t* to = converted.data();
+    // Only blue, green and red travel; a new alpha channel starts at 0 as the desktop API leaves it.
+    for (std::size_t i = 0; i < count; ++i, from += oldBpp, to += newBpp) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+    pixels_ = std::move(converted);
+  }
+  format_ = format;
+  Modified();
+}
+
+std::uint8_t* TBitmap::ScanLine(int row) {
+  assert(row >= 0 && row < height_);
+  return pixels_.data() + static_cast<std::size_t>(row) * Stride();
+}
+
+const std::uint8_t* TBitmap::ScanLine(int row) const {
+  assert(row >= 0 && row < height_);
+  return pixels_.data() + static_cast<std::size_t>(row) * Stride();
+}
+
+TCanvas& TBitmap::Canvas() { return *canvas_; }
+const TCanvas& TBitmap::Canvas() const { return *canvas_; }
+
+void TBitmap::Assign(const TBitmap& source) {
+  if (&source != this) {
+    width_ = source.width_;
+    height_ = source.height_;
+    format_ = source.format_;
+    pixels_ = source.pixels_;
+  }
+  Modified();
+}
+
+void TBitmap::Clear() {
+  width_ = 0;
+  height_ = 0;
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  Modified();
+}
+
+void TBitmap::Modified() {
+  if (OnChange) OnChange(this);
+}
