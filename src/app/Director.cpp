@@ -1,0 +1,197 @@
+#include "app/Director.h"
+
+#include <cstring>
+#include <exception>
+
+#include "app/MainForm.h"
+#include "app/RefreshSensorThread.h"
+#include "app/Scene.h"
+#include "gui/graphics/Image.h"
+#include "gui/util/LayeredWindow.h"
+#include "gui/util/WidgetInput.h"
+#include "gui/widgets/Factories.h"
+#include "gui/widgets/WdgButton.h"
+#include "gui/widgets/WdgImage.h"
+#include "gui/widgets/WdgLabel.h"
+#include "platform/Application.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Screen.h"
+#include "platform/TCanvas.h"
+#include "platform/TextConversion.h"
+#include "scenes/fancontrol/FanControlScene.h"
+#include "scenes/sensor/SensorScene.h"
+#include "system/XMLParse.h"
+
+namespace {
+
+const UnicodeString kDefaultVersion = u"1.00.00";
+
+UnicodeString ProgramFile(const char16_t* name) { return platform::ProgramFolderWide() + name; }
+
+}  // namespace
+
+Director::Director(TMainForm& form) : mainForm(form) {
+  ReadModelName();
+  BuildChrome();
+  PlaceWindow();
+  BuildScenes();
+  ConnectEvents();
+  refreshThread = std::make_unique<TRefreshSensorThread>(this);
+  refreshThread->Start();
+  // The shadow overlay lies over the chrome and both scenes; the pointer passes through it.
+  shadow->BringToFront();
+}
+
+Director::~Director() {
+  gs::RegisterWidgetInputSwitch(nullptr);
+  refreshThread.reset();
+  // Scenes hold plain pointers into the widget tree: they go first, then the tree.
+  currentScene = nullptr;
+  scenes.clear();
+  background.reset();
+}
+
+void Director::ReadModelName() {
+  try {
+    XMLParse store;
+    store.Open(ProgramFile(u"ModelStore.xml"), u"ModelStore");
+    const UnicodeString board = platform::Utf8ToUtf16(mainForm.BoardModel());
+    if (store.SelectModel({u"Model"}, board)) modelName = store.GetValue(u"ModelName");
+  } catch (const std::exception& error) {
+    // A broken model store must not keep the window from opening: say what is wrong and go on
+    // without board data, as when the board has no entry.
+    Application->ShowException(error);
+  }
+}
+
+void Director::BuildChrome() {
+  background = std::make_unique<gs::WdgImage>();
+  gs::LoadImage(gs::ResourceFolder() + u"big_bg001.png", background->Picture());
+  background->SetAutoSize(true);
+  background->SetHostForm(&mainForm);
+
+  versionLabel = new gs::WdgLabel();
+  versionLabel->SetParent(background.get());
+  TFont& font = versionLabel->TextEffect().Font();
+  font.SetName("Verdana");
+  font.SetHeight(-14);
+  font.SetColor(clGray);
+  font.SetStyle({fsBold});
+  versionLabel->SetAutoSize(false);
+  versionLabel->SetBounds(220, 12, 135, 25);
+  const platform::TIniFile setup(ProgramFile(u"AppSetup.ini"));
+  versionLabel->SetCaption(setup.ReadString(u"Setup", u"Version", kDefaultVersion));
+
+  closeButton = gs::CreateButton({u"x\\close_n.png", u"x\\close_d.png", u"x\\close_o.png", u""});
+  closeButton->SetParent(background.get());
+  closeButton->SetLeft(823);
+  closeButton->SetTop(11);
+  closeButton->SetVisible(true);
+
+  minimizeButton = gs::CreateButton({u"x\\small_n.png", u"x\\small_d.png", u"x\\small_o.png", u""});
+  minimizeButton->SetParent(background.get());
+  minimizeButton->SetLeft(795);
+  minimizeButton->SetTop(11);
+  minimizeButton->SetVisible(true);
+
+  shadow = new gs::WdgImage();
+  gs::LoadImage(gs::ResourceFolder() + u"big_bg001_shadow.png", shadow->Picture());
+  shadow->SetParent(background.get());
+  shadow->IgnoreMouse = true;
+  shadow->SetAutoSize(true);
+}
+
+void Director::PlaceWindow() {
+  const int width = background->Width();
+  const int height = background->Height();
+  // Truncating divisions, as the window was always centred.
+  mainForm.SetBounds((platform::Screen::Width() - width) / 2,
+                     (platform::Screen::Height() - height) / 2, width, height);
+  layeredWindow = std::make_unique<gs::TPerPixelLayeredWindowMaker>();
+  layeredWindow->SetUseConstantAlpha(true);
+  layeredWindow->SetConstantAlpha(255);
+  layeredWindow->SetPerPixelAlpha(true);
+}
+
+void Director::BuildScenes() {
+  scenes.push_back(std::make_unique<SensorScene>(this));
+  scenes.push_back(std::make_unique<FanControlScene>(this));
+  currentScene = scenes[kSensorScene].get();
+  currentScene->Show();
+}
+
+void Director::ConnectEvents() {
+  gs::RegisterWidgetInputSwitch([this](bool value) { SetEnabled(value); });
+  mainForm.OnPaint = [this](TObject*) { PaintFrame(); };
+  mainForm.OnMouseMove = [this](TObject*, TShiftState shift, int x, int y) {
+    if (enabled) background->MouseMove(shift, x, y);
+  };
+  mainForm.OnMouseUp = [this](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+    if (enabled) background->MouseUp(button, shift, x, y);
+  };
+  mainForm.OnMouseDown = [this](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+    OnFormMouseDown(button, shift, x, y);
+  };
+  mainForm.OnMouseLeave = [this](TObject*) {
+    if (enabled) background->LeaveTree();
+  };
+  // A press on bare background drags the window, as a title bar would.
+  background->OnMouseDown = [this](gs::GsWidget*, TMouseButton button, TShiftState, int, int) {
+    if (button == mbLeft) mainForm.BeginWindowDrag();
+  };
+  closeButton->OnClick = [this](gs::GsWidget*) { mainForm.Close(); };
+  minimizeButton->OnClick = [](gs::GsWidget*) { Application->Minimize(); };
+}
+
+void Director::OnFormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (!enabled) return;
+  if (mouseDownHook) {
+    bool handled = false;
+    // Copy first: the hook may clear or replace itself.
+    const MouseDownHook hook = mouseDownHook;
+    hook(nullptr, button, shift, x, y, handled);
+    if (handled) return;
+  }
+  background->MouseDown(button, shift, x, y);
+}
+
+void Director::PaintFrame() {
+  if (frame.Width() != background->Width() || frame.Height() != background->Height()) {
+    frame.SetPixelFormat(pf32bit);
+    frame.SetSize(background->Width(), background->Height());
+  }
+  for (int row = 0; row < frame.Height(); ++row) {
+    std::memset(frame.ScanLine(row), 0, static_cast<std::size_t>(frame.Stride()));
+  }
+  frame.Canvas().Brush().Color = clBlack;
+  background->PaintTree(frame);
+  gs::TPerPixelLayeredWindowMaker& window = *layeredWindow;
+  window.UpdateFrame(mainForm, frame);
+}
+
+void Director::SwitchScene(int index) {
+  currentScene->Hide();
+  currentScene = scenes.at(static_cast<std::size_t>(index)).get();
+  currentScene->Show();
+}
+
+void Director::PresetFanControl(int fanGroup, int presetFanIndex) {
+  auto& fanControl = static_cast<FanControlScene&>(*scenes.at(kFanControlScene));
+  fanControl.fanGroup = fanGroup;
+  fanControl.presetFanIndex = presetFanIndex;
+}
+
+void Director::RefreshFanName(int fanIndex) {
+  static_cast<SensorScene&>(*scenes.at(kSensorScene)).RefreshFanName(fanIndex);
+}
+
+void Director::Tick() {
+  if (!enabled) return;
+  if (skipTicks > 0) {
+    --skipTicks;
+    return;
+  }
+  currentScene->Refresh();
+  background->Invalidate();
+}

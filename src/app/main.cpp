@@ -1,0 +1,4 @@
+// Kelvane's entry point.
+#include "app/Program.h"
+
+int main() { return RunKelvane(); }

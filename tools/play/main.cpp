@@ -1,0 +1,85 @@
+// kelvane-play SCRIPT: runs Kelvane headless on virtual time on the demo world and replays the
+// script. Frames named by "shot" are written relative to the current folder.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "ScenarioPlayer.h"
+#include "ScenarioScript.h"
+#include "DemoWorld.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr const char* kDefaultBoard = "VANTARA VKA R2.0";
+
+// A private folder for this run's demo world and registry, removed at the end.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-play-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: kelvane-play SCRIPT\n";
+    return 2;
+  }
+  std::ifstream file(argv[1]);
+  if (!file) {
+    std::cerr << "error: cannot read the script " << argv[1] << "\n";
+    return 2;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  const auto parsed = play::ParseScript(text.str());
+  if (const auto* error = std::get_if<play::ParseError>(&parsed)) {
+    std::cout << "error: " << error->line << ": " << error->why << std::endl;
+    return 1;
+  }
+  const auto& script = std::get<play::Script>(parsed);
+
+  const char* boardSetting = std::getenv("KELVANE_DEMO_BOARD");
+  const std::string board = script.board ? *script.board
+                            : (boardSetting != nullptr && *boardSetting != '\0') ? boardSetting
+                                                                                 : kDefaultBoard;
+  RunFolder run;
+  if (run.Path().empty()) {
+    std::cerr << "error: cannot create a folder for the demo world\n";
+    return 2;
+  }
+  const auto world = kelvane::demo::PrepareDemoWorld(board, run.Path() / "world");
+  if (!world.ok) {
+    std::cout << "error: 1: " << world.error << std::endl;
+    return 1;
+  }
+  for (const auto& setting : world.environment) {
+    setenv(setting.name.c_str(), setting.value.c_str(), 1);
+  }
+  setenv("KELVANE_REGISTRY", (run.Path() / "registry").c_str(), 1);
+  setenv("KELVANE_HEADLESS", "1", 1);
+  platform::Clock::UseVirtualTime();
+
+  bool ok = false;
+  {
+    play::ScenarioPlayer player(std::cout);
+    player.Start();
+    ok = player.Run(script, std::filesystem::current_path());
+  }
+  return ok ? 0 : 1;
+}
