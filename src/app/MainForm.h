@@ -6,22 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/WindowMessages.h"
 #include "hw/BoardIdentification.h"
 #include "platform/TForm.h"
 
 class Director;
-
-// Private window messages; each acts only when the low byte of wParam is kMessageSignature.
-constexpr unsigned WM_USER = 1024;
-constexpr unsigned kMessageClose = WM_USER;           // close the program
-constexpr unsigned kMessageMinimize = WM_USER + 1;    // minimise
-constexpr unsigned kMessageRestore = WM_USER + 2;     // bring to the front
-constexpr unsigned kMessageActivate = WM_USER + 3;    // bring to the front (a second start sends it)
-constexpr unsigned kMessageForeground = WM_USER + 6;  // make it the foreground window
-constexpr std::uintptr_t kMessageSignature = 85;
-
-// The name of the single-instance lock, shared by every version of the program.
-inline constexpr const char* kInstanceLockName = "1664967b-660d-4d97-a84d-24bb6df5dd99";
 
 class TMainForm : public TForm {
  public:

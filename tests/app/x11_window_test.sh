@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The real program on a real X server (Xvfb): window size and centring, click-through corners,
+# dragging, the window buttons, a second start and the private window messages.
+# Usage: x11_window_test.sh BIN_DIR TOOLS_DIR DEMO_DIR OUT_DIR
+set -euo pipefail
+bin=$1 tools=$2 demo=$3 out=$4
+for needed in Xvfb xdotool xwininfo; do
+  command -v "$needed" >/dev/null || { echo "SKIP: $needed is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+mkdir -p "$out"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+
+screen_w=1280 screen_h=800
+display_number=$((200 + $$ % 500))
+Xvfb ":$display_number" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display_number"
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
+
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+eval "$("$demo/prepare-world" "VANTARA VKA R2.0" "$work/world")"
+export KELVANE_REGISTRY="$work/registry"
+unset KELVANE_HEADLESS
+
+# The background picture's size, from its PNG header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'; }
+read -r bg_w bg_h < <(png_size "$bin/resource/big_bg001.png")
+
+start_kelvane() {
+  "$bin/kelvane" >"$work/kelvane.log" 2>&1 &
+  kelvane_pid=$!
+  pids+=("$kelvane_pid")
+  window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || { cat "$work/kelvane.log"; fail "the window did not appear"; }
+  sleep 0.3
+}
+
+geometry() {  # prints X Y W H of $window
+  xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+map_state() { xwininfo -id "$window" | awk '/Map State/{print $3}'; }
+running() { kill -0 "$kelvane_pid" 2>/dev/null; }
+wait_exit() {
+  for _ in $(seq 100); do running || return 0; sleep 0.05; done
+  return 1
+}
+drag() {  # drag from (x, y) by (dx, dy), screen coordinates
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.1
+  xdotool mousemove "$(($1 + $3 / 2))" "$(($2 + $4 / 2))"
+  sleep 0.05
+  xdotool mousemove "$(($1 + $3))" "$(($2 + $4))"
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+start_kelvane
+read -r x y w h < <(geometry)
+check "window is as large as the background (${bg_w}x${bg_h}, got ${w}x${h})" \
+  test "$w" -eq "$bg_w" -a "$h" -eq "$bg_h"
+check "window is centred (got $x,$y)" \
+  test "$x" -eq $(((screen_w - w) / 2)) -a "$y" -eq $(((screen_h - h) / 2))
+"$bin/xshot" "$out/x11-start.png" >/dev/null && echo "screenshot: $out/x11-start.png"
+
+drag "$((x + 1))" "$((y + 1))" 60 40
+read -r x2 y2 _ _ < <(geometry)
+check "a press on the transparent corner does not reach the window" test "$x2,$y2" = "$x,$y"
+
+drag "$((x + 600))" "$((y + 25))" 40 30
+read -r x3 y3 _ _ < <(geometry)
+check "dragging the background moves the window (got $x3,$y3)" \
+  test "$x3" -eq $((x + 40)) -a "$y3" -eq $((y + 30))
+
+"$tools/kelvane-send" 1024 84
+sleep 0.3
+check "message 1024 with wParam 84 does not close" running
+
+xdotool mousemove "$((x3 + 795 + 8))" "$((y3 + 11 + 8))" click 1
+sleep 0.5
+check "the minimise button iconifies the window" test "$(map_state)" != "IsViewable"
+
+"$bin/kelvane" >"$work/second.log" 2>&1 && second=$? || second=$?
+check "a second start exits 0" test "$second" -eq 0
+sleep 0.5
+check "a second start brings the first window back" test "$(map_state)" = "IsViewable"
+
+"$tools/kelvane-send" 1024 0x155 || true
+check "message 1024 with wParam 0x155 closes the program" wait_exit
+
+start_kelvane
+read -r x y _ _ < <(geometry)
+xdotool mousemove "$((x + 823 + 8))" "$((y + 11 + 8))" click 1
+check "the close button ends the program" wait_exit
+echo "all X11 window checks passed"
