@@ -1,0 +1,80 @@
+// Painting of GsWidget: the whole tree is painted into the host's back buffer, each widget with
+// the viewport origin at its own top-left corner and clipped to its own bounds only (a child may
+// paint outside its parent, as the skins expect).
+
+#include "gui/graphics/CanvasStateSaver.h"
+#include "gui/graphics/Compositing.h"
+#include "gui/widgets/GsWidget.h"
+
+namespace gs {
+
+namespace {
+
+// Moves the origin to the widget's corner and clips to its bounds, in device coordinates.
+void EnterWidgetArea(TCanvas& canvas, const GsWidget& widget) {
+  const TPoint origin = canvas.ViewportOrigin();
+  const TPoint corner{origin.X + widget.Left(), origin.Y + widget.Top()};
+  canvas.SetViewportOrigin(corner);
+  canvas.SetClipRect(Bounds(corner.X, corner.Y, widget.Width(), widget.Height()));
+}
+
+// A premultiplied copy of a straight-alpha picture; kept between calls (main thread only).
+const TBitmap& PremultipliedCopy(const TBitmap& source) {
+  static TBitmap copy;
+  copy.Assign(source);
+  Premultiply(copy);
+  return copy;
+}
+
+}  // namespace
+
+void PaintWidget(GsWidget& widget, TBitmap& target) {
+  if (!widget.Visible()) return;
+  if (widget.Options.Contains(woLayer)) {
+    widget.PaintThroughLayer(target);
+  } else {
+    CanvasStateSaver saved(target.Canvas());
+    EnterWidgetArea(target.Canvas(), widget);
+    widget.Paint(target, TRect{0, 0, widget.Width(), widget.Height()});
+    const std::vector<GsWidget*> children = widget.Children();
+    for (GsWidget* child : children)
+      if (widget.HasChild(child)) PaintWidget(*child, target);
+  }
+  if (widget.OnPaint) widget.OnPaint(&widget);
+}
+
+void GsWidget::PaintThroughLayer(TBitmap& target) {
+  if (layer_ == nullptr) layer_ = std::make_unique<TBitmap>(0, 0, pf32bit);
+  TBitmap& layer = *layer_;
+  layer.SetSize(ContentWidth, ContentHeight);
+  ClearBitmap(layer);
+  layer.Canvas().Brush().Color = clBlack;
+  Paint(layer, TRect{0, 0, ContentWidth, ContentHeight});
+  const std::vector<GsWidget*> children = children_;
+  for (GsWidget* child : children)
+    if (HasChild(child)) PaintWidget(*child, layer);
+
+  CanvasStateSaver saved(target.Canvas());
+  EnterWidgetArea(target.Canvas(), *this);
+  AlphaBlendOnto(target, TRect{0, 0, width_, height_}, layer, scrollOffset_, 255);
+}
+
+void GsWidget::PaintTree(TBitmap& target) { PaintWidget(*this, target); }
+
+void GsWidget::DrawGraphic(TBitmap& target, const TRect& at, const TBitmap& source) {
+  if (IsEmptyBitmap(&source)) return;
+  const TRect dest = Bounds(at.Left, at.Top, source.Width(), source.Height());
+  if (target.PixelFormat() == pf32bit) {
+    const TBitmap& picture = AlphaFormat == gafPremultiplied ? source : PremultipliedCopy(source);
+    if (AlphaFormat == gafIgnored)
+      CopyToCanvas(target.Canvas(), dest, picture, TPoint{0, 0});
+    else
+      AlphaBlendOnto(target, dest, picture, TPoint{0, 0}, AlphaValue);
+  } else if (AlphaFormat == gafPremultiplied) {
+    AlphaBlendOnto(target, dest, source, TPoint{0, 0}, AlphaValue);
+  } else {
+    BlendOnto24(target, dest, source, TPoint{0, 0}, AlphaValue);
+  }
+}
+
+}  // namespace gs
