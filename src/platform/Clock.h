@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -26,6 +27,32 @@ class Clock {
   // Runs posted closures and waits for busy workers until everything is quiet at the present
   // virtual moment (what Advance does between steps). Virtual time only, main thread only.
   static void Settle();
+
+  // --- For TThread: the worker threads virtual time waits for.
+
+  // Wakes a sleeping worker early, for good (Terminate uses it).
+  class SleepToken {
+   public:
+    // Any thread. Every later Sleep with this token returns at once.
+    void Interrupt();
+    bool Interrupted() const;
+
+   private:
+    friend class Clock;
+    bool interrupted_ = false;  // guarded by the clock's lock
+    bool woken_ = false;        // virtual time: Advance reached the deadline
+    bool sleeping_ = false;
+  };
+
+  // Sleeps `ms` on the platform clock unless `token` is interrupted first.
+  static void Sleep(std::int64_t ms, SleepToken& token);
+  // A worker thread is about to run / has ended (virtual time counts busy workers).
+  static void WorkerStarted();
+  static void WorkerEnded();
+  // Runs `closure` on the main thread and waits for it; the worker counts as idle meanwhile.
+  static void RunOnMainThreadAndWait(const std::function<void()>& closure);
+  // EventLoop tells waiters that a closure was posted.
+  static void NotifyPosted();
 };
 
 }  // namespace platform

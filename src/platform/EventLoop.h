@@ -31,7 +31,9 @@ class EventLoop {
   bool FireNextDueTimer(std::int64_t nowMs);
 
   // Main thread: calls `onReadable` on the main thread whenever `fd` can be read (one per fd).
-  void WatchFd(int fd, Closure onReadable);
+  // `hasBuffered` tells of input already read into a library's buffer (Xlib's event queue),
+  // which poll cannot see; the loop then calls `onReadable` without waiting.
+  void WatchFd(int fd, Closure onReadable, std::function<bool()> hasBuffered = {});
   void UnwatchFd(int fd);
 
   // Runs until Quit; returns at once when Quit was already requested. Nested runs are allowed.
@@ -44,6 +46,8 @@ class EventLoop {
   void RunOnce(int maxWaitMs);
   // True when closures are queued.
   bool HasPosted() const;
+  // Wakes a waiting RunOnce (any thread).
+  void Wake();
 
   // Headless modal dialogs cannot wait for a user: ShowModal calls this driver once per turn
   // (the scenario player feeds its next script line). It returns false when it has nothing

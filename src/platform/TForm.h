@@ -38,6 +38,8 @@ constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// bsNone: no frame or title bar (every window of this program but the message box).
+enum TFormBorderStyle { bsNone, bsDialog };
 
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
@@ -73,6 +75,10 @@ class TForm : public TObject {
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
   void SetClientWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetClientHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+
+  // Frame and title bar; default bsNone. Set before the form is first shown.
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style);
 
   // --- title and visibility
   const UnicodeString& Caption() const { return caption_; }
@@ -148,6 +154,7 @@ class TForm : public TObject {
 
   TRect bounds_{0, 0, 434, 320};
   UnicodeString caption_;
+  TFormBorderStyle borderStyle_ = bsNone;
   bool visible_ = false;
   bool layered_ = false;
   bool repaintQueued_ = false;

@@ -15,7 +15,8 @@ class TThread : public TObject {
  public:
   enum class StartMode { Running, Suspended };
 
-  // Suspended: nothing runs until Start (or Resume).
+  // Suspended: nothing runs until Start (or Resume). Running: starts at the main loop's next
+  // turn, once the derived object is complete.
   explicit TThread(StartMode mode);
   explicit TThread(bool createSuspended)
       : TThread(createSuspended ? StartMode::Suspended : StartMode::Running) {}

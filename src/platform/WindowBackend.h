@@ -23,7 +23,7 @@ class FormEvents {
   void MouseMove(TShiftState shift, int x, int y);
   void MouseLeave();
   void KeyDown(unsigned short key, TShiftState shift);
-  void KeyPress(char16_t character);
+  void CharacterTyped(char16_t character);
   // The window's content was lost (exposed); a non-layered form repaints.
   void Exposed();
   // The window manager moved the window (drag, placement).
@@ -46,6 +46,8 @@ class NativeWindow {
   virtual ~NativeWindow() = default;
   virtual void SetBounds(const TRect& bounds) = 0;
   virtual void SetCaption(const UnicodeString& caption) = 0;
+  // With or without the window manager's frame and title bar.
+  virtual void SetDecorated(bool decorated) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;
   // Shows `frame` (pf32bit or pf24bit) at the window's position; the window takes its size.

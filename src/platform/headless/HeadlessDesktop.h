@@ -5,7 +5,6 @@
 // moves and the release (capture) even outside it.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "platform/Types.h"
@@ -50,6 +49,7 @@ class HeadlessDesktop {
   void Register(HeadlessWindow* window);
   void Unregister(HeadlessWindow* window);
   void Raise(HeadlessWindow* window);
+  void BeginDrag(HeadlessWindow* window);
   HeadlessWindow* Captured() const { return captured_; }
 
  private:
@@ -58,12 +58,14 @@ class HeadlessDesktop {
   TPoint ToScreen(const TForm& form, int x, int y) const;
 
   std::vector<HeadlessWindow*> stack_;  // bottom to top; not owned
-  HeadlessWindow* captured_ = nullptr;
+  HeadlessWindow* captured_ = nullptr;  // gets all mouse input while a button is held
   HeadlessWindow* hovered_ = nullptr;
+  HeadlessWindow* active_ = nullptr;
+  HeadlessWindow* dragged_ = nullptr;   // follows the pointer until the button is released
+  TPoint dragAnchor_;                   // pointer offset inside the dragged window
   TPoint pointer_;
   TPoint screen_{1920, 1080};
-  int heldButtons_ = 0;
-  std::optional<TPoint> dragAnchor_;  // pointer offset inside the window while dragging
+  TShiftState buttons_;                 // ssLeft / ssRight / ssMiddle held now
 };
 
 }  // namespace platform

@@ -1,0 +1,422 @@
+#include "platform/x11/X11Window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/TBitmap.h"
+#include "platform/TextConversion.h"
+#include "platform/x11/AlphaShape.h"
+#include "platform/x11/X11Display.h"
+
+namespace platform {
+
+namespace {
+
+constexpr long kMoveResizeMove = 8;       // _NET_WM_MOVERESIZE_MOVE
+constexpr long kSourceApplication = 1;    // EWMH source indication of a normal application
+constexpr long kSourcePager = 2;          // lets _NET_ACTIVE_WINDOW pass focus-stealing prevention
+
+TShiftState ShiftFromState(unsigned state) {
+  TShiftState shift;
+  if (state & ShiftMask) shift << ssShift;
+  if (state & ControlMask) shift << ssCtrl;
+  if (state & Mod1Mask) shift << ssAlt;
+  if (state & Button1Mask) shift << ssLeft;
+  if (state & Button2Mask) shift << ssMiddle;
+  if (state & Button3Mask) shift << ssRight;
+  return shift;
+}
+
+bool MouseButton(unsigned xButton, TMouseButton& button, TShiftStateElement& element) {
+  switch (xButton) {
+    case Button1: button = mbLeft; element = ssLeft; return true;
+    case Button2: button = mbMiddle; element = ssMiddle; return true;
+    case Button3: button = mbRight; element = ssRight; return true;
+    default: return false;  // wheel and extra buttons
+  }
+}
+
+unsigned short VirtualKey(KeySym key) {
+  switch (key) {
+    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_BackSpace: return VK_BACK;
+    case XK_Tab: return VK_TAB;
+    case XK_space: return VK_SPACE;
+    case XK_Left: return VK_LEFT;
+    case XK_Right: return VK_RIGHT;
+    case XK_Up: return VK_UP;
+    case XK_Down: return VK_DOWN;
+    case XK_Home: return VK_HOME;
+    case XK_End: return VK_END;
+    case XK_Delete: return VK_DELETE;
+    default: break;
+  }
+  // Letters and digits have their upper-case ASCII codes as virtual keys.
+  if (key >= XK_a && key <= XK_z) return static_cast<unsigned short>(key - XK_a + 'A');
+  if ((key >= XK_A && key <= XK_Z) || (key >= XK_0 && key <= XK_9)) return static_cast<unsigned short>(key);
+  return 0;
+}
+
+std::uint8_t Scale(std::uint8_t value, std::uint8_t factor) {
+  return static_cast<std::uint8_t>((value * factor + 127) / 255);
+}
+
+// Into the visual's layout (blue, green, red, alpha in memory). Frames are premultiplied, so a
+// constant alpha scales all four channels alike.
+void ConvertFrame(const TBitmap& frame, const FramePresentation& how, std::vector<std::uint8_t>& out) {
+  const int width = frame.Width();
+  out.resize(static_cast<std::size_t>(width) * frame.Height() * 4);
+  const bool hasAlpha = frame.PixelFormat() == pf32bit && how.PerPixelAlpha;
+  const int inStep = frame.BytesPerPixel();
+  for (int row = 0; row < frame.Height(); ++row) {
+    const std::uint8_t* in = frame.ScanLine(row);
+    std::uint8_t* o = out.data() + static_cast<std::size_t>(row) * width * 4;
+    if (hasAlpha && inStep == 4 && how.ConstantAlpha == 255) {
+      std::memcpy(o, in, static_cast<std::size_t>(width) * 4);
+      continue;
+    }
+    for (int x = 0; x < width; ++x, in += inStep, o += 4) {
+      o[0] = in[0];
+      o[1] = in[1];
+      o[2] = in[2];
+      o[3] = hasAlpha ? in[3] : 255;
+      if (how.ConstantAlpha != 255)
+        for (int c = 0; c < 4; ++c) o[c] = Scale(o[c], how.ConstantAlpha);
+    }
+  }
+}
+
+}  // namespace
+
+X11Window::X11Window(X11Display& display, FormEvents& events, const TRect& bounds)
+    : display_(display), events_(events), bounds_(bounds) {
+  Display* d = display_.Get();
+  XSetWindowAttributes attributes{};
+  attributes.colormap = display_.WindowColormap();
+  attributes.border_pixel = 0;
+  attributes.background_pixmap = None;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          LeaveWindowMask | KeyPressMask | StructureNotifyMask;
+  window_ = XCreateWindow(d, display_.Root(), bounds.Left, bounds.Top,
+                          static_cast<unsigned>(std::max(1, bounds.Width())),
+                          static_cast<unsigned>(std::max(1, bounds.Height())), 0, display_.WindowDepth(),
+                          InputOutput, display_.WindowVisual(),
+                          CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
+  gc_ = XCreateGC(d, window_, 0, nullptr);
+
+  Atom protocols[] = {display_.Atoms().wmDeleteWindow};
+  XSetWMProtocols(d, window_, protocols, 1);
+  XClassHint classHint{const_cast<char*>("kelvane"), const_cast<char*>("Kelvane")};
+  XSetClassHint(d, window_, &classHint);
+  Atom type = display_.Atoms().netWmWindowTypeNormal;
+  XChangeProperty(d, window_, display_.Atoms().netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type), 1);
+  display_.Register(window_, this);
+  SetBounds(bounds);
+}
+
+X11Window::~X11Window() {
+  display_.Unregister(window_);
+  XFreeGC(display_.Get(), gc_);
+  XDestroyWindow(display_.Get(), window_);
+  XFlush(display_.Get());
+}
+
+void X11Window::SetBounds(const TRect& bounds) {
+  bounds_ = bounds;
+  const unsigned width = static_cast<unsigned>(std::max(1, bounds.Width()));
+  const unsigned height = static_cast<unsigned>(std::max(1, bounds.Height()));
+  // Tell the window manager that the program chose the place itself.
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = bounds.Left;
+  hints.y = bounds.Top;
+  hints.width = static_cast<int>(width);
+  hints.height = static_cast<int>(height);
+  XSetWMNormalHints(display_.Get(), window_, &hints);
+  XMoveResizeWindow(display_.Get(), window_, bounds.Left, bounds.Top, width, height);
+}
+
+void X11Window::SetCaption(const UnicodeString& caption) {
+  const std::string text = Utf16ToUtf8(caption);
+  XChangeProperty(display_.Get(), window_, display_.Atoms().netWmName, display_.Atoms().utf8String, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                  static_cast<int>(text.size()));
+  XStoreName(display_.Get(), window_, text.c_str());
+}
+
+void X11Window::SetDecorated(bool decorated) {
+  // _MOTIF_WM_HINTS: flags (2 = decorations given), functions, decorations, input mode, status.
+  long hints[5] = {2, 0, decorated ? 1 : 0, 0, 0};
+  XChangeProperty(display_.Get(), window_, display_.Atoms().motifWmHints, display_.Atoms().motifWmHints, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+void X11Window::Show() {
+  shownByProgram_ = true;
+  minimized_ = false;
+  XMapRaised(display_.Get(), window_);
+}
+
+void X11Window::Hide() {
+  shownByProgram_ = false;
+  XWithdrawWindow(display_.Get(), window_, display_.Screen());
+}
+
+void X11Window::Present(const TBitmap& frame, const FramePresentation& how) {
+  ConvertFrame(frame, how, pixels_);
+  frameWidth_ = frame.Width();
+  frameHeight_ = frame.Height();
+  if (frameWidth_ != bounds_.Width() || frameHeight_ != bounds_.Height()) {
+    bounds_.Right = bounds_.Left + frameWidth_;
+    bounds_.Bottom = bounds_.Top + frameHeight_;
+    XResizeWindow(display_.Get(), window_, static_cast<unsigned>(frameWidth_), static_cast<unsigned>(frameHeight_));
+  }
+  ApplyShape(frame, frame.PixelFormat() == pf32bit && how.PerPixelAlpha);
+  Redraw();
+}
+
+void X11Window::ApplyShape(const TBitmap& frame, bool perPixel) {
+  if (!perPixel) {
+    ClearShape();
+    return;
+  }
+  std::vector<TRect> rectangles = OpaqueRectangles(frame);
+  // With a compositor the alpha blends the edges; without one the outline must cut them.
+  const bool cutOutline = !display_.HasCompositor();
+  if (shaped_ && cutOutline == outlineCut_ && rectangles == shape_) return;
+  shape_ = std::move(rectangles);
+  outlineCut_ = cutOutline;
+  shaped_ = true;
+  SetShapeRectangles(shape_);
+}
+
+void X11Window::SetShapeRectangles(const std::vector<TRect>& rectangles) {
+  std::vector<XRectangle> xRectangles;
+  xRectangles.reserve(rectangles.size());
+  for (const TRect& r : rectangles)
+    xRectangles.push_back({static_cast<short>(std::clamp(r.Left, SHRT_MIN, SHRT_MAX)),
+                           static_cast<short>(std::clamp(r.Top, SHRT_MIN, SHRT_MAX)),
+                           static_cast<unsigned short>(std::clamp(r.Width(), 0, USHRT_MAX)),
+                           static_cast<unsigned short>(std::clamp(r.Height(), 0, USHRT_MAX))});
+  Display* d = display_.Get();
+  // An empty list is a valid shape: nothing of the window takes input.
+  XShapeCombineRectangles(d, window_, ShapeInput, 0, 0, xRectangles.data(), static_cast<int>(xRectangles.size()),
+                          ShapeSet, YXBanded);
+  if (outlineCut_)
+    XShapeCombineRectangles(d, window_, ShapeBounding, 0, 0, xRectangles.data(),
+                            static_cast<int>(xRectangles.size()), ShapeSet, YXBanded);
+  else
+    XShapeCombineMask(d, window_, ShapeBounding, 0, 0, None, ShapeSet);
+}
+
+void X11Window::ClearShape() {
+  if (!shaped_) return;
+  shaped_ = false;
+  shape_.clear();
+  XShapeCombineMask(display_.Get(), window_, ShapeInput, 0, 0, None, ShapeSet);
+  XShapeCombineMask(display_.Get(), window_, ShapeBounding, 0, 0, None, ShapeSet);
+}
+
+void X11Window::Redraw() {
+  if (pixels_.empty() || !mapped_) return;
+  Display* d = display_.Get();
+  XImage* image = XCreateImage(d, display_.WindowVisual(), static_cast<unsigned>(display_.WindowDepth()), ZPixmap, 0,
+                               reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(frameWidth_),
+                               static_cast<unsigned>(frameHeight_), 32, frameWidth_ * 4);
+  if (!image) return;
+  image->byte_order = LSBFirst;  // our buffer's order; Xlib swaps for a big-endian server
+  XPutImage(d, window_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(frameWidth_),
+            static_cast<unsigned>(frameHeight_));
+  image->data = nullptr;  // the buffer is ours
+  XDestroyImage(image);
+}
+
+void X11Window::ReportPosition() {
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display_.Get(), window_, display_.Root(), 0, 0, &x, &y, &child)) return;
+  if (x == bounds_.Left && y == bounds_.Top) return;
+  bounds_ = Bounds(x, y, bounds_.Width(), bounds_.Height());
+  events_.Moved(x, y);
+}
+
+void X11Window::BeginDrag() {
+  Display* d = display_.Get();
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  XQueryPointer(d, window_, &root, &child, &rootX, &rootY, &x, &y, &mask);
+  if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // only a held button drags
+  const Atom moveResize = display_.Atoms().netWmMoveResize;
+  if (display_.WindowManagerSupports(moveResize)) {
+    // The window manager moves the window; it needs the pointer, so our implicit grab goes.
+    XUngrabPointer(d, CurrentTime);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = moveResize;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = rootX;
+    event.xclient.data.l[1] = rootY;
+    event.xclient.data.l[2] = kMoveResizeMove;
+    event.xclient.data.l[3] = (mask & Button1Mask) ? Button1 : (mask & Button2Mask) ? Button2 : Button3;
+    event.xclient.data.l[4] = kSourceApplication;
+    XSendEvent(d, display_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(d);
+    return;
+  }
+  // No window manager: the press's implicit grab already sends us every motion and the release.
+  dragging_ = true;
+  dragAnchor_ = {rootX - bounds_.Left, rootY - bounds_.Top};
+}
+
+void X11Window::ManualDrag(const XEvent& event) {
+  if (event.type == ButtonRelease) {
+    dragging_ = false;
+    return;
+  }
+  const int left = event.xmotion.x_root - dragAnchor_.X;
+  const int top = event.xmotion.y_root - dragAnchor_.Y;
+  XMoveWindow(display_.Get(), window_, left, top);
+  bounds_ = Bounds(left, top, bounds_.Width(), bounds_.Height());
+  events_.Moved(left, top);
+}
+
+void X11Window::Minimize() {
+  minimized_ = true;
+  if (display_.HasWindowManager())
+    XIconifyWindow(display_.Get(), window_, display_.Screen());
+  else
+    XUnmapWindow(display_.Get(), window_);  // nobody would keep an icon: just take it away
+  XFlush(display_.Get());
+}
+
+void X11Window::Restore() {
+  if (!minimized_) return;
+  minimized_ = false;
+  // Mapping an iconic window de-iconifies it (ICCCM).
+  XMapWindow(display_.Get(), window_);
+  XFlush(display_.Get());
+}
+
+bool X11Window::IsMinimized() const { return minimized_; }
+
+void X11Window::BringToFront() {
+  Restore();
+  Activate();
+}
+
+void X11Window::Activate() {
+  Display* d = display_.Get();
+  const Atom active = display_.Atoms().netActiveWindow;
+  if (display_.WindowManagerSupports(active)) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = active;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kSourcePager;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, display_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  }
+  XRaiseWindow(d, window_);
+  XFlush(d);
+}
+
+void X11Window::SetTransientFor(NativeWindow* owner) {
+  Display* d = display_.Get();
+  Atom type = display_.Atoms().netWmWindowTypeNormal;
+  if (auto* ownerWindow = dynamic_cast<X11Window*>(owner)) {
+    XSetTransientForHint(d, window_, ownerWindow->Handle());
+    type = display_.Atoms().netWmWindowTypeDialog;
+  } else {
+    XDeleteProperty(d, window_, XA_WM_TRANSIENT_FOR);
+  }
+  XChangeProperty(d, window_, display_.Atoms().netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type), 1);
+}
+
+void X11Window::Handle(const XEvent& event) {
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.count == 0) {
+        Redraw();
+        events_.Exposed();
+      }
+      return;
+    case ConfigureNotify:
+      ReportPosition();
+      return;
+    case MapNotify:
+      mapped_ = true;
+      minimized_ = false;
+      Redraw();
+      return;
+    case UnmapNotify:
+      mapped_ = false;
+      // Unmapped while the program wants it shown: the window manager iconified it.
+      if (shownByProgram_) minimized_ = true;
+      return;
+    case ButtonPress: {
+      if (dragging_) return;
+      TMouseButton button;
+      TShiftStateElement element;
+      if (!MouseButton(event.xbutton.button, button, element)) return;
+      // The form's shift state includes the button just pressed.
+      events_.MouseDown(button, ShiftFromState(event.xbutton.state) << element, event.xbutton.x, event.xbutton.y);
+      return;
+    }
+    case ButtonRelease: {
+      if (dragging_) {
+        ManualDrag(event);  // the move takes the release, as a window manager's would
+        return;
+      }
+      TMouseButton button;
+      TShiftStateElement element;
+      if (!MouseButton(event.xbutton.button, button, element)) return;
+      events_.MouseUp(button, ShiftFromState(event.xbutton.state) >> element, event.xbutton.x, event.xbutton.y);
+      return;
+    }
+    case MotionNotify:
+      if (dragging_) {
+        ManualDrag(event);
+        return;
+      }
+      events_.MouseMove(ShiftFromState(event.xmotion.state), event.xmotion.x, event.xmotion.y);
+      return;
+    case LeaveNotify: {
+      // While a button holds the pointer the window keeps it; it learns of the leave on release.
+      const bool held = event.xcrossing.state & (Button1Mask | Button2Mask | Button3Mask);
+      if ((event.xcrossing.mode == NotifyNormal && !held) || event.xcrossing.mode == NotifyUngrab)
+        events_.MouseLeave();
+      return;
+    }
+    case KeyPress: {
+      char text[16] = {};
+      KeySym key = 0;
+      XKeyEvent copy = event.xkey;
+      const int length = XLookupString(&copy, text, sizeof text - 1, &key, nullptr);
+      if (const unsigned short vk = VirtualKey(key)) events_.KeyDown(vk, ShiftFromState(event.xkey.state));
+      // XLookupString gives Latin-1, whose codes are the first 256 of UTF-16.
+      for (int i = 0; i < length; ++i) events_.CharacterTyped(static_cast<char16_t>(static_cast<unsigned char>(text[i])));
+      return;
+    }
+    case ClientMessage:
+      if (event.xclient.message_type == display_.Atoms().wmProtocols &&
+          static_cast<Atom>(event.xclient.data.l[0]) == display_.Atoms().wmDeleteWindow)
+        events_.CloseRequested();
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace platform

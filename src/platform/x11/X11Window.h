@@ -1,0 +1,67 @@
+// A window of the X11 back-end. Frames are kept in a client-side buffer and put on the window
+// with XPutImage (again on every expose); the input shape, and without a compositor the
+// bounding shape too, follow the frame's alpha.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/WindowBackend.h"
+
+namespace platform {
+
+class X11Display;
+
+class X11Window : public NativeWindow {
+ public:
+  X11Window(X11Display& display, FormEvents& events, const TRect& bounds);
+  ~X11Window() override;
+
+  void SetBounds(const TRect& bounds) override;
+  void SetCaption(const UnicodeString& caption) override;
+  void SetDecorated(bool decorated) override;
+  void Show() override;
+  void Hide() override;
+  void Present(const TBitmap& frame, const FramePresentation& how) override;
+  void ClearShape() override;
+  void BeginDrag() override;
+  void Minimize() override;
+  void Restore() override;
+  bool IsMinimized() const override;
+  void BringToFront() override;
+  void SetTransientFor(NativeWindow* owner) override;
+
+  Window Handle() const { return window_; }
+  // One event for this window, from X11Display.
+  void Handle(const XEvent& event);
+
+ private:
+  void Redraw();
+  void ApplyShape(const TBitmap& frame, bool perPixel);
+  void SetShapeRectangles(const std::vector<TRect>& rectangles);
+  void ReportPosition();
+  void ManualDrag(const XEvent& event);
+  void Activate();
+
+  X11Display& display_;
+  FormEvents& events_;
+  Window window_ = 0;
+  GC gc_ = nullptr;
+  TRect bounds_;
+  bool mapped_ = false;
+  bool shownByProgram_ = false;
+  bool minimized_ = false;  // without a window manager, minimising unmaps the window
+  std::vector<std::uint8_t> pixels_;  // the shown frame, 32 bits a pixel, as the visual takes it
+  int frameWidth_ = 0;
+  int frameHeight_ = 0;
+  std::vector<TRect> shape_;  // what was last set as the shape; empty = rectangular
+  bool shaped_ = false;
+  bool outlineCut_ = false;  // the bounding shape follows the alpha too (no compositor)
+  // Manual dragging when no window manager moves windows for us.
+  bool dragging_ = false;
+  TPoint dragAnchor_;
+};
+
+}  // namespace platform
