@@ -91,7 +91,7 @@ TEST(ItemDescription, StringAndBooleanItemsAndGroupLists)
 {
     FirmwareItem overtime{.id = 0x04080024, .type = ItemType::String, .name = "Fan Overtime", .value = 2,
                           .texts = {"Disabled", "1 Minute", "3 Minutes"}};
-    FirmwareItem stop{.id = 0x04070025, .type = ItemType::Boolean, .name = "Fan Stop", .value = 1};
+    FirmwareItem stop{.id = 0x04070025, .type = ItemType::Boolean, .name = "Fan Stop", .value = 1, .texts = {}};
     alignas(4) std::array<unsigned char, 4096> buffer{};
 
     ArgumentListWriter string(buffer.data(), buffer.size());
