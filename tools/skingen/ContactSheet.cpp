@@ -42,17 +42,20 @@ void checkerboard(cairo_t* cr, const Rect& r) {
 } // namespace
 
 std::string writeContactSheet(const std::filesystem::path& resourceDir,
-                              const std::filesystem::path& sheetPath) {
+                              const std::filesystem::path& sheetPath, const std::string& filter,
+                              int zoom) {
+    if (zoom < 1 || zoom > 16) return "zoom must be between 1 and 16";
     std::error_code error;
     std::vector<Entry> entries;
     for (auto it = std::filesystem::recursive_directory_iterator(resourceDir, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_regular_file() || it->path().extension() != ".png") continue;
+        const std::string name = std::filesystem::relative(it->path(), resourceDir).generic_string();
+        if (!filter.empty() && name.find(filter) == std::string::npos) continue;
         SurfacePtr image(cairo_image_surface_create_from_png(it->path().c_str()));
         if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS)
             return "cannot read " + it->path().string();
-        entries.push_back({std::filesystem::relative(it->path(), resourceDir).generic_string(),
-                           std::move(image)});
+        entries.push_back({name, std::move(image)});
     }
     if (error) return "cannot list " + resourceDir.string() + ": " + error.message();
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
@@ -60,8 +63,8 @@ std::string writeContactSheet(const std::filesystem::path& resourceDir,
     // Flow layout: fill rows left to right, each row as tall as its tallest cell.
     double x = gap, y = gap, rowHeight = 0;
     for (Entry& e : entries) {
-        const double w = std::max<double>(cairo_image_surface_get_width(e.image.get()), 150);
-        const double h = cairo_image_surface_get_height(e.image.get()) + labelHeight;
+        const double w = std::max<double>(zoom * cairo_image_surface_get_width(e.image.get()), 120);
+        const double h = zoom * cairo_image_surface_get_height(e.image.get()) + labelHeight;
         if (x + w + gap > sheetWidth && x > gap) {
             x = gap;
             y += rowHeight + gap;
@@ -79,13 +82,18 @@ std::string writeContactSheet(const std::filesystem::path& resourceDir,
     cairo_set_source_rgb(cr, 0.16, 0.17, 0.19);
     cairo_paint(cr);
     for (const Entry& e : entries) {
-        const double w = cairo_image_surface_get_width(e.image.get());
-        const double h = cairo_image_surface_get_height(e.image.get());
-        checkerboard(cr, {e.x, e.y, w, h});
-        cairo_set_source_surface(cr, e.image.get(), e.x, e.y);
+        const int w = cairo_image_surface_get_width(e.image.get());
+        const int h = cairo_image_surface_get_height(e.image.get());
+        checkerboard(cr, {e.x, e.y, double(w * zoom), double(h * zoom)});
+        cairo_save(cr);
+        cairo_translate(cr, e.x, e.y);
+        cairo_scale(cr, zoom, zoom);
+        cairo_set_source_surface(cr, e.image.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
-        const std::string label = e.name + " " + std::to_string(int(w)) + "x" + std::to_string(int(h));
-        text(cr, e.x, e.y + h + 12, label, {10}, palette::textGrey);
+        cairo_restore(cr);
+        const std::string label = e.name + " " + std::to_string(w) + "x" + std::to_string(h);
+        text(cr, e.x, e.y + h * zoom + 12, label, {10}, palette::textGrey);
     }
     cairo_surface_flush(sheet.surface());
     if (cairo_surface_write_to_png(sheet.surface(), sheetPath.c_str()) != CAIRO_STATUS_SUCCESS)

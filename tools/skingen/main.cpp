@@ -1,24 +1,33 @@
 // skingen draw RESOURCE_DIR          draws every skin picture into RESOURCE_DIR
-// skingen sheet RESOURCE_DIR OUT.png  lays every picture of RESOURCE_DIR out on one sheet
+// skingen sheet RESOURCE_DIR OUT.png [FILTER [ZOOM]]
+//                                    lays the pictures of RESOURCE_DIR (those whose name
+//                                    contains FILTER) out on one sheet
+// skingen modelstore                 prints the model store for the boards it draws
 #include "ContactSheet.h"
+#include "ModelStoreWriter.h"
 #include "Screens.h"
 #include "SkinOutput.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
 
 int draw(const char* resourceDir) {
     skin::SkinOutput out(resourceDir);
-    for (auto drawScreen : {skin::drawChromePictures}) drawScreen(out);
+    for (auto drawScreen : {skin::drawChromePictures, skin::drawSensorScenePictures, skin::drawReadoutPictures,
+                            skin::drawLedDigitPictures, skin::drawHintPictures, skin::drawDialogPictures,
+                            skin::drawFanControlPictures, skin::drawChartPictures, skin::drawWeightPictures,
+                            skin::drawSliderPictures, skin::drawMiniMapPictures, skin::drawBoardPictures})
+        drawScreen(out);
     for (const auto& failure : out.failures()) std::fprintf(stderr, "skingen: %s\n", failure.c_str());
     std::printf("skingen: %zu pictures in %s\n", out.writtenCount(), resourceDir);
     return out.failures().empty() ? 0 : 1;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: skingen draw RESOURCE_DIR | skingen sheet RESOURCE_DIR OUT.png\n");
+    std::fprintf(stderr, "usage: skingen draw RESOURCE_DIR | skingen sheet RESOURCE_DIR OUT.png [FILTER [ZOOM]] | skingen modelstore\n");
     return 2;
 }
 
@@ -26,12 +35,17 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "draw") return draw(argv[2]);
-    if (argc == 4 && std::string_view(argv[1]) == "sheet") {
-        const auto result = skin::writeContactSheet(argv[2], argv[3]);
-        if (!result.empty()) {
-            std::fprintf(stderr, "skingen: %s\n", result.c_str());
+    if (argc >= 4 && argc <= 6 && std::string_view(argv[1]) == "sheet") {
+        const int zoom = argc == 6 ? std::atoi(argv[5]) : 1;
+        const auto error = skin::writeContactSheet(argv[2], argv[3], argc >= 5 ? argv[4] : "", zoom);
+        if (!error.empty()) {
+            std::fprintf(stderr, "skingen: %s\n", error.c_str());
             return 1;
         }
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "modelstore") {
+        std::fputs(skin::modelStoreXml().c_str(), stdout);
         return 0;
     }
     return usage();
