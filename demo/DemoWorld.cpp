@@ -56,6 +56,8 @@ bool MayLayOutIn(const fs::path& folder)
 
 fs::path DefaultTemplateFolder() { return KELVANE_DEMO_TEMPLATE_DIR; }
 
+fs::path PrepareWorldScript() { return DefaultTemplateFolder().parent_path() / "prepare-world"; }
+
 std::vector<std::string> DemoBoardNames(const fs::path& templates)
 {
     std::vector<std::string> names;

@@ -25,6 +25,9 @@ struct PreparedWorld {
 // The board templates copied into the build folder.
 std::filesystem::path DefaultTemplateFolder();
 
+// The prepare-world script beside the templates: the same world for shell scripts.
+std::filesystem::path PrepareWorldScript();
+
 // Product names of the demo boards, sorted.
 std::vector<std::string> DemoBoardNames(const std::filesystem::path& templates = DefaultTemplateFolder());
 
