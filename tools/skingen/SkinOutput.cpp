@@ -1,5 +1,7 @@
 #include "SkinOutput.h"
 
+#include "PngWriter.h"
+
 #include <system_error>
 
 namespace skin {
@@ -21,12 +23,9 @@ void SkinOutput::write(std::string_view name, const Picture& picture) {
         failures_.push_back(std::string(name) + ": " + error.message());
         return;
     }
-    cairo_surface_flush(picture.surface());
-    // cairo stores premultiplied pixels and writes them un-premultiplied as 8-bit RGBA,
-    // which is the straight-alpha form the program expects on disk.
-    const cairo_status_t status = cairo_surface_write_to_png(picture.surface(), target.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        failures_.push_back(std::string(name) + ": " + cairo_status_to_string(status));
+    const std::string writeError = writeRgbaPng(picture.surface(), target);
+    if (!writeError.empty()) {
+        failures_.push_back(std::string(name) + ": " + writeError);
         return;
     }
     ++written_;
