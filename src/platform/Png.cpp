@@ -112,12 +112,14 @@ struct WriteState {
   std::vector<std::uint8_t> row;
 };
 
-// Undoes premultiplication for the file's straight alpha, rounding to nearest.
+// Undoes premultiplication for the file's straight alpha. Rounding up gives the smallest straight
+// value that premultiplies back (c * a / 255, truncated) to the same byte, so a saved picture
+// loads again unchanged.
 void StraightRgba(const std::uint8_t* from, int width, std::uint8_t* to) {
   for (int x = 0; x < width; ++x, from += 4, to += 4) {
     const unsigned a = from[3];
     for (int c = 0; c < 3; ++c) {
-      const unsigned v = a == 0 ? 0 : (from[2 - c] * 255u + a / 2) / a;
+      const unsigned v = a == 0 ? 0 : (from[2 - c] * 255u + a - 1) / a;
       to[c] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
     }
     to[3] = static_cast<std::uint8_t>(a);

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "PixelAssertions.h"
+#include "platform/TBitmap.h"
+
+namespace {
+
+TEST(Bitmap, NewBitmapIsEmptyDeviceFormatStoredAsFourBytes) {
+  TBitmap bitmap;
+  EXPECT_TRUE(bitmap.Empty());
+  EXPECT_EQ(bitmap.PixelFormat(), pfDevice);
+  bitmap.SetSize(3, 2);
+  EXPECT_EQ(bitmap.BytesPerPixel(), 4);
+  EXPECT_EQ(bitmap.Stride(), 12);
+  EXPECT_EQ(bitmap.ScanLine(1) - bitmap.ScanLine(0), 12);
+  EXPECT_EQ(PixelAt(bitmap, 2, 1), (Bytes{0, 0, 0, 0}));
+}
+
+TEST(Bitmap, ResizingKeepsTheTopLeftAndZeroesNewPixels) {
+  TBitmap bitmap(2, 2, pf32bit);
+  FillBytes(bitmap, {1, 2, 3, 4});
+  int changes = 0;
+  bitmap.OnChange = [&](TObject*) { ++changes; };
+
+  bitmap.SetSize(3, 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(PixelAt(bitmap, 1, 0), (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(PixelAt(bitmap, 2, 0), (Bytes{0, 0, 0, 0}));
+
+  bitmap.SetSize(3, 1);  // unchanged: no notification
+  bitmap.SetHeight(2);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(PixelAt(bitmap, 0, 1), (Bytes{0, 0, 0, 0}));
+}
+
+TEST(Bitmap, FormatChangesConvertPixels) {
+  TBitmap bitmap(1, 1, pf32bit);
+  SetPixel(bitmap, 0, 0, {10, 20, 30, 40});
+  int changes = 0;
+  bitmap.OnChange = [&](TObject*) { ++changes; };
+
+  bitmap.SetPixelFormat(pf24bit);  // alpha dropped
+  EXPECT_EQ(bitmap.Stride(), 3);
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), (Bytes{10, 20, 30, -1}));
+  bitmap.SetPixelFormat(pf32bit);  // alpha starts at 0
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), (Bytes{10, 20, 30, 0}));
+  SetPixel(bitmap, 0, 0, {10, 20, 30, 40});
+  bitmap.SetPixelFormat(pfDevice);  // same layout, nothing lost
+  bitmap.SetPixelFormat(pf32bit);
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), (Bytes{10, 20, 30, 40}));
+  bitmap.SetPixelFormat(pf32bit);
+  EXPECT_EQ(changes, 4);
+}
+
+TEST(Bitmap, AssignCopiesEverythingAndClearEmpties) {
+  TBitmap source(2, 1, pf24bit);
+  SetPixel(source, 1, 0, {7, 8, 9, 0});
+  TBitmap copy(5, 5, pf32bit);
+  int changes = 0;
+  copy.OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, &copy);
+    ++changes;
+  };
+  copy.Assign(source);
+  EXPECT_EQ(copy.Width(), 2);
+  EXPECT_EQ(copy.Height(), 1);
+  EXPECT_EQ(copy.PixelFormat(), pf24bit);
+  EXPECT_EQ(PixelAt(copy, 1, 0), (Bytes{7, 8, 9, -1}));
+
+  copy.Clear();
+  EXPECT_TRUE(copy.Empty());
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(source.Width(), 2);  // the source is untouched
+}
+
+}  // namespace

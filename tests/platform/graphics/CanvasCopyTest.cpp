@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "PixelAssertions.h"
+#include "platform/TBitmap.h"
+#include "platform/TCanvas.h"
+
+namespace {
+
+struct BlendCase {
+  const char* name;
+  Bytes source;
+  Bytes target;
+  std::uint8_t constantAlpha;
+  bool sourceHasAlpha;
+  Bytes expected;
+};
+
+// Expectations worked out by hand from
+//   out = min(255, (src * k * 255 + dst * (65025 - sa * k) + 32512) / 65025).
+const BlendCase kBlendCases[] = {
+    {"half-covered source, full strength", {100, 50, 25, 128}, {200, 200, 200, 255}, 255, true, {200, 150, 125, 255}},
+    {"half-covered source, half strength", {100, 50, 25, 128}, {200, 200, 200, 255}, 128, true, {200, 175, 162, 255}},
+    {"transparent source leaves the target", {0, 0, 0, 0}, {200, 100, 50, 128}, 255, true, {200, 100, 50, 128}},
+    {"opaque source at full strength copies", {10, 20, 30, 255}, {200, 100, 50, 128}, 255, true, {10, 20, 30, 255}},
+    {"onto a transparent target", {64, 32, 16, 128}, {0, 0, 0, 0}, 255, true, {64, 32, 16, 128}},
+    {"constant alpha 0 changes nothing", {10, 20, 30, 255}, {200, 100, 50, 128}, 0, true, {200, 100, 50, 128}},
+    {"source alpha ignored when not wanted", {100, 50, 25, 0}, {200, 200, 200, 255}, 255, false, {100, 50, 25, 255}},
+    {"source alpha ignored, half strength", {100, 50, 26, 0}, {200, 200, 200, 7}, 128, false, {150, 125, 113, 131}},
+};
+
+TEST(CanvasAlphaBlend, FollowsTheIntegerRuleExactly) {
+  for (const BlendCase& c : kBlendCases) {
+    TBitmap source(1, 1, pf32bit);
+    TBitmap target(1, 1, pf32bit);
+    SetPixel(source, 0, 0, c.source);
+    SetPixel(target, 0, 0, c.target);
+    target.Canvas().AlphaBlend(Rect(0, 0, 1, 1), source, {0, 0}, TBlendFunction{c.constantAlpha, c.sourceHasAlpha});
+    EXPECT_EQ(PixelAt(target, 0, 0), c.expected) << c.name;
+  }
+}
+
+TEST(CanvasAlphaBlend, BlendsColourOnlyOntoTwentyFourBits) {
+  TBitmap source(1, 1, pf32bit);
+  SetPixel(source, 0, 0, {100, 50, 25, 128});
+  TBitmap target(1, 1, pf24bit);
+  SetPixel(target, 0, 0, {200, 200, 200, 0});
+  target.Canvas().AlphaBlend(Rect(0, 0, 1, 1), source, {0, 0}, TBlendFunction{});
+  EXPECT_EQ(PixelAt(target, 0, 0), (Bytes{200, 150, 125, -1}));
+}
+
+// A source row 1, 2, 3, 4 (in the blue byte, opaque) makes clipping visible.
+std::unique_ptr<TBitmap> NumberedRow(int count) {
+  auto row = std::make_unique<TBitmap>(count, 1, pf32bit);
+  for (int x = 0; x < count; ++x) SetPixel(*row, x, 0, {x + 1, 0, 0, 255});
+  return row;
+}
+
+std::vector<int> BlueRow(const TBitmap& bitmap) {
+  std::vector<int> values;
+  for (int x = 0; x < bitmap.Width(); ++x) values.push_back(PixelAt(bitmap, x, 0)[0]);
+  return values;
+}
+
+TEST(CanvasAlphaBlend, CutsToTargetClipAndSource) {
+  const auto source = NumberedRow(4);
+  struct {
+    const char* name;
+    TPoint origin;
+    std::optional<TRect> clip;
+    TRect dest;
+    TPoint sourceOrigin;
+    std::vector<int> expected;
+  } cases[] = {
+      {"negative left starts inside the source", {0, 0}, std::nullopt, Rect(-2, 0, 2, 1), {0, 0}, {3, 4, 0, 0, 0, 0}},
+      {"destination wider than the source", {0, 0}, std::nullopt, Rect(1, 0, 10, 1), {1, 0}, {0, 2, 3, 4, 0, 0}},
+      {"destination past the target's edge", {0, 0}, std::nullopt, Rect(4, 0, 8, 1), {0, 0}, {0, 0, 0, 0, 1, 2}},
+      {"negative source origin moves the destination", {0, 0}, std::nullopt, Rect(0, 0, 3, 1), {-1, 0}, {0, 1, 2, 0, 0, 0}},
+      {"viewport origin and clip", {1, 0}, Rect(2, 0, 4, 1), Rect(0, 0, 4, 1), {0, 0}, {0, 0, 2, 3, 0, 0}},
+      {"clip left of the destination", {0, 0}, Rect(3, 0, 6, 1), Rect(1, 0, 5, 1), {0, 0}, {0, 0, 0, 3, 4, 0}},
+  };
+  for (const auto& c : cases) {
+    TBitmap target(6, 1, pf32bit);
+    target.Canvas().SetViewportOrigin(c.origin);
+    target.Canvas().SetClipRect(c.clip);
+    target.Canvas().AlphaBlend(c.dest, *source, c.sourceOrigin, TBlendFunction{});
+    EXPECT_EQ(BlueRow(target), c.expected) << c.name;
+  }
+}
+
+TEST(CanvasCopy, DrawCopiesEveryByteAndConvertsFormats) {
+  TBitmap source32(2, 1, pf32bit);
+  SetPixel(source32, 0, 0, {1, 2, 3, 0});  // a transparent pixel still replaces the target's
+  SetPixel(source32, 1, 0, {4, 5, 6, 7});
+  TBitmap target32(3, 1, pf32bit);
+  FillBytes(target32, {9, 9, 9, 9});
+  target32.Canvas().Draw(1, 0, source32);
+  EXPECT_EQ(PixelAt(target32, 0, 0), (Bytes{9, 9, 9, 9}));
+  EXPECT_EQ(PixelAt(target32, 1, 0), (Bytes{1, 2, 3, 0}));
+  EXPECT_EQ(PixelAt(target32, 2, 0), (Bytes{4, 5, 6, 7}));
+
+  TBitmap target24(2, 1, pf24bit);
+  target24.Canvas().Draw(0, 0, source32);
+  EXPECT_EQ(PixelAt(target24, 1, 0), (Bytes{4, 5, 6, -1}));
+
+  TBitmap source24(1, 1, pf24bit);
+  SetPixel(source24, 0, 0, {7, 8, 9, 0});
+  TBitmap device(1, 1, pfDevice);
+  FillBytes(device, {1, 1, 1, 200});
+  device.Canvas().Draw(0, 0, source24);  // 24 to 32 bits gives alpha 0
+  EXPECT_EQ(PixelAt(device, 0, 0), (Bytes{7, 8, 9, 0}));
+}
+
+TEST(CanvasCopy, DrawHonoursOriginAndClip) {
+  const auto source = NumberedRow(4);
+  TBitmap target(6, 1, pf32bit);
+  target.Canvas().SetViewportOrigin({2, 0});
+  target.Canvas().SetClipRect(Rect(0, 0, 4, 1));
+  target.Canvas().Draw(-1, 0, *source);
+  EXPECT_EQ(BlueRow(target), (std::vector<int>{0, 1, 2, 3, 0, 0}));
+}
+
+TEST(CanvasCopy, StretchDrawRepeatsNearestPixels) {
+  const auto source = NumberedRow(2);
+  TBitmap target(5, 2, pf32bit);
+  target.Canvas().StretchDraw(Rect(1, 0, 5, 2), *source);
+  EXPECT_EQ(BlueRow(target), (std::vector<int>{0, 1, 1, 2, 2}));
+  EXPECT_EQ(PixelAt(target, 4, 1), (Bytes{2, 0, 0, 255}));
+
+  TBitmap shrunk(2, 1, pf32bit);
+  shrunk.Canvas().StretchDraw(Rect(0, 0, 2, 1), *NumberedRow(4));
+  EXPECT_EQ(BlueRow(shrunk), (std::vector<int>{2, 4}));  // sampled at pixel centres
+}
+
+TEST(CanvasCopy, CopyRectReadsTheSourceInItsOwnCoordinates) {
+  const auto source = NumberedRow(4);
+  source->Canvas().SetViewportOrigin({1, 0});
+  source->Canvas().SetClipRect(Rect(0, 0, 1, 1));  // a source's clip does not limit reading
+  TBitmap target(4, 1, pf32bit);
+  target.Canvas().CopyRect(Rect(0, 0, 2, 1), source->Canvas(), Rect(1, 0, 3, 1));
+  EXPECT_EQ(BlueRow(target), (std::vector<int>{3, 4, 0, 0}));
+}
+
+TEST(CanvasCopy, OverlappingCopyWithinOneBitmap) {
+  const auto bitmap = NumberedRow(5);
+  bitmap->Canvas().CopyRect(Rect(1, 0, 5, 1), bitmap->Canvas(), Rect(0, 0, 4, 1));
+  EXPECT_EQ(BlueRow(*bitmap), (std::vector<int>{1, 1, 2, 3, 4}));
+}
+
+}  // namespace
