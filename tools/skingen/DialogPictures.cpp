@@ -114,6 +114,7 @@ void caseDrawing(cairo_t* cr, const Rect& r, CaseSide side, const Colour& mark, 
     cairo_stroke(cr);
     // Drive bay and power button on the front.
     cairo_rectangle(cr, fx + 6, fy + 8, front.w - 12, 6);
+    cairo_new_sub_path(cr);
     cairo_arc(cr, front.centreX(), fb - 10, 3, 0, 2 * M_PI);
     setColour(cr, line.withAlpha(0.7));
     cairo_set_line_width(cr, 1);

@@ -86,13 +86,14 @@ void drawSensorPanel(SkinOutput& out) {
         cairo_save(cr);
         roundedRect(cr, body, radius::panel);
         cairo_clip(cr);
-        // Caption strip: the "Temperature" label is at (569, 51), 258 x 30.
-        const Rect caption{0, 0, r.w, 40};
+        // Caption strip under the "Temperature" label (y 51 .. 81 in the window); the first
+        // row starts at y 77, so the strip ends at 34 (y 76).
+        const Rect caption{0, 0, r.w, 34};
         cairo_rectangle(cr, caption.x, caption.y, caption.w, caption.h);
         fillVertical(cr, caption, graphite700, graphite800);
         cairo_new_path(cr);
-        fadingLine(cr, 0, r.w, 40, hoverCyan.withAlpha(0.6));
-        glow(cr, r.centreX(), 40, 120, curveBlue.withAlpha(0.18));
+        fadingLine(cr, 0, r.w, 34, hoverCyan.withAlpha(0.6));
+        glow(cr, r.centreX(), 34, 120, curveBlue.withAlpha(0.18));
         cairo_restore(cr);
         // Well for the mini-map.
         const Rect well{44, 326, 186, 150};

@@ -2,9 +2,13 @@
 // skingen sheet RESOURCE_DIR OUT.png [FILTER [ZOOM]]
 //                                    lays the pictures of RESOURCE_DIR (those whose name
 //                                    contains FILTER) out on one sheet
+// skingen preview RESOURCE_DIR OUT MODEL
+//                                    writes OUT-sensor.png and OUT-fancontrol.png: the
+//                                    pictures laid out as the program places them
 // skingen modelstore                 prints the model store for the boards it draws
 #include "ContactSheet.h"
 #include "ModelStoreWriter.h"
+#include "ScenePreview.h"
 #include "Screens.h"
 #include "SkinOutput.h"
 
@@ -27,7 +31,7 @@ int draw(const char* resourceDir) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: skingen draw RESOURCE_DIR | skingen sheet RESOURCE_DIR OUT.png [FILTER [ZOOM]] | skingen modelstore\n");
+    std::fprintf(stderr, "usage: skingen draw RESOURCE_DIR | skingen sheet RESOURCE_DIR OUT.png [FILTER [ZOOM]] | skingen preview RESOURCE_DIR OUT MODEL | skingen modelstore\n");
     return 2;
 }
 
@@ -38,6 +42,14 @@ int main(int argc, char** argv) {
     if (argc >= 4 && argc <= 6 && std::string_view(argv[1]) == "sheet") {
         const int zoom = argc == 6 ? std::atoi(argv[5]) : 1;
         const auto error = skin::writeContactSheet(argv[2], argv[3], argc >= 5 ? argv[4] : "", zoom);
+        if (!error.empty()) {
+            std::fprintf(stderr, "skingen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 5 && std::string_view(argv[1]) == "preview") {
+        const auto error = skin::writeScenePreviews(argv[2], argv[3], argv[4]);
         if (!error.empty()) {
             std::fprintf(stderr, "skingen: %s\n", error.c_str());
             return 1;
