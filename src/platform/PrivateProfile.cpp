@@ -54,21 +54,26 @@ std::uint32_t CopyValue(std::string_view value, char* buffer, std::uint32_t size
 // does not fit, the list is cut at size - 2 characters and still ends in two NULs.
 std::uint32_t CopyList(const std::vector<std::string>& names, char* buffer, std::uint32_t size) {
   if (size == 0) return 0;
-  if (size < 2) {
-    buffer[0] = '\0';
-    return 0;
-  }
   std::string list;
   for (const auto& name : names) {
     list += name;
     list += '\0';
   }
-  const std::size_t count = std::min<std::size_t>(list.size(), size - 2);
+  if (list.size() + 1 <= size) {
+    std::memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = '\0';
+    if (list.empty() && size >= 2) buffer[1] = '\0';
+    return static_cast<std::uint32_t>(list.size());
+  }
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  const std::size_t count = size - 2;
   std::memcpy(buffer, list.data(), count);
   buffer[count] = '\0';
   buffer[count + 1] = '\0';
-  return list.size() + 1 <= size ? static_cast<std::uint32_t>(list.size())
-                                 : static_cast<std::uint32_t>(size - 2);
+  return static_cast<std::uint32_t>(count);
 }
 
 }  // namespace

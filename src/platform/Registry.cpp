@@ -352,12 +352,14 @@ bool TRegistry::Open(const UnicodeString& key, bool canCreate, bool readOnly) {
     openKey_ = full;
     readOnly_ = false;
     if (!ChangeValue(u"", std::nullopt)) {
-      openKey_.clear();
+      CloseKey();
       return false;
     }
+    loaded = LoadStore(storeFile_);
   }
-  CloseKey();
-  openKey_ = full;
+  // The key's name as it was created, whatever letter case this call used.
+  const KeyData* stored = loaded.store.Find(full);
+  openKey_ = stored != nullptr ? stored->name : full;
   readOnly_ = readOnly;
   return true;
 }

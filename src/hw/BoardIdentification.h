@@ -1,0 +1,14 @@
+// The motherboard's product name, from the board query library beside the program.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+constexpr std::size_t kBoardModelSize = 512;
+
+// Zeroes boardModel, then lets the library's GetModel fill it; the library is unloaded right
+// after. Without the library or its export the name stays empty. The last byte is always NUL.
+void IdentifyBoard(char (&boardModel)[kBoardModelSize]);
+
+// As above, with the library at `library` (tests).
+void IdentifyBoard(const std::filesystem::path& library, char (&boardModel)[kBoardModelSize]);

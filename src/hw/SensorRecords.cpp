@@ -1,0 +1,67 @@
+#include "hw/SensorRecords.h"
+
+#include <cstring>
+
+#include "system/Assertion.h"
+
+namespace dali {
+namespace {
+
+// The longest prefix of `name` that fits a record and does not end inside a UTF-8 sequence.
+std::size_t FittingLength(const std::string& name) {
+  std::size_t length = std::min(name.size(), kProbeNameSize - 1);
+  if (length < name.size())
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+  return length;
+}
+
+}  // namespace
+
+SensorRecords::SensorRecords(ProbeTables& tables, ProbeKind kind) : tables_(tables) {
+  tables_.LoadProbes();
+  count_ = tables_.Count(kind);
+  for (int i = 0; i < count_; ++i) {
+    probes_.push_back(tables_.Probe(kind, i));
+    apps_.push_back(tables_.App(kind, i));
+  }
+}
+
+void SensorRecords::CheckIndex(unsigned index) const {
+  KELVANE_ASSERT_TEXT(index < static_cast<unsigned>(Count()), "index < Count()", "src\\norvik\\Sensor");
+}
+
+const ProbeDataA& SensorRecords::Probe(unsigned index) const {
+  CheckIndex(index);
+  return *probes_[index];
+}
+
+AppSensorData& SensorRecords::App(unsigned index) {
+  CheckIndex(index);
+  return *apps_[index];
+}
+
+std::string SensorRecords::Name(unsigned index) const {
+  const ProbeDataA& probe = Probe(index);
+  return std::string(probe.name, strnlen(probe.name, kProbeNameSize));
+}
+
+int SensorRecords::SetAlertEnabled(unsigned index, bool on) {
+  App(index).alertEnabled = on ? 1 : 0;
+  tables_.WriteProbes();
+  return 0;
+}
+
+void SensorRecords::SetName(unsigned index, const std::string& name) {
+  AppSensorData& app = App(index);
+  const std::size_t length = FittingLength(name);
+  std::memcpy(app.name, name.data(), length);
+  std::memset(app.name + length, 0, kProbeNameSize - length);
+  tables_.WriteProbes();
+}
+
+bool SensorRecords::Refresh() {
+  tables_.ReadProbes();
+  return true;
+}
+
+}  // namespace dali

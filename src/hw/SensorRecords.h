@@ -1,0 +1,38 @@
+// The records of one kind as a sensor implementation sees them: sensor i's probe record and its
+// application record, with the index checked on every access.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hw/ProbeData.h"
+#include "hw/ProbeTables.h"
+
+namespace dali {
+
+class SensorRecords {
+ public:
+  // Loads the tables (see ProbeTables::LoadProbes) and takes the records of `kind`.
+  SensorRecords(ProbeTables& tables, ProbeKind kind);
+
+  int Count() const { return count_; }
+  const ProbeDataA& Probe(unsigned index) const;
+  AppSensorData& App(unsigned index);
+
+  std::string Name(unsigned index) const;
+  // Stores the switch in the application record and writes every table back.
+  int SetAlertEnabled(unsigned index, bool on);
+  // Stores the name (cut to 31 bytes, never inside a UTF-8 sequence) and writes back.
+  void SetName(unsigned index, const std::string& name);
+  bool Refresh();
+
+ private:
+  void CheckIndex(unsigned index) const;
+
+  ProbeTables& tables_;
+  int count_ = 0;
+  std::vector<ProbeDataA*> probes_;
+  std::vector<AppSensorData*> apps_;
+};
+
+}  // namespace dali
