@@ -1,0 +1,74 @@
+// Loading skin pictures: the resource folder, a good picture, and a missing one (one message,
+// empty bitmap, the program goes on).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "PixelSupport.h"
+#include "gui/graphics/Compositing.h"
+#include "gui/graphics/Image.h"
+#include "gui/widgets/WidgetFactories.h"
+#include "platform/MessageBox.h"
+#include "platform/Png.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextConversion.h"
+
+namespace gs {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder of our own with resource/x/small_n.png (3 x 2, half-transparent red).
+class ImageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("kelvane_gui_images_" + std::to_string(::getpid()));
+    fs::create_directories(folder_ / "resource" / "x");
+    TBitmap picture(3, 2, pf32bit);
+    test::Fill(picture, {0, 0, 128, 128});
+    ASSERT_TRUE(platform::SavePng(folder_ / "resource" / "x" / "small_n.png", picture));
+    platform::SetProgramFolder(folder_);
+    platform::ClearShownMessageBoxes();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path folder_;
+};
+
+TEST_F(ImageTest, ResourceFolderIsBesideTheProgram) {
+  const UnicodeString expected = platform::Utf8ToUtf16(folder_.string()) + u"/resource\\";
+  EXPECT_EQ(ResourceFolder(), expected);
+}
+
+TEST_F(ImageTest, LoadsAPictureByItsSkinNameInAnyLetterCase) {
+  TBitmap picture;
+  EXPECT_TRUE(LoadImage(ResourceFolder() + u"X\\Small_N.png", picture));
+  EXPECT_EQ(picture.PixelFormat(), pf32bit);
+  EXPECT_EQ(picture.Width(), 3);
+  EXPECT_EQ(picture.Height(), 2);
+  EXPECT_EQ(test::PixelAt(picture, 1, 1), (test::Pixel{0, 0, 128, 128})) << "premultiplied as composited";
+  EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+}
+
+TEST_F(ImageTest, MissingPictureGivesOneMessageAndAnEmptyBitmap) {
+  const UnicodeString path = ResourceFolder() + u"x\\missing_n.png";
+  TBitmap picture(5, 5, pf32bit);
+  EXPECT_FALSE(LoadImage(path, picture));
+  EXPECT_TRUE(IsEmptyBitmap(&picture));
+  EXPECT_EQ(platform::ShownMessageBoxes(),
+            (std::vector<platform::MessageBoxRecord>{{u"LoadImage", u"Can not load image " + path}}));
+}
+
+TEST_F(ImageTest, ButtonWithAMissingPictureIsReportedOnceAndFallsBack) {
+  std::unique_ptr<WdgButton> button(CreateButton({u"x\\small_n.png", u"", u"x\\small_o.png", u""}));
+  ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::ShownMessageBoxes()[0].Text, u"Can not load image " + ResourceFolder() + u"x\\small_o.png");
+  EXPECT_EQ(button->Width(), 3) << "sized by the raised picture";
+  EXPECT_EQ(button->Height(), 2);
+  EXPECT_EQ(&button->Appearance().GetBitmap(lookHovered), &button->Appearance().Raised());
+}
+
+}  // namespace
+}  // namespace gs
