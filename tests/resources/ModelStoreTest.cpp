@@ -7,6 +7,9 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -108,5 +111,20 @@ TEST(ModelStore, EveryBoardEntryIsCompleteAndConsistent) {
                                           "VANTARA VKB", "VANTARA VKC", "VANTARA VKD"};
     EXPECT_EQ(products, boards);
 }
+
+#ifdef SKINGEN_PATH
+TEST(ModelStore, MatchesTheBoardCatalogThatDrawsThePictures) {
+    std::FILE* pipe = popen(SKINGEN_PATH " modelstore", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string generated;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) generated.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0);
+    std::ifstream stored(std::filesystem::path(KELVANE_SOURCE_DIR) / "data" / "ModelStore.xml");
+    std::ostringstream text;
+    text << stored.rdbuf();
+    EXPECT_EQ(text.str(), generated) << "run: skingen modelstore > data/ModelStore.xml";
+}
+#endif
 
 } // namespace
