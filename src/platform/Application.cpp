@@ -55,6 +55,7 @@ void TApplication::Run() {
   for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) (*it)->FireDestroy();
   while (!forms_.empty()) forms_.pop_back();
   mainForm_ = nullptr;
+  terminated_ = false;  // a later Run (tests) starts afresh
 }
 
 void TApplication::Terminate() {

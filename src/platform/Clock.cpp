@@ -92,16 +92,15 @@ void Clock::Advance(std::int64_t ms) {
     // At one instant, threads run before timers, as a thread woken by the system tends to
     // reach the main loop's queue before the loop's own timer check.
     if (sleeperAt <= timerAt) {
-      // Each woken sleeper counts as busy until it sleeps again, waits for us or ends.
+      // One sleeper at a time, the one that went to sleep first, so that two threads due at the
+      // same moment always take their turns in the same order. It counts as busy until it
+      // sleeps again, waits for the main thread or ends.
       std::lock_guard lock(state.mutex);
-      const std::int64_t now = state.virtualNow;
-      auto due = [now](const ClockState::Sleeper& s) { return s.deadline <= now; };
-      for (auto& sleeper : state.sleepers) {
-        if (!due(sleeper)) continue;
-        sleeper.token->woken_ = true;
-        ++state.busyWorkers;
-      }
-      std::erase_if(state.sleepers, due);
+      auto first = std::find_if(state.sleepers.begin(), state.sleepers.end(),
+                                [&](const ClockState::Sleeper& s) { return s.deadline == sleeperAt; });
+      first->token->woken_ = true;
+      ++state.busyWorkers;
+      state.sleepers.erase(first);
       state.changed.notify_all();
     } else {
       loop.FireNextDueTimer(state.virtualNow);

@@ -195,7 +195,18 @@ void EventLoop::ProcessPending() {
     std::lock_guard lock(s.postedMutex);
     batch.swap(s.posted);
   }
-  for (auto& closure : batch) closure();
+  while (!batch.empty()) {
+    Closure closure = std::move(batch.front());
+    batch.pop_front();
+    try {
+      closure();
+    } catch (...) {
+      // The error goes to whoever runs the loop; the closures behind it still run later.
+      std::lock_guard lock(s.postedMutex);
+      s.posted.insert(s.posted.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+      throw;
+    }
+  }
 
   if (!Clock::IsVirtual()) {
     const std::int64_t now = Clock::NowMs();

@@ -21,6 +21,8 @@ class TThread : public TObject {
   explicit TThread(bool createSuspended)
       : TThread(createSuspended ? StartMode::Suspended : StartMode::Running) {}
   // Terminates and waits for the thread when it still runs (never from the thread itself).
+  // By then the derived part is gone, so a derived class whose Execute may still be running
+  // calls Terminate() and WaitFor() in its own destructor.
   ~TThread() override;
   TThread(const TThread&) = delete;
   TThread& operator=(const TThread&) = delete;

@@ -110,8 +110,9 @@ void HeadlessDesktop::MouseDown(int x, int y, TMouseButton button, TShiftState s
   HeadlessWindow* target = captured_ ? captured_ : WindowAt(pointer_);
   if (!target) return;  // on the desktop or through a transparent pixel
   buttons_ << ButtonElement(button);
+  // Activation comes from Show and BringToFront only: a press on a window that a modal dialog
+  // blocks must not pull the keyboard away from the dialog.
   captured_ = target;
-  active_ = target;
   const TRect bounds = target->Bounds();
   target->Events().MouseDown(button, Combined(shift, buttons_), x - bounds.Left, y - bounds.Top);
 }
