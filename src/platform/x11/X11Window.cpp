@@ -249,12 +249,12 @@ void X11Window::ReportPosition() {
 }
 
 void X11Window::BeginDrag() {
+  // Only a held button drags. The press's own position anchors the move: by the time its
+  // handler runs, the pointer may be elsewhere already.
+  if (pressedButton_ == 0) return;
   Display* d = display_.Get();
-  Window root = 0, child = 0;
-  int rootX = 0, rootY = 0, x = 0, y = 0;
-  unsigned mask = 0;
-  XQueryPointer(d, window_, &root, &child, &rootX, &rootY, &x, &y, &mask);
-  if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // only a held button drags
+  const int rootX = pressRoot_.X;
+  const int rootY = pressRoot_.Y;
   const Atom moveResize = display_.Atoms().netWmMoveResize;
   if (display_.WindowManagerSupports(moveResize)) {
     // The window manager moves the window; it needs the pointer, so our implicit grab goes.
@@ -267,7 +267,7 @@ void X11Window::BeginDrag() {
     event.xclient.data.l[0] = rootX;
     event.xclient.data.l[1] = rootY;
     event.xclient.data.l[2] = kMoveResizeMove;
-    event.xclient.data.l[3] = (mask & Button1Mask) ? Button1 : (mask & Button2Mask) ? Button2 : Button3;
+    event.xclient.data.l[3] = pressedButton_;
     event.xclient.data.l[4] = kSourceApplication;
     XSendEvent(d, display_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(d);
@@ -370,11 +370,14 @@ void X11Window::Handle(const XEvent& event) {
       TMouseButton button;
       TShiftStateElement element;
       if (!MouseButton(event.xbutton.button, button, element)) return;
+      pressedButton_ = event.xbutton.button;
+      pressRoot_ = {event.xbutton.x_root, event.xbutton.y_root};
       // The form's shift state includes the button just pressed.
       events_.MouseDown(button, ShiftFromState(event.xbutton.state) << element, event.xbutton.x, event.xbutton.y);
       return;
     }
     case ButtonRelease: {
+      if (event.xbutton.button == pressedButton_) pressedButton_ = 0;
       if (dragging_) {
         ManualDrag(event);  // the move takes the release, as a window manager's would
         return;

@@ -59,6 +59,9 @@ class X11Window : public NativeWindow {
   std::vector<TRect> shape_;  // what was last set as the shape; empty = rectangular
   bool shaped_ = false;
   bool outlineCut_ = false;  // the bounding shape follows the alpha too (no compositor)
+  // The press that a drag starts from: button and pointer position on the screen.
+  unsigned pressedButton_ = 0;
+  TPoint pressRoot_;
   // Manual dragging when no window manager moves windows for us.
   bool dragging_ = false;
   TPoint dragAnchor_;
