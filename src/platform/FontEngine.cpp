@@ -59,6 +59,10 @@ void ReadUnitMetrics(LoadedFace& loaded) {
 
 }  // namespace
 
+// fontconfig 2.14 loses a small buffer while parsing its configuration files, once per process.
+// Leak checking (sanitizer builds) would blame every program that draws text for it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 // ---- FontEngine ---------------------------------------------------------------------------
 
 struct FontEngine::Impl {
@@ -193,7 +197,7 @@ SizedFont::SizedFont(FontEngine& engine, const LoadedFace* face, std::string fam
       latin_(256) {
   if (!face_) {
     // Nothing to draw with: keep the cell size so layout still works.
-    const int cell = std::abs(height);
+    const int cell = static_cast<int>(std::min(std::abs(static_cast<double>(height)), kMaxEm));
     metrics_.ascent = cell * 4 / 5;
     metrics_.descent = cell - metrics_.ascent;
     metrics_.lineHeight = cell;
@@ -204,7 +208,7 @@ SizedFont::SizedFont(FontEngine& engine, const LoadedFace* face, std::string fam
   const double unitsPerEm = face_->face->units_per_EM;
   const double unitsCell = static_cast<double>(face_->unitsAscent + face_->unitsDescent);
   // Negative heights give the em directly; positive ones give the cell, which the em is scaled to.
-  double em = height < 0 ? -height : height * unitsPerEm / unitsCell;
+  double em = height < 0 ? -static_cast<double>(height) : height * unitsPerEm / unitsCell;
   em = std::clamp(em, 1.0, kMaxEm);
   charSize_ = std::lround(em * 64);
   const double scale = (charSize_ / 64.0) / unitsPerEm;

@@ -26,7 +26,9 @@ constexpr png_uint_32 kMaxSide = 16384;
 constexpr std::uint64_t kMaxPixels = 1u << 26;
 
 PngResult Failure(const std::filesystem::path& file, const std::string& why) {
-  return PngResult{false, "\"" + file.string() + "\": " + why};
+  std::string message = "\"";
+  message.append(file.string()).append("\": ").append(why);
+  return PngResult{false, std::move(message)};
 }
 
 void RecordError(png_structp png, png_const_charp message) {
@@ -182,7 +184,7 @@ PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest) {
 
   png_byte signature[8];
   const std::size_t got = std::fread(signature, 1, sizeof signature, handle.get());
-  if (got == 0) return fail("the file is empty");
+  if (got == 0) return fail(std::ferror(handle.get()) ? std::strerror(errno) : "the file is empty");
   if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
     return fail("not a PNG file");
   }

@@ -55,6 +55,7 @@ std::vector<TextLine> TextLayout::Lines(std::u32string_view text) const {
   std::vector<TextLine> lines;
   if (text.empty()) return lines;
   const TextLine all = WithoutPrefixes(text, (options_.format & DT_NOPREFIX) != 0);
+  if (all.text.empty()) return lines;
 
   std::vector<TextLine> paragraphs;
   if (options_.format & DT_SINGLELINE) {
