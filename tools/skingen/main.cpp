@@ -12,6 +12,9 @@
 #include "Screens.h"
 #include "SkinOutput.h"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -35,9 +38,7 @@ int usage() {
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "draw") return draw(argv[2]);
     if (argc >= 4 && argc <= 6 && std::string_view(argv[1]) == "sheet") {
         const int zoom = argc == 6 ? std::atoi(argv[5]) : 1;
@@ -61,4 +62,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     return usage();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+    // Drop cairo's and fontconfig's caches so leak checkers see a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return status;
 }
