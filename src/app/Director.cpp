@@ -9,7 +9,7 @@
 #include "gui/graphics/Image.h"
 #include "gui/util/LayeredWindow.h"
 #include "gui/util/WidgetInput.h"
-#include "gui/widgets/Factories.h"
+#include "gui/widgets/WidgetFactories.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
@@ -106,8 +106,8 @@ void Director::PlaceWindow() {
   const int width = background->Width();
   const int height = background->Height();
   // Truncating divisions, as the window was always centred.
-  mainForm.SetBounds((platform::Screen::Width() - width) / 2,
-                     (platform::Screen::Height() - height) / 2, width, height);
+  mainForm.SetBounds((Screen->Width() - width) / 2,
+                     (Screen->Height() - height) / 2, width, height);
   layeredWindow = std::make_unique<gs::TPerPixelLayeredWindowMaker>();
   layeredWindow->SetUseConstantAlpha(true);
   layeredWindow->SetConstantAlpha(255);
@@ -141,7 +141,7 @@ void Director::ConnectEvents() {
     if (button == mbLeft) mainForm.BeginWindowDrag();
   };
   closeButton->OnClick = [this](gs::GsWidget*) { mainForm.Close(); };
-  minimizeButton->OnClick = [](gs::GsWidget*) { Application->Minimize(); };
+  minimizeButton->OnClick = [this](gs::GsWidget*) { mainForm.Minimize(); };
 }
 
 void Director::OnFormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {

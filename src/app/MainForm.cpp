@@ -1,7 +1,6 @@
 #include "app/MainForm.h"
 
 #include "app/Director.h"
-#include "platform/Application.h"
 #include "platform/SuspendMonitor.h"
 #include "platform/TextConversion.h"
 
@@ -38,7 +37,7 @@ bool TMainForm::HandleMessage(unsigned message, std::uintptr_t wParam, std::intp
       Close();
       return true;
     case kMessageMinimize:
-      Application->Minimize();
+      Minimize();
       return true;
     case kMessageRestore:
     case kMessageActivate:
