@@ -21,6 +21,13 @@ struct Entry {
     double x = 0, y = 0; // cell origin on the sheet
 };
 
+const Font labelFont{10};
+
+std::string label(const Entry& e) {
+    return e.name + " " + std::to_string(cairo_image_surface_get_width(e.image.get())) + "x" +
+           std::to_string(cairo_image_surface_get_height(e.image.get()));
+}
+
 constexpr double sheetWidth = 1900;
 constexpr double gap = 14;
 constexpr double labelHeight = 16;
@@ -60,10 +67,13 @@ std::string writeContactSheet(const std::filesystem::path& resourceDir,
     if (error) return "cannot list " + resourceDir.string() + ": " + error.message();
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
 
-    // Flow layout: fill rows left to right, each row as tall as its tallest cell.
+    // Flow layout: fill rows left to right, each row as tall as its tallest cell and each
+    // cell as wide as its picture or its label.
+    Picture scratch(1, 1);
     double x = gap, y = gap, rowHeight = 0;
     for (Entry& e : entries) {
-        const double w = std::max<double>(zoom * cairo_image_surface_get_width(e.image.get()), 120);
+        const double w = std::max<double>(zoom * cairo_image_surface_get_width(e.image.get()),
+                                          textWidth(scratch.cr(), label(e), labelFont));
         const double h = zoom * cairo_image_surface_get_height(e.image.get()) + labelHeight;
         if (x + w + gap > sheetWidth && x > gap) {
             x = gap;
@@ -92,8 +102,7 @@ std::string writeContactSheet(const std::filesystem::path& resourceDir,
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_restore(cr);
-        const std::string label = e.name + " " + std::to_string(w) + "x" + std::to_string(h);
-        text(cr, e.x, e.y + h * zoom + 12, label, {10}, palette::textGrey);
+        text(cr, e.x, e.y + h * zoom + 12, label(e), labelFont, palette::textGrey);
     }
     cairo_surface_flush(sheet.surface());
     if (cairo_surface_write_to_png(sheet.surface(), sheetPath.c_str()) != CAIRO_STATUS_SUCCESS)
