@@ -140,6 +140,9 @@ void TForm::PaintNow() {
   canvas.SetClipRect(std::nullopt);
   canvas.FillRect(Rect(0, 0, ClientWidth(), ClientHeight()));
   if (OnPaint) OnPaint(this);
+  // OnPaint may have pushed a layered frame (the first paint of a layered form); that frame is
+  // the window's content now, not the canvas.
+  if (layered_) return;
   if (!canvasSurface_->Empty()) Native().Present(*canvasSurface_, {});
 }
 

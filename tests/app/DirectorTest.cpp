@@ -76,8 +76,9 @@ class DirectorTest : public ::testing::Test {
     desktop.MouseMove(*form, x, y);
     desktop.MouseDown(*form, x, y, button);
     platform::Clock::Settle();
-    desktop.MouseMove(x + form->Left() + dx, y + form->Top() + dy);
-    desktop.MouseUp(x + form->Left() + dx, y + form->Top() + dy, button);
+    const int screenX = form->Left() + x + dx, screenY = form->Top() + y + dy;
+    desktop.MouseMove(screenX, screenY);
+    desktop.MouseUp(screenX, screenY, button);
     platform::Clock::Settle();
   }
 
@@ -139,15 +140,15 @@ TEST_F(DirectorTest, HookThatHandlesThePressKeepsItFromEveryWidget) {
   Start();
   Director& director = form->GetDirector();
   int hookCalls = 0;
+  TPoint firstPress;
   director.SetMouseDownHook([&](TObject* sender, TMouseButton, TShiftState, int x, int y, bool& handled) {
     EXPECT_EQ(sender, nullptr);
-    EXPECT_EQ(x, kCloseX);
-    EXPECT_EQ(y, kCloseY);
-    ++hookCalls;
+    if (hookCalls++ == 0) firstPress = TPoint{x, y};
     handled = true;
   });
   Click(kCloseX, kCloseY);
   EXPECT_EQ(hookCalls, 1);
+  EXPECT_EQ(firstPress, (TPoint{kCloseX, kCloseY})) << "the hook gets window coordinates";
   EXPECT_TRUE(form->Visible());
   const int left = form->Left();
   Drag(kBareX, kBareY, 30, 0);
