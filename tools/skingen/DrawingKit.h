@@ -78,7 +78,7 @@ using StateDrawing = std::function<void(cairo_t*, const Rect&, State)>;
 void writeStates(SkinOutput& out, std::string_view stem, int width, int height,
                  std::initializer_list<State> states, const StateDrawing& draw);
 
-// A fully transparent picture of the given size, for rows that only show on hover, etc.
+// Draws one picture of the given size, starting fully transparent, and writes it as `name`.
 void writeDrawn(SkinOutput& out, std::string_view name, int width, int height,
                 const std::function<void(cairo_t*, const Rect&)>& draw);
 

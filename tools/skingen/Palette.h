@@ -50,7 +50,6 @@ inline constexpr Colour ledYellow = rgb(0xFFD23C);
 inline constexpr Colour ledYellowGlow = rgb(0xFFA800);
 inline constexpr Colour warningRed = rgb(0xFF3B30);
 
-inline constexpr Colour pcbGreen = rgb(0x16302A);
 } // namespace palette
 
 } // namespace skin
