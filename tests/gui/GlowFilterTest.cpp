@@ -92,6 +92,26 @@ TEST(NeighborWeightedFilter, LooksOnlyInsideTheGivenWindow) {
   EXPECT_EQ(filter.Apply(source, 1, 1, 3, 3, 2, 2), 200);
 }
 
+TEST(NeighborWeightedFilter, WholeMatrixAtOnceGivesTheCellByCellValues) {
+  IntMatrix kernel = OuterGlowFilterFactory::BuildKernel(2, 0.3f, 0.8f);
+  kernel(0, 4) = 300;  // an asymmetric kernel shows a mirrored spread
+  const NeighborWeightedFilter filter(kernel, 2, 2);
+  for (int sign : {1, -1}) {
+    IntMatrix source(9, 13);
+    unsigned seed = 7;
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; j < 13; ++j) {
+        seed = seed * 1103515245u + 12345u;
+        source(i, j) = (seed >> 16) % 4 == 0 ? sign * static_cast<int>((seed >> 8) % 256) : 0;
+      }
+    IntMatrix all;
+    filter.ApplyToAll(source, all);
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; j < 13; ++j)
+        ASSERT_EQ(all(i, j), filter.Apply(source, 0, 0, 9, 13, i, j)) << "cell " << i << "," << j << " sign " << sign;
+  }
+}
+
 // An 11 x 11 black pf32bit layer with one white pixel in the middle.
 struct OneWhitePixel : TBitmap {
   OneWhitePixel() : TBitmap(11, 11, pf32bit) {

@@ -2,6 +2,9 @@
 // divided by the divisor.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "gui/Painter/Filter.h"
 
 namespace gs {
@@ -16,6 +19,9 @@ class NeighborWeightedFilter : public Filter {
   // integer-divided by Divisor; 0 when no neighbour lies inside.
   int Apply(const IntMatrix& source, int rowOffset, int colOffset, int rows, int cols, int i,
             int j) const override;
+  // The same values as Apply cell by cell. With non-negative weights and values it spreads each
+  // non-zero value to its neighbours instead, which skips the empty space around text.
+  void ApplyToAll(const IntMatrix& source, IntMatrix& out) const override;
 
   const IntMatrix& Kernel() const { return kernel_; }
   int Divisor() const { return divisor_; }
@@ -27,6 +33,8 @@ class NeighborWeightedFilter : public Filter {
   int divisor_;
   int radiusY_;
   int radiusX_;
+  bool weightsNonNegative_ = true;
+  mutable std::vector<std::int64_t> spreadScratch_;  // kept between paints (main thread only)
 };
 
 }  // namespace gs

@@ -20,12 +20,7 @@ const IntMatrix& TRadiateTextPainter::ComputeGlow(const TBitmap& layer, const TR
 
   factory_.SetSpread(Spread / 255.0f);
   factory_.SetStrength(Opacity / 255.0f);
-  const Filter& filter = factory_.CreateFilter(Radius, Radius);
-  glow_.Resize(rows, cols);
-  for (int i = 0; i < rows; ++i) {
-    int* out = glow_.Row(i);
-    for (int j = 0; j < cols; ++j) out[j] = filter.Apply(luminance_, 0, 0, rows, cols, i, j);
-  }
+  factory_.CreateFilter(Radius, Radius).ApplyToAll(luminance_, glow_);
   return glow_;
 }
 
