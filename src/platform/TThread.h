@@ -34,7 +34,8 @@ class TThread : public TObject {
   void Terminate();
   bool Terminated() const;
   // Blocks until Execute has returned. On the main thread, closures (Synchronize) keep running
-  // meanwhile. Must not be called on a FreeOnTerminate thread or from the thread itself.
+  // meanwhile. Must not be called on a FreeOnTerminate thread or from the thread itself. On
+  // virtual time a thread asleep on the clock wakes only by Advance or Terminate.
   void WaitFor();
   // True once Execute has returned (or the thread was never started and is being destroyed).
   bool Finished() const;

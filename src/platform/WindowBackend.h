@@ -41,6 +41,11 @@ struct FramePresentation {
   std::uint8_t ConstantAlpha = 255;   // multiplies the alpha
 };
 
+// What the screen shows for `frame`: a pf32bit, premultiplied copy with the alpha applied as
+// `how` asks (no per-pixel alpha: opaque; ConstantAlpha scales every channel). `shown` keeps its
+// pixel buffer when the size stays, so a frame a paint costs no allocation.
+void RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how, TBitmap& shown);
+
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;

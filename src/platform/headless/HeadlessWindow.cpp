@@ -1,7 +1,5 @@
 #include "platform/headless/HeadlessWindow.h"
 
-#include <cstring>
-
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessDesktop.h"
 
@@ -23,15 +21,7 @@ void HeadlessWindow::Hide() { visible_ = false; }
 void HeadlessWindow::Present(const TBitmap& frame, const FramePresentation& how) {
   bounds_.Right = bounds_.Left + frame.Width();
   bounds_.Bottom = bounds_.Top + frame.Height();
-  how_ = how;
-  // Reuses the copy's pixel buffer when the size and format stay, which they do frame to frame.
-  if (frame_.Width() != frame.Width() || frame_.Height() != frame.Height() ||
-      frame_.PixelFormat() != frame.PixelFormat()) {
-    frame_.Assign(frame);
-    return;
-  }
-  for (int row = 0; row < frame.Height(); ++row)
-    std::memcpy(frame_.ScanLine(row), frame.ScanLine(row), static_cast<std::size_t>(frame.Stride()));
+  RenderPresentedFrame(frame, how, frame_);
 }
 
 void HeadlessWindow::BeginDrag() { HeadlessDesktop::Instance().BeginDrag(this); }
@@ -48,7 +38,7 @@ void HeadlessWindow::MoveTo(int left, int top) {
 
 bool HeadlessWindow::TakesInputAt(TPoint screenPoint) const {
   if (!Viewable() || !bounds_.Contains(screenPoint)) return false;
-  if (!how_.PerPixelAlpha || frame_.Empty()) return true;
+  if (frame_.Empty()) return true;
   const int x = screenPoint.X - bounds_.Left;
   const int y = screenPoint.Y - bounds_.Top;
   if (x >= frame_.Width() || y >= frame_.Height()) return false;

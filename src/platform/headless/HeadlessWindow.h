@@ -19,7 +19,8 @@ class HeadlessWindow : public NativeWindow {
   void Show() override;
   void Hide() override;
   void Present(const TBitmap& frame, const FramePresentation& how) override;
-  void ClearShape() override { how_ = {}; }
+  // Only Present changes what a headless window shows; a non-layered form presents again.
+  void ClearShape() override {}
   void BeginDrag() override;
   void Minimize() override { minimized_ = true; }
   void Restore() override { minimized_ = false; }
@@ -32,8 +33,8 @@ class HeadlessWindow : public NativeWindow {
   TRect Bounds() const { return bounds_; }
   void MoveTo(int left, int top);
   bool Viewable() const { return visible_ && !minimized_; }
-  // Whether a press at this screen point lands here: inside, viewable, and not on a pixel the
-  // frame's alpha left transparent.
+  // Whether a press at this screen point lands here: inside, viewable, and not on a pixel shown
+  // with alpha 0.
   bool TakesInputAt(TPoint screenPoint) const;
   const TBitmap* Frame() const { return frame_.Empty() ? nullptr : &frame_; }
 
@@ -43,8 +44,7 @@ class HeadlessWindow : public NativeWindow {
   TRect bounds_;
   bool visible_ = false;
   bool minimized_ = false;
-  TBitmap frame_;
-  FramePresentation how_;
+  TBitmap frame_;  // as shown: pf32bit with the alpha the screen would use
 };
 
 }  // namespace platform

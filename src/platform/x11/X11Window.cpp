@@ -64,35 +64,6 @@ unsigned short VirtualKey(KeySym key) {
   return 0;
 }
 
-std::uint8_t Scale(std::uint8_t value, std::uint8_t factor) {
-  return static_cast<std::uint8_t>((value * factor + 127) / 255);
-}
-
-// Into the visual's layout (blue, green, red, alpha in memory). Frames are premultiplied, so a
-// constant alpha scales all four channels alike.
-void ConvertFrame(const TBitmap& frame, const FramePresentation& how, std::vector<std::uint8_t>& out) {
-  const int width = frame.Width();
-  out.resize(static_cast<std::size_t>(width) * frame.Height() * 4);
-  const bool hasAlpha = frame.PixelFormat() == pf32bit && how.PerPixelAlpha;
-  const int inStep = frame.BytesPerPixel();
-  for (int row = 0; row < frame.Height(); ++row) {
-    const std::uint8_t* in = frame.ScanLine(row);
-    std::uint8_t* o = out.data() + static_cast<std::size_t>(row) * width * 4;
-    if (hasAlpha && inStep == 4 && how.ConstantAlpha == 255) {
-      std::memcpy(o, in, static_cast<std::size_t>(width) * 4);
-      continue;
-    }
-    for (int x = 0; x < width; ++x, in += inStep, o += 4) {
-      o[0] = in[0];
-      o[1] = in[1];
-      o[2] = in[2];
-      o[3] = hasAlpha ? in[3] : 255;
-      if (how.ConstantAlpha != 255)
-        for (int c = 0; c < 4; ++c) o[c] = Scale(o[c], how.ConstantAlpha);
-    }
-  }
-}
-
 }  // namespace
 
 X11Window::X11Window(X11Display& display, FormEvents& events, const TRect& bounds)
@@ -171,24 +142,23 @@ void X11Window::Hide() {
 }
 
 void X11Window::Present(const TBitmap& frame, const FramePresentation& how) {
-  ConvertFrame(frame, how, pixels_);
-  frameWidth_ = frame.Width();
-  frameHeight_ = frame.Height();
-  if (frameWidth_ != bounds_.Width() || frameHeight_ != bounds_.Height()) {
-    bounds_.Right = bounds_.Left + frameWidth_;
-    bounds_.Bottom = bounds_.Top + frameHeight_;
-    XResizeWindow(display_.Get(), window_, static_cast<unsigned>(frameWidth_), static_cast<unsigned>(frameHeight_));
+  // The visual takes the shown frame's bytes as they are: blue, green, red, alpha.
+  RenderPresentedFrame(frame, how, shown_);
+  if (shown_.Width() != bounds_.Width() || shown_.Height() != bounds_.Height()) {
+    bounds_.Right = bounds_.Left + shown_.Width();
+    bounds_.Bottom = bounds_.Top + shown_.Height();
+    XResizeWindow(display_.Get(), window_, static_cast<unsigned>(shown_.Width()),
+                  static_cast<unsigned>(shown_.Height()));
   }
-  ApplyShape(frame, frame.PixelFormat() == pf32bit && how.PerPixelAlpha);
+  if (how.PerPixelAlpha || how.ConstantAlpha != 255)
+    ApplyShape();
+  else
+    ClearShape();
   Redraw();
 }
 
-void X11Window::ApplyShape(const TBitmap& frame, bool perPixel) {
-  if (!perPixel) {
-    ClearShape();
-    return;
-  }
-  std::vector<TRect> rectangles = OpaqueRectangles(frame);
+void X11Window::ApplyShape() {
+  std::vector<TRect> rectangles = OpaqueRectangles(shown_);
   // With a compositor the alpha blends the edges; without one the outline must cut them.
   const bool cutOutline = !display_.HasCompositor();
   if (shaped_ && cutOutline == outlineCut_ && rectangles == shape_) return;
@@ -226,15 +196,16 @@ void X11Window::ClearShape() {
 }
 
 void X11Window::Redraw() {
-  if (pixels_.empty() || !mapped_) return;
+  if (shown_.Empty() || !mapped_) return;
   Display* d = display_.Get();
+  const unsigned width = static_cast<unsigned>(shown_.Width());
+  const unsigned height = static_cast<unsigned>(shown_.Height());
+  // Rows are contiguous, so the bitmap is one image buffer.
   XImage* image = XCreateImage(d, display_.WindowVisual(), static_cast<unsigned>(display_.WindowDepth()), ZPixmap, 0,
-                               reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(frameWidth_),
-                               static_cast<unsigned>(frameHeight_), 32, frameWidth_ * 4);
+                               reinterpret_cast<char*>(shown_.ScanLine(0)), width, height, 32, shown_.Stride());
   if (!image) return;
   image->byte_order = LSBFirst;  // our buffer's order; Xlib swaps for a big-endian server
-  XPutImage(d, window_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(frameWidth_),
-            static_cast<unsigned>(frameHeight_));
+  XPutImage(d, window_, gc_, image, 0, 0, 0, 0, width, height);
   image->data = nullptr;  // the buffer is ours
   XDestroyImage(image);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/TBitmap.h"
 #include "platform/WindowBackend.h"
 
 namespace platform {
@@ -39,7 +40,8 @@ class X11Window : public NativeWindow {
 
  private:
   void Redraw();
-  void ApplyShape(const TBitmap& frame, bool perPixel);
+  // Input shape (and outline without a compositor) from the shown frame's alpha.
+  void ApplyShape();
   void SetShapeRectangles(const std::vector<TRect>& rectangles);
   void ReportPosition();
   void ManualDrag(const XEvent& event);
@@ -53,9 +55,7 @@ class X11Window : public NativeWindow {
   bool mapped_ = false;
   bool shownByProgram_ = false;
   bool minimized_ = false;  // without a window manager, minimising unmaps the window
-  std::vector<std::uint8_t> pixels_;  // the shown frame, 32 bits a pixel, as the visual takes it
-  int frameWidth_ = 0;
-  int frameHeight_ = 0;
+  TBitmap shown_;  // the frame as shown, kept for exposes
   std::vector<TRect> shape_;  // what was last set as the shape; empty = rectangular
   bool shaped_ = false;
   bool outlineCut_ = false;  // the bounding shape follows the alpha too (no compositor)

@@ -144,6 +144,33 @@ TEST_F(FormTest, LayeredFrameSetsSizeKeepsPositionAndDecidesLayering) {
   }
 }
 
+TEST_F(FormTest, ConstantAlphaScalesWhatTheWindowShowsAndTakes) {
+  TForm form;
+  int presses = 0;
+  form.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+  form.SetBounds(100, 100, 10, 10);
+  form.Show();
+  const auto frame = FrameWithClearCorner(4, 4);
+
+  form.UpdateLayeredFrame(*frame, {true, 128, true});
+  const std::uint8_t* shown = desktop.LastFrame(form)->ScanLine(3) + 3 * 4;
+  EXPECT_EQ((std::vector<int>{shown[0], shown[1], shown[2], shown[3]}), (std::vector<int>{0x40, 0x40, 0x40, 0x80}))
+      << "half the per-pixel opacity, premultiplied";
+
+  // Without per-pixel alpha the frame counts as opaque, corner included.
+  form.UpdateLayeredFrame(*frame, {true, 255, false});
+  EXPECT_EQ(desktop.LastFrame(form)->ScanLine(0)[3], 255);
+  desktop.MouseDown(100, 100);
+  desktop.MouseUp(100, 100);
+  EXPECT_EQ(presses, 1);
+
+  // Fully faded: nothing of the window takes a press.
+  form.UpdateLayeredFrame(*frame, {true, 0, true});
+  desktop.MouseDown(103, 103);
+  desktop.MouseUp(103, 103);
+  EXPECT_EQ(presses, 1);
+}
+
 TEST_F(FormTest, TransparentPixelsLetPressesThroughAndCaptureKeepsThePointer) {
   TForm form;
   MouseRecorder mouse;
