@@ -43,6 +43,9 @@ struct BoardDesign {
     Rect sata;
     std::vector<Rect> chips;       // USB, LAN and audio controllers
     std::vector<Point> fanHeaders;
+    Rect mainPower;          // 24-pin connector, upright
+    Rect cpuPower;           // 8-pin connector, lying
+    Rect m2Slot;             // empty when the board has none
 
     // Centres of the twelve temperature sensors, in the order of the sensor model.
     std::array<Point, 12> sensors{};

@@ -233,6 +233,39 @@ void paintFanHeader(cairo_t* cr, Point p) {
     for (int i = 0; i < 4; ++i) fillRect(cr, {housing.x + 2 + i * 3.3, housing.y + 2.5, 1.6, 3}, rgb(0xC89B3C));
 }
 
+// Power connectors: a pin grid in a light housing, two pins across.
+void paintPowerConnector(cairo_t* cr, const Rect& r) {
+    if (r.w <= 0) return;
+    roundedRect(cr, r, 1.5);
+    fillVertical(cr, r, rgb(0xDADDE0), rgb(0x9EA4AA));
+    cairo_new_path(cr);
+    const bool upright = r.h > r.w;
+    const double pitch = 4;
+    const int count = int((upright ? r.h : r.w) / pitch);
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const double along = (upright ? r.y : r.x) + 1 + i * pitch;
+            const double across = (upright ? r.x : r.y) + 1.5 + j * ((upright ? r.w : r.h) / 2);
+            const Rect pin = upright ? Rect{across, along, 3, 2.5} : Rect{along, across, 2.5, 3};
+            fillRect(cr, pin, rgb(0x2A2E33));
+        }
+}
+
+// An M.2 socket with its stand-off.
+void paintM2Slot(cairo_t* cr, const Rect& r, const Colour& accent) {
+    if (r.w <= 0) return;
+    roundedRect(cr, r, 1.5);
+    setColour(cr, rgb(0x232830));
+    cairo_fill(cr);
+    roundedRect(cr, r.inset(0.5), 1.5);
+    setColour(cr, accent.withAlpha(0.5));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_arc(cr, r.right() + 6, r.centreY(), 2.5, 0, 2 * M_PI);
+    setColour(cr, rgb(0xB9C0C7));
+    cairo_fill(cr);
+}
+
 void paintCapacitors(cairo_t* cr, const BoardDesign& b) {
     // A row of solid capacitors beside each choke row.
     for (const Rect& row : b.chokeRows) {
@@ -281,6 +314,9 @@ void paintBoard(cairo_t* cr, const BoardDesign& b, BoardDetail detail) {
     paintSata(cr, b.sata);
     for (const Rect& c : b.chips) paintChip(cr, c);
     for (const Point p : b.fanHeaders) paintFanHeader(cr, p);
+    paintPowerConnector(cr, b.mainPower);
+    paintPowerConnector(cr, b.cpuPower);
+    paintM2Slot(cr, b.m2Slot, b.accent);
     if (detail == BoardDetail::Full) {
         const Rect& o = b.outline;
         text(cr, o.x + 22, o.bottom() - 8, b.silkscreen, {9, true}, palette::white.withAlpha(0.55));
