@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/FontEngine.h"
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
@@ -78,6 +80,32 @@ TEST(Font, CanvasMeasuresLineHeightsByConvention) {
   const int small = canvas.TextWidth(std::u16string_view(u"MMMM"));
   EXPECT_NEAR(big, 2 * small, 4);
   EXPECT_GT(small, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string InkOf(const TFontStyles& style) {
+  TBitmap bitmap(60, 20, pf32bit);
+  bitmap.Canvas().Font().SetStyle(style);
+  bitmap.Canvas().Font().SetColor(clWhite);
+  bitmap.Canvas().TextOut(0, 0, std::string_view("Hello"));
+  std::string bytes;
+  for (int y = 0; y < bitmap.Height(); ++y) bytes.append(reinterpret_cast<const char*>(bitmap.ScanLine(y)), bitmap.Stride());
+  return bytes;
+}
+
+TEST(Font, BoldAndItalicDrawWithOtherFaces) {
+  TBitmap scratch(1, 1, pf32bit);
+  TCanvas& canvas = scratch.Canvas();
+  const int regular = canvas.TextWidth(std::string_view("Hello"));
+  canvas.Font().SetStyle({fsBold});
+  EXPECT_GT(canvas.TextWidth(std::string_view("Hello")), regular);
+
+  const std::string upright = InkOf({});
+  EXPECT_NE(InkOf({fsItalic}), upright);
+  EXPECT_NE(InkOf({fsBold}), upright);
 }
 
 }  // namespace
