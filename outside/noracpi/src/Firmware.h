@@ -2,7 +2,7 @@
 // The firmware as the library's callers see it: groups and items from the item store, and
 // item changes saved back into it.
 
-#include "FirmwareItem.h"
+#include "ItemStore.h"
 
 #include "Expected.h"
 

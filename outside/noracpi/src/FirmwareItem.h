@@ -1,5 +1,5 @@
 #pragma once
-// One firmware item as the item store holds it.
+// One firmware item and its group, as the item store holds them.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,20 +56,6 @@ struct FirmwareItem {
 struct ItemGroup {
     std::uint32_t number = 0;
     std::vector<FirmwareItem> items;
-};
-
-// A loaded item store: the groups and the original text lines, so that a change rewrites only
-// the line of the changed item and keeps comments and layout.
-struct ItemStore {
-    std::string board;
-    std::vector<ItemGroup> groups;
-    std::vector<std::string> lines;
-
-    const ItemGroup* FindGroup(std::uint32_t number) const;
-    FirmwareItem* FindItem(std::uint32_t id);
-    const FirmwareItem* FindItem(std::uint32_t id) const;
-    std::size_t ItemCount() const;
-    std::string Text() const;
 };
 
 }  // namespace noracpi

@@ -14,7 +14,7 @@
 // 8 string, anything else number); ids are unique; values and defaults must name an option;
 // every description and group list must fit in a 4096-byte buffer.
 
-#include "FirmwareItem.h"
+#include "ItemStore.h"
 
 #include "Expected.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Readings of the real chips through libsensors.
 
-#include "LibsensorsAccess.h"
+#include "LibsensorsSession.h"
 #include "SensorSource.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "LibsensorsAccess.h"
+#include "LibsensorsSession.h"
 
 #include <sensors/error.h>
 #include <sensors/sensors.h>

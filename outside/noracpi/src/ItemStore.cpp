@@ -1,4 +1,4 @@
-#include "FirmwareItem.h"
+#include "ItemStore.h"
 
 namespace noracpi {
 
