@@ -2,7 +2,7 @@
 
 #include "AtomicFile.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>

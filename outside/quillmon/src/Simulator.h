@@ -27,7 +27,7 @@ public:
 
     // Steps per alarm-episode window; one window in kEpisodeOdds is an alarm.
     static constexpr std::uint64_t kEpisodeSteps = 20;
-    static constexpr std::uint64_t kEpisodeOdds = 12;
+    static constexpr std::uint64_t kEpisodeOdds = 24;
 
 private:
     SimulatedBoard m_board;
