@@ -91,7 +91,8 @@ class TCanvas {
   int TextHeight(std::string_view text) { return TextExtent(text).Y; }
 
   // The desktop DrawText: DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM (the vertical ones only
-  // with DT_SINGLELINE), DT_WORDBREAK (wrap at spaces; a word longer than the line is broken),
+  // with DT_SINGLELINE), DT_WORDBREAK (wrap at spaces; a word longer than the line stays whole and
+  // overflows, and DT_CALCRECT widens the rect to fit it),
   // line breaks at "\n" / "\r\n" unless DT_SINGLELINE, "&" prefixes unless DT_NOPREFIX,
   // DT_END_ELLIPSIS, DT_NOCLIP, and DT_CALCRECT (measure only: rect keeps Left/Top and gets the
   // width of the longest line and the height of all lines; an empty text gives an empty rect).
