@@ -43,16 +43,16 @@ const AcpiFunctions& Acpi() { return Bound(); }
 void InstallAcpiFunctions(const AcpiFunctions& functions) { Bound() = functions; }
 
 bool LoadAcpiLibrary() {
-  auto library = std::make_unique<platform::DynamicLibrary>(
-      std::filesystem::path(platform::ProgramFolder()) / "libnoracpi.so");
+  platform::DynamicLibrary library(std::filesystem::path(platform::ProgramFolder()) /
+                                   "libnoracpi.so");
   AcpiFunctions functions;
-  if (!library->IsLoaded() || !ResolveAll(*library, functions)) {
+  if (!library.IsLoaded() || !ResolveAll(library, functions)) {
     platform::ShowMessageBox(std::string_view(""), std::string_view("Can not load noracpi.dll"));
     return false;
   }
   Bound() = functions;
   // Bound once, kept for the life of the process.
-  static_cast<void>(library.release());
+  library.KeepLoaded();
   return true;
 }
 

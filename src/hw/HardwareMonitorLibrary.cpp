@@ -21,20 +21,20 @@ std::filesystem::path HardwareMonitorLibraryPath() {
 
 std::optional<HardwareMonitorFunctions> BindHardwareMonitor() {
   const std::filesystem::path path = HardwareMonitorLibraryPath();
-  auto library = std::make_unique<platform::DynamicLibrary>(path);
-  if (!library->IsLoaded()) return std::nullopt;
+  platform::DynamicLibrary library(path);
+  if (!library.IsLoaded()) return std::nullopt;
 
   HardwareMonitorFunctions functions;
-  functions.GetData = library->Function<decltype(functions.GetData)>("HM_GetData");
-  functions.SetData = library->Function<decltype(functions.SetData)>("HM_SetData");
-  functions.SetDefault = library->Function<decltype(functions.SetDefault)>("HM_SetDefault");
+  functions.GetData = library.Function<decltype(functions.GetData)>("HM_GetData");
+  functions.SetData = library.Function<decltype(functions.SetData)>("HM_SetData");
+  functions.SetDefault = library.Function<decltype(functions.SetDefault)>("HM_SetDefault");
   if (functions.GetData == nullptr || functions.SetData == nullptr) {
     std::fprintf(stderr, "Kelvane: %s lacks HM_GetData or HM_SetData; no sensors are shown.\n",
                  path.c_str());
     return std::nullopt;
   }
   // The library stays loaded until the process ends, as the sensor tables rely on it.
-  static_cast<void>(library.release());
+  library.KeepLoaded();
   return functions;
 }
 

@@ -32,6 +32,8 @@ class DynamicLibrary {
   }
 
   void Unload();
+  // Leaves the library loaded for the rest of the process; this object no longer refers to it.
+  void KeepLoaded() { handle_ = nullptr; }
 
  private:
   void* handle_ = nullptr;

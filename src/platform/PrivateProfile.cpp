@@ -45,7 +45,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 std::uint32_t CopyValue(std::string_view value, char* buffer, std::uint32_t size) {
   if (size == 0) return 0;
   const std::size_t count = std::min<std::size_t>(value.size(), size - 1);
-  std::memcpy(buffer, value.data(), count);
+  if (count > 0) std::memcpy(buffer, value.data(), count);
   buffer[count] = '\0';
   return static_cast<std::uint32_t>(count);
 }
