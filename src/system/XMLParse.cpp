@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "platform/PathResolver.h"
 #include "platform/TextConversion.h"
+#include "system/StrToInt.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ bool XMLParse::Open(const UnicodeString& fileName, const UnicodeString& rootName
 
 bool XMLParse::SelectModel(const std::vector<UnicodeString>& /*path*/, const UnicodeString& name) {
   model_ = nullptr;
+  modelName_.clear();
   const pugi::xml_node root = document_->document_element();
   if (!root) return false;
   const std::string wanted = Utf16ToUtf8(name);
@@ -82,6 +85,7 @@ bool XMLParse::SelectModel(const std::vector<UnicodeString>& /*path*/, const Uni
     const pugi::xml_attribute nameAttribute = child.attribute("Name");
     if (nameAttribute && wanted == nameAttribute.value()) {
       model_ = child.internal_object();
+      modelName_ = name;
       return true;
     }
   }
@@ -101,5 +105,22 @@ std::vector<UnicodeString> XMLParse::GetAttributes(const UnicodeString& element)
   const pugi::xml_node node = pugi::xml_node(model_).child(Utf16ToUtf8(element).c_str());
   for (const pugi::xml_attribute attribute : node.attributes())
     values.push_back(Utf8ToUtf16(attribute.value()));
+  return values;
+}
+
+int XMLParse::ToInteger(const UnicodeString& text, const UnicodeString& element) const {
+  if (const std::optional<int> value = TryStrToInt(std::u16string_view(text))) return *value;
+  throw EConvertError(Utf16ToUtf8(fileName_) + ": board \"" + Utf16ToUtf8(modelName_) +
+                      "\", element " + Utf16ToUtf8(element) + ": '" + Utf16ToUtf8(text) +
+                      "' is not a valid integer value");
+}
+
+int XMLParse::GetIntegerValue(const UnicodeString& element) const {
+  return ToInteger(GetValue(element), element);
+}
+
+std::vector<int> XMLParse::GetIntegerAttributes(const UnicodeString& element) const {
+  std::vector<int> values;
+  for (const UnicodeString& text : GetAttributes(element)) values.push_back(ToInteger(text, element));
   return values;
 }

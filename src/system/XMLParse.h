@@ -41,8 +41,16 @@ class XMLParse {
   // The attribute values of the selected entry's first `element` child, in document order.
   std::vector<UnicodeString> GetAttributes(const UnicodeString& element) const;
 
+  // GetValue and GetAttributes converted with StrToInt. Text that is not a number raises
+  // EConvertError naming the file, the board and the element, for the exception dialog.
+  int GetIntegerValue(const UnicodeString& element) const;
+  std::vector<int> GetIntegerAttributes(const UnicodeString& element) const;
+
  private:
   std::unique_ptr<pugi::xml_document> document_;
+  int ToInteger(const UnicodeString& text, const UnicodeString& element) const;
+
   pugi::xml_node_struct* model_ = nullptr;  // the selected entry, inside document_
+  UnicodeString modelName_;
   UnicodeString fileName_;
 };

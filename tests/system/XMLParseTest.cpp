@@ -49,7 +49,17 @@ TEST_F(XMLParseTest, AttributesComeInDocumentOrderWhateverTheirNames) {
   ASSERT_TRUE(reader_.SelectModel({u"Model"}, u"VANTARA VKB"));
   EXPECT_EQ(reader_.GetAttributes(u"FanPos"),
             (std::vector<UnicodeString>{u"1", u"2", u"3", u"4"}));
-  EXPECT_THROW(StrToInt(reader_.GetValue(u"Sensor")), EConvertError);
+  EXPECT_EQ(reader_.GetIntegerAttributes(u"FanPos"), (std::vector<int>{1, 2, 3, 4}));
+  try {
+    reader_.GetIntegerValue(u"Sensor");
+    FAIL() << "no exception";
+  } catch (const EConvertError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("ModelStore.xml: board \"VANTARA VKB\", element Sensor: 'abc' is not a "
+                           "valid integer value"),
+              std::string::npos)
+        << message;
+  }
 }
 
 TEST(XMLParseFiles, AMissingStoreIsAnEmptyDocument) {
