@@ -32,7 +32,8 @@ class EventLoop {
 
   // Main thread: calls `onReadable` on the main thread whenever `fd` can be read (one per fd).
   // `hasBuffered` tells of input already read into a library's buffer (Xlib's event queue),
-  // which poll cannot see; the loop then calls `onReadable` without waiting.
+  // which poll cannot see; the loop then calls `onReadable` without waiting. It is asked before
+  // every wait, which is also the moment for such a library to flush its output.
   void WatchFd(int fd, Closure onReadable, std::function<bool()> hasBuffered = {});
   void UnwatchFd(int fd);
 

@@ -305,7 +305,9 @@ void X11Window::Activate() {
 void X11Window::SetTransientFor(NativeWindow* owner) {
   Display* d = display_.Get();
   Atom type = display_.Atoms().netWmWindowTypeNormal;
-  if (auto* ownerWindow = dynamic_cast<X11Window*>(owner)) {
+  auto* ownerWindow = dynamic_cast<X11Window*>(owner);
+  isDialog_ = ownerWindow != nullptr;
+  if (ownerWindow) {
     XSetTransientForHint(d, window_, ownerWindow->Handle());
     type = display_.Atoms().netWmWindowTypeDialog;
   } else {
@@ -329,6 +331,8 @@ void X11Window::Handle(const XEvent& event) {
     case MapNotify:
       mapped_ = true;
       minimized_ = false;
+      // A dialog takes the keyboard as it appears (a window manager would give it the focus).
+      if (isDialog_) XSetInputFocus(display_.Get(), window_, RevertToParent, CurrentTime);
       Redraw();
       return;
     case UnmapNotify:

@@ -54,6 +54,7 @@ class X11Window : public NativeWindow {
   TRect bounds_;
   bool mapped_ = false;
   bool shownByProgram_ = false;
+  bool isDialog_ = false;  // transient for another window of ours
   bool minimized_ = false;  // without a window manager, minimising unmaps the window
   TBitmap shown_;  // the frame as shown, kept for exposes
   std::vector<TRect> shape_;  // what was last set as the shape; empty = rectangular
