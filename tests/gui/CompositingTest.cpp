@@ -102,9 +102,9 @@ TEST(CompositingDeathTest, BlendsRejectSourcesWithoutAlpha) {
   TBitmap target(2, 2, pf32bit);
   TBitmap source(2, 2, pf24bit);
   EXPECT_DEATH(BlendOnto24(target, Rect(0, 0, 2, 2), source, {0, 0}, 255),
-               "src->PixelFormat\\(\\) == pf32bit.*src/gui/graphics/Compositing, line");
+               "src.PixelFormat\\(\\) == pf32bit.*src/gui/graphics/Compositing, line");
   EXPECT_DEATH(AlphaBlendOnto(target, Rect(0, 0, 2, 2), source, {0, 0}, 255),
-               "layer->PixelFormat\\(\\) == pf32bit");
+               "layer.PixelFormat\\(\\) == pf32bit");
 }
 
 TEST(Compositing, CanvasCopiesAndBlendsHonourTheViewportOrigin) {

@@ -157,7 +157,7 @@ TEST(RadiateTextPainterDeathTest, RadiateLayerNeedsA32BitLayer) {
   TRadiateTextPainter painter;
   TBitmap layer(4, 4, pf24bit);
   EXPECT_DEATH(painter.RadiateLayer(layer, Rect(0, 0, 4, 4), true, clWhite),
-               "bitmap->PixelFormat\\(\\) == pf32bit.*src/gui/Painter/RadiateTextPainter");
+               "bitmap.PixelFormat\\(\\) == pf32bit.*src/gui/Painter/RadiateTextPainter");
 }
 
 }  // namespace

@@ -24,14 +24,13 @@ const IntMatrix& TRadiateTextPainter::ComputeGlow(const TBitmap& layer, const TR
   return glow_;
 }
 
-void TRadiateTextPainter::RadiateLayer(TBitmap& layer, const TRect& rect, bool premultiply, TColor color) {
-  const TBitmap* bitmap = &layer;
-  GS_ASSERT(bitmap->PixelFormat() == pf32bit);
-  const IntMatrix& glow = ComputeGlow(layer, rect);
+void TRadiateTextPainter::RadiateLayer(TBitmap& bitmap, const TRect& rect, bool premultiply, TColor color) {
+  GS_ASSERT(bitmap.PixelFormat() == pf32bit);
+  const IntMatrix& glow = ComputeGlow(bitmap, rect);
   const unsigned blue = GetBValue(color), green = GetGValue(color), red = GetRValue(color);
   for (int i = 0; i < glow.Rows(); ++i) {
     const int* g = glow.Row(i);
-    std::uint8_t* pixel = layer.ScanLine(rect.Top + i) + rect.Left * 4;
+    std::uint8_t* pixel = bitmap.ScanLine(rect.Top + i) + rect.Left * 4;
     for (int j = 0; j < glow.Cols(); ++j, pixel += 4) {
       const unsigned a = static_cast<unsigned>(std::min(g[j], 255));
       if (premultiply) {

@@ -20,7 +20,7 @@ class TRadiateTextPainter : public TTextPainter {
   const IntMatrix& ComputeGlow(const TBitmap& layer, const TRect& rect);
   // Fills `rect` of the pf32bit layer with `color` and gives it the glow as alpha (capped at
   // 255); with `premultiply` the colour is multiplied by it too.
-  void RadiateLayer(TBitmap& layer, const TRect& rect, bool premultiply, TColor color);
+  void RadiateLayer(TBitmap& bitmap, const TRect& rect, bool premultiply, TColor color);
 
   const OuterGlowFilterFactory& Factory() const { return factory_; }
 

@@ -53,28 +53,25 @@ BlitArea ClipBlit(const TRect& dest, const TBitmap& target, const TBitmap& sourc
   return BlitArea{r, s};
 }
 
-void AlphaBlendOnto(TBitmap& target, const TRect& dest, const TBitmap& source, TPoint sourceOrigin,
+void AlphaBlendOnto(TBitmap& target, const TRect& dest, const TBitmap& layer, TPoint sourceOrigin,
                     std::uint8_t alpha) {
-  const TBitmap* layer = &source;
-  GS_ASSERT(layer->PixelFormat() == pf32bit);
-  const BlitArea area = ClipBlit(dest, target, source, sourceOrigin);
+  GS_ASSERT(layer.PixelFormat() == pf32bit);
+  const BlitArea area = ClipBlit(dest, target, layer, sourceOrigin);
   if (area.IsEmpty()) return;
-  target.Canvas().AlphaBlend(area.dest, source, area.sourceOrigin,
-                             TBlendFunction{alpha, source.PixelFormat() == pf32bit});
+  target.Canvas().AlphaBlend(area.dest, layer, area.sourceOrigin, TBlendFunction{alpha, true});
 }
 
-void BlendOnto24(TBitmap& target, const TRect& dest, const TBitmap& source, TPoint sourceOrigin,
+void BlendOnto24(TBitmap& target, const TRect& dest, const TBitmap& src, TPoint sourceOrigin,
                  std::uint8_t alpha) {
-  const TBitmap* src = &source;
-  GS_ASSERT(src->PixelFormat() == pf32bit);
-  const BlitArea area = ClipBlit(dest, target, source, sourceOrigin);
+  GS_ASSERT(src.PixelFormat() == pf32bit);
+  const BlitArea area = ClipBlit(dest, target, src, sourceOrigin);
   if (target.PixelFormat() != pf24bit) target.SetPixelFormat(pf24bit);
   if (area.IsEmpty()) return;
 
   const double k = alpha / 255.0;
   const int width = area.dest.Width();
   for (int i = 0; i < area.dest.Height(); ++i) {
-    const std::uint8_t* from = source.ScanLine(area.sourceOrigin.Y + i) + area.sourceOrigin.X * 4;
+    const std::uint8_t* from = src.ScanLine(area.sourceOrigin.Y + i) + area.sourceOrigin.X * 4;
     std::uint8_t* to = target.ScanLine(area.dest.Top + i) + area.dest.Left * 3;
     for (int j = 0; j < width; ++j, from += 4, to += 3) {
       const double a = k * (from[3] / 255.0);
@@ -115,8 +112,7 @@ void BlendOntoCanvas(TCanvas& canvas, const TRect& dest, const TBitmap& source, 
   if (dest.IsEmpty()) return;
   if (canvas.Target().PixelFormat() == pf32bit) {
     // On a 32-bit canvas the round trip through a copy of the area blends the same pixels.
-    const TBitmap* layer = &source;
-    GS_ASSERT(layer->PixelFormat() == pf32bit);
+    GS_ASSERT(source.PixelFormat() == pf32bit);
     canvas.AlphaBlend(dest, source, sourceOrigin, TBlendFunction{alpha, true});
     return;
   }

@@ -34,13 +34,13 @@ BlitArea ClipBlit(const TRect& dest, const TBitmap& target, const TBitmap& sourc
 
 // The system alpha blend of a premultiplied pf32bit source (no stretching), constant alpha on
 // top. Honours the target canvas's viewport origin and clip rectangle.
-void AlphaBlendOnto(TBitmap& target, const TRect& dest, const TBitmap& source, TPoint sourceOrigin,
+void AlphaBlendOnto(TBitmap& target, const TRect& dest, const TBitmap& layer, TPoint sourceOrigin,
                     std::uint8_t alpha);
 
 // Software blend of a straight-alpha pf32bit source onto the target, which becomes pf24bit:
 // c = trunc(a * src + (1 - a) * dst) with a = alpha/255 * srcA/255. Works on the pixels
 // directly (no viewport origin, no clip).
-void BlendOnto24(TBitmap& target, const TRect& dest, const TBitmap& source, TPoint sourceOrigin,
+void BlendOnto24(TBitmap& target, const TRect& dest, const TBitmap& src, TPoint sourceOrigin,
                  std::uint8_t alpha);
 
 // Resizes `into` to the rectangle's size and copies that area of the canvas into it (opaque).

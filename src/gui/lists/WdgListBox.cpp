@@ -1,0 +1,101 @@
+#include "gui/lists/WdgListBox.h"
+
+#include "gui/graphics/Compositing.h"
+#include "gui/graphics/Image.h"
+#include "gui/lists/FitText.h"
+#include "platform/TCanvas.h"
+
+namespace gs {
+
+namespace {
+
+constexpr int kItemPitch = 16;
+constexpr int kItemsTop = 2;
+constexpr int kItemInset = 5;
+constexpr int kInitialHeight = 50;
+constexpr TColor kTextColor = 16515071;
+constexpr int kTextHeight = -12;
+constexpr TColor kHoverColor = 7687696;
+
+}  // namespace
+
+WdgListBox::WdgListBox() {
+  LoadImage(ResourceFolder() + u"combobox\\combo_bg_medium.png", background_);
+  LoadImage(ResourceFolder() + u"combobox\\combo_bg_down.png", bottom_);
+  items_.OnChange = [this](WdgListItems*) { ItemsChanged(); };
+  SetBounds(Left(), Top(), background_.Width(), kInitialHeight);
+}
+
+void WdgListBox::SetItemIndex(int index) {
+  itemIndex_ = index;
+  hoverIndex_ = index;
+}
+
+TRect WdgListBox::ItemRect(int index) const {
+  return Rect(kItemInset, kItemsTop + kItemPitch * index, Width() - kItemInset,
+              kItemsTop + kItemPitch * (index + 1));
+}
+
+void WdgListBox::ItemsChanged() {
+  if (itemIndex_ < items_.Count()) return;
+  SetItemIndex(items_.Count() - 1);
+  Invalidate();
+}
+
+void WdgListBox::DoMouseMove(TShiftState, int, int y) {
+  for (int i = 0; i < items_.Count(); ++i) {
+    const TRect band = ItemRect(i);
+    if (y >= band.Top && y < band.Bottom) {
+      hoverIndex_ = i;
+      Invalidate();
+    }
+  }
+}
+
+void WdgListBox::DoMouseDown(TMouseButton, TShiftState, int, int) { itemIndex_ = hoverIndex_; }
+
+// The band's pixels carry the colour with alpha 0: blended as premultiplied, they add the colour
+// to what lies below, brightening the item toward it instead of covering it.
+void WdgListBox::PaintHoverBand(TBitmap& layer, const TRect& itemRect) {
+  if (hoverBand_.Width() != itemRect.Width() || hoverBand_.Height() != itemRect.Height()) {
+    hoverBand_.SetPixelFormat(pf32bit);
+    hoverBand_.SetSize(itemRect.Width(), itemRect.Height());
+    for (int row = 0; row < hoverBand_.Height(); ++row) {
+      std::uint8_t* pixel = hoverBand_.ScanLine(row);
+      for (int column = 0; column < hoverBand_.Width(); ++column, pixel += 4) {
+        pixel[0] = GetBValue(kHoverColor);
+        pixel[1] = GetGValue(kHoverColor);
+        pixel[2] = GetRValue(kHoverColor);
+        pixel[3] = 0;
+      }
+    }
+  }
+  AlphaBlendOnto(layer, itemRect, hoverBand_, TPoint{0, 0}, 255);
+}
+
+void WdgListBox::Paint(TBitmap& target, const TRect& area) {
+  if (Width() <= 0 || Height() <= 0) return;
+  layer_.SetPixelFormat(pf32bit);
+  layer_.SetSize(Width(), Height());
+  ClearBitmap(layer_);
+  TCanvas& canvas = layer_.Canvas();
+
+  const int panelHeight = Height() - bottom_.Height();
+  if (!IsEmptyBitmap(&background_) && panelHeight > 0)
+    canvas.StretchDraw(Rect(0, 0, Width(), panelHeight), background_);
+  if (!IsEmptyBitmap(&bottom_)) canvas.Draw(0, panelHeight, bottom_);
+
+  canvas.Font().SetName("Arial");
+  canvas.Font().SetColor(kTextColor);
+  canvas.Font().SetHeight(kTextHeight);
+  for (int i = 0; i < items_.Count(); ++i) {
+    const TRect itemRect = ItemRect(i);
+    if (itemRect.Top >= Height()) break;  // cut off below the panel
+    if (i == hoverIndex_ && !itemRect.IsEmpty()) PaintHoverBand(layer_, itemRect);
+    FitText(layer_, items_.Get(i), itemRect);
+  }
+
+  DrawGraphic(target, area, layer_);
+}
+
+}  // namespace gs
