@@ -1,0 +1,98 @@
+// The drop-down list on its own: size, hover tracking, and the hover band's additive look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ListsFixture.h"
+#include "PixelSupport.h"
+#include "gui/lists/WdgListBox.h"
+
+namespace gs {
+namespace {
+
+using test::ListsFixture;
+using test::Pixel;
+
+class ListBoxTest : public ListsFixture {
+ protected:
+  void SetUp() override {
+    ListsFixture::SetUp();
+    list->SetParent(root.get());
+    list->SetLeft(20);
+    list->SetTop(30);
+    for (const char16_t* text : {u"CPU", u"System", u"Chipset"}) list->Items().Add(text);
+  }
+
+  TBitmap& Paint() {
+    frame.SetPixelFormat(pf32bit);
+    frame.SetSize(400, 300);
+    test::Fill(frame, Pixel{});
+    root->PaintTree(frame);
+    return frame;
+  }
+
+  WdgListBox* list = new WdgListBox();
+  TBitmap frame;
+};
+
+TEST_F(ListBoxTest, IsAsWideAsItsPanelAndFiftyHigh) {
+  EXPECT_GT(list->Width(), 0);
+  EXPECT_EQ(list->Height(), 50);
+  EXPECT_EQ(list->ItemIndex(), -1);
+  EXPECT_EQ(list->ItemRect(2), Rect(5, 34, list->Width() - 5, 50));
+}
+
+TEST_F(ListBoxTest, HoverFollowsTheItemBandsWhateverTheColumn) {
+  struct Case { int y; int hover; };
+  // Bands are [2 + 16 i, 18 + 16 i); below the last item the hover stays where it was.
+  for (Case c : {Case{2, 0}, Case{17, 0}, Case{18, 1}, Case{49, 2}, Case{1, 2}}) {
+    root->MouseMove({}, list->Left() + list->Width() - 1, list->Top() + c.y);
+    EXPECT_EQ(list->HoverIndex(), c.hover) << "y " << c.y;
+  }
+  list->SetItemIndex(1);
+  EXPECT_EQ(list->HoverIndex(), 1) << "selecting moves the highlight too";
+}
+
+TEST_F(ListBoxTest, ThePressPicksTheHoveredItem) {
+  root->MouseMove({}, list->Left() + 10, list->Top() + 20);
+  root->MouseDown(mbLeft, test::kLeftHeld, list->Left() + 10, list->Top() + 20);
+  EXPECT_EQ(list->ItemIndex(), 1);
+}
+
+TEST_F(ListBoxTest, TheHoverBandAddsItsColourToThePanel) {
+  // A column right of the texts, inside item 0's band.
+  const int x = list->Left() + list->Width() - 7, y = list->Top() + 10;
+  const Pixel plain = test::PixelAt(Paint(), x, y);
+  list->SetItemIndex(0);
+  const Pixel hovered = test::PixelAt(Paint(), x, y);
+
+  // 7687696 = red 0x10, green 0x4E, blue 0x75, added with saturation.
+  auto add = [](int a, int b) { return static_cast<std::uint8_t>(std::min(255, a + b)); };
+  EXPECT_EQ(hovered, (Pixel{add(plain.b, 0x75), add(plain.g, 0x4E), add(plain.r, 0x10), plain.a}));
+}
+
+TEST_F(ListBoxTest, TextStaysInsideItsBand) {
+  list->Items().Add(u"A very long temperature source name that cannot fit");
+  list->SetHeight(120);
+  const TRect band = list->ItemRect(3);
+  TBitmap withLongItem(0, 0, pf32bit);
+  withLongItem.Assign(Paint());
+  list->Items().Clear();
+  const TBitmap& empty = Paint();
+
+  bool textInBand = false;
+  for (int y = band.Top; y < band.Bottom; ++y) {
+    for (int x = 0; x < list->Width(); ++x) {
+      const bool differs = !(test::PixelAt(withLongItem, list->Left() + x, list->Top() + y) ==
+                             test::PixelAt(empty, list->Left() + x, list->Top() + y));
+      if (x < band.Left || x >= band.Right) {
+        EXPECT_FALSE(differs) << "text outside the band at x " << x;
+      }
+      textInBand = textInBand || differs;
+    }
+  }
+  EXPECT_TRUE(textInBand);
+}
+
+}  // namespace
+}  // namespace gs
