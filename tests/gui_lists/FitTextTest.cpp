@@ -36,6 +36,18 @@ TEST_F(FitTextTest, CutsLongTextsToTheirStartAndAnEllipsis) {
     EXPECT_EQ(shown.substr(0, kept), text.substr(0, kept));
     EXPECT_LT(kept + 1, text.size()) << "at least the overflow and one more character go";
     EXPECT_LE(MeasureSingleLine(canvas, shown), width);
+
+    // The dropped tail (less the one extra character) is the shortest at least as wide as the
+    // overflow.
+    const int overflow = full - width + MeasureSingleLine(canvas, u" ...");
+    auto tailWidth = [&](std::size_t tail) {
+      return MeasureSingleLine(canvas, std::u16string_view(text).substr(text.size() - tail));
+    };
+    const std::size_t tail = text.size() - kept - 1;
+    EXPECT_GE(tailWidth(tail), overflow);
+    if (tail > 1) {
+      EXPECT_LT(tailWidth(tail - 1), overflow);
+    }
   }
 }
 

@@ -25,12 +25,20 @@ UnicodeString ShortenToFit(TCanvas& canvas, const UnicodeString& text, int width
 
   const int overflow = textWidth - width + MeasureSingleLine(canvas, kEllipsis);
   const int length = static_cast<int>(text.size());
-  // Tails only grow as they get longer, so the first wide enough one is the shortest.
-  int tail = 1;
-  while (tail < length &&
-         MeasureSingleLine(canvas, std::u16string_view(text).substr(length - tail)) < overflow)
-    ++tail;
-  const int kept = std::max(0, length - tail - 1);
+  auto tailWidth = [&](int tail) {
+    return MeasureSingleLine(canvas, std::u16string_view(text).substr(static_cast<std::size_t>(length - tail)));
+  };
+  // A tail only gets wider as it grows, so the shortest one wide enough is found by halving
+  // (this runs on every paint of a long item); the whole text stands in when none is.
+  int low = 1, high = length;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (tailWidth(middle) >= overflow)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  const int kept = std::max(0, length - low - 1);
   return text.substr(0, static_cast<std::size_t>(kept)) + kEllipsis;
 }
 
