@@ -58,13 +58,16 @@ TEST_F(ImageTest, MissingPictureGivesOneMessageAndAnEmptyBitmap) {
   EXPECT_FALSE(LoadImage(path, picture));
   EXPECT_TRUE(IsEmptyBitmap(&picture));
   EXPECT_EQ(platform::ShownMessageBoxes(),
-            (std::vector<platform::MessageBoxRecord>{{u"LoadImage", u"Can not load image " + path}}));
+            (std::vector<platform::MessageBoxRecord>{
+                {u"LoadImage", u"Can not load image " + platform::ProgramFolderWide() +
+                                   u"resource/x/missing_n.png"}}))
+      << "the message names the file as the file system knows it";
 }
 
 TEST_F(ImageTest, ButtonWithAMissingPictureIsReportedOnceAndFallsBack) {
   std::unique_ptr<WdgButton> button(CreateButton({u"x\\small_n.png", u"", u"x\\small_o.png", u""}));
   ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(platform::ShownMessageBoxes()[0].Text, u"Can not load image " + ResourceFolder() + u"x\\small_o.png");
+  EXPECT_EQ(platform::ShownMessageBoxes()[0].Text, u"Can not load image " + platform::ProgramFolderWide() + u"resource/x/small_o.png");
   EXPECT_EQ(button->Width(), 3) << "sized by the raised picture";
   EXPECT_EQ(button->Height(), 2);
   EXPECT_EQ(&button->Appearance().GetBitmap(lookHovered), &button->Appearance().Raised());

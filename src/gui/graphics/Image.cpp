@@ -1,5 +1,8 @@
 #include "gui/graphics/Image.h"
 
+#include <algorithm>
+#include <iostream>
+
 #include "platform/MessageBox.h"
 #include "platform/PathResolver.h"
 #include "platform/Png.h"
@@ -13,8 +16,12 @@ bool LoadImage(const UnicodeString& path, TBitmap& dest) {
   const platform::PngResult loaded = platform::LoadPng(platform::ResolvePath(path), dest);
   if (dest.PixelFormat() != pf32bit) dest.SetPixelFormat(pf32bit);
   if (loaded && !dest.Empty()) return true;
-  // The decoder's own reason stays out of the box: the user sees which picture is missing.
-  platform::ShowMessageBox(u"LoadImage", u"Can not load image " + path);
+  // The box names the picture as the file system knows it; the decoder's reason (missing,
+  // truncated, not a PNG) goes to stderr for whoever looks closer.
+  UnicodeString shown = path;
+  std::replace(shown.begin(), shown.end(), u'\\', u'/');
+  if (!loaded) std::cerr << loaded.error << "\n";
+  platform::ShowMessageBox(u"LoadImage", u"Can not load image " + shown);
   return false;
 }
 
