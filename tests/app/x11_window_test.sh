@@ -23,7 +23,7 @@ check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what
 
 screen_w=1280 screen_h=800
 display_number=$((200 + $$ % 500))
-Xvfb ":$display_number" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb ":$display_number" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=":$display_number"
 for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
