@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "DemoWorld.h"
@@ -221,16 +222,24 @@ TEST_F(DirectorTest, MinimiseMessageIconifiesAndActivateRestores) {
   EXPECT_FALSE(form->IsMinimized());
 }
 
-TEST_F(DirectorTest, MissingPictureIsReportedOnceAndTheWindowStillOpens) {
-  // A program folder like the real one, but without the shadow picture.
-  const fs::path folder = world / "program";
+// A program folder like the real one whose resource folder and data files are copies the test
+// may break; everything else links to the built program folder.
+fs::path CopyOfProgramFolder(const fs::path& folder) {
+  fs::remove_all(folder);
   fs::create_directories(folder);
   for (const auto& entry : fs::directory_iterator(KELVANE_BIN_DIR)) {
-    if (entry.path().filename() != "resource") {
-      fs::create_symlink(entry.path(), folder / entry.path().filename());
+    const auto name = entry.path().filename();
+    if (name == "resource" || name == "ModelStore.xml") {
+      fs::copy(entry.path(), folder / name, fs::copy_options::recursive);
+    } else {
+      fs::create_symlink(entry.path(), folder / name);
     }
   }
-  fs::copy(fs::path(KELVANE_BIN_DIR) / "resource", folder / "resource", fs::copy_options::recursive);
+  return folder;
+}
+
+TEST_F(DirectorTest, MissingPictureIsReportedOnceAndTheWindowStillOpens) {
+  const fs::path folder = CopyOfProgramFolder(world / "program");
   fs::remove(folder / "resource" / "big_bg001_shadow.png");
   platform::SetProgramFolder(folder);
 
@@ -242,7 +251,24 @@ TEST_F(DirectorTest, MissingPictureIsReportedOnceAndTheWindowStillOpens) {
                                u"resource/big_bg001_shadow.png");
   EXPECT_GT(form->Width(), 0);
   EXPECT_TRUE(form->Visible());
-  fs::remove_all(folder);
+}
+
+TEST_F(DirectorTest, MalformedModelStoreIsShownWithFileAndLineAndTheWindowStillOpens) {
+  const fs::path folder = CopyOfProgramFolder(world / "program");
+  {
+    std::ofstream store(folder / "ModelStore.xml", std::ios::trunc);
+    store << "<ModelStore>\n  <Model Name=\"VANTARA VKA R2.0\">\n    <ModelName>VKA R2.0\n</ModelStore>\n";
+  }
+  platform::SetProgramFolder(folder);
+
+  Start();
+  const auto shown = platform::ShownMessageBoxes();
+  ASSERT_EQ(shown.size(), 1u);
+  const std::string text = platform::Utf16ToUtf8(shown[0].Text);
+  EXPECT_NE(text.find("ModelStore.xml"), std::string::npos) << text;
+  EXPECT_NE(text.find("line"), std::string::npos) << text;
+  EXPECT_EQ(form->GetDirector().GetModelName(), u"");
+  EXPECT_TRUE(form->Visible());
 }
 
 }  // namespace
