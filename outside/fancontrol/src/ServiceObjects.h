@@ -1,0 +1,24 @@
+#pragma once
+// The service's object model as the program reaches it by member name:
+//   FanControlManager: ConstraintType, Controls
+//   Controls: Count, Item(i)                     -> Control
+//   Control: Name, DisplayName, Profiles, ThermalWeights, MinimalDuty, StartupProfileIndex,
+//            CalculatedDuty(t), EcMode, EcFanStop, NormalizeFanCurve(curve), ApplyIndex(p)
+//   Profiles: Count, Item(p), SaveUserProfile(curve)
+//   Profile: Name, FanCurve                      -> a copy the caller may edit
+//   FanCurve: Count, Item(i), AddPoint(t, s)     Point: Temperature, Speed
+//   ThermalWeights: Count, Item(j) (read/write), Save
+// Objects only reach the engine; edits of a curve or of the weights stay in the object until
+// SaveUserProfile or Save hands them over.
+
+#include "FanControlEngine.h"
+
+#include "platform/AutomationDispatch.h"
+
+#include <memory>
+
+namespace fancontrol {
+
+std::unique_ptr<platform::IDispatchObject> MakeManagerObject(std::shared_ptr<FanControlEngine> engine);
+
+}  // namespace fancontrol
