@@ -133,6 +133,17 @@ void TCanvas::AlphaBlend(const TRect& dest, const TBitmap& source, TPoint source
     std::uint8_t* t = target_.ScanLine(y) + d.Left * toBpp;
     for (int x = d.Left; x < d.Right; ++x, s += fromBpp, t += toBpp) {
       const unsigned sa = sourceAlpha ? s[3] : 255;
+      // Two exact shortcuts of the rule below, for the pixels that make up most of a frame:
+      // a fully transparent black pixel leaves the target as it is, and an opaque one at full
+      // strength replaces it.
+      if (sa == 0 && s[0] == 0 && s[1] == 0 && s[2] == 0) continue;
+      if (sa == 255 && k == 255) {
+        t[0] = s[0];
+        t[1] = s[1];
+        t[2] = s[2];
+        if (toBpp == 4) t[3] = 255;
+        continue;
+      }
       const unsigned sak = sa * k;
       t[0] = BlendChannel(s[0], t[0], k, sak);
       t[1] = BlendChannel(s[1], t[1], k, sak);

@@ -25,6 +25,8 @@ const BlendCase kBlendCases[] = {
     {"half-covered source, full strength", {100, 50, 25, 128}, {200, 200, 200, 255}, 255, true, {200, 150, 125, 255}},
     {"half-covered source, half strength", {100, 50, 25, 128}, {200, 200, 200, 255}, 128, true, {200, 175, 162, 255}},
     {"transparent source leaves the target", {0, 0, 0, 0}, {200, 100, 50, 128}, 255, true, {200, 100, 50, 128}},
+    {"transparent but coloured source adds its colour", {5, 6, 7, 0}, {200, 100, 50, 128}, 255, true, {205, 106, 57, 128}},
+    {"opaque source at half strength mixes", {10, 20, 30, 255}, {200, 100, 50, 128}, 128, true, {105, 60, 40, 192}},
     {"opaque source at full strength copies", {10, 20, 30, 255}, {200, 100, 50, 128}, 255, true, {10, 20, 30, 255}},
     {"onto a transparent target", {64, 32, 16, 128}, {0, 0, 0, 0}, 255, true, {64, 32, 16, 128}},
     {"constant alpha 0 changes nothing", {10, 20, 30, 255}, {200, 100, 50, 128}, 0, true, {200, 100, 50, 128}},
