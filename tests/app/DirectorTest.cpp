@@ -2,10 +2,13 @@
 // hook, refresh ticks and the ones skipped after a suspend, window messages, missing pictures.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "DemoWorld.h"
 #include "app/Director.h"
@@ -14,8 +17,10 @@
 #include "gui/widgets/WdgImage.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/EventLoop.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SingleInstance.h"
 #include "platform/SuspendMonitor.h"
 #include "platform/TextConversion.h"
 #include "platform/headless/HeadlessDesktop.h"
@@ -212,6 +217,28 @@ TEST_F(DirectorTest, WindowMessages) {
     EXPECT_EQ(form->GetDirector().TicksToSkip(), c.ticksToSkip);
     form.reset();
   }
+}
+
+TEST_F(DirectorTest, SuspendNoticeFromAnotherProcessArrivesOverTheInstanceSocket) {
+  Start();
+  platform::SingleInstance running("director-test", world / "run");
+  ASSERT_EQ(running.Acquire(), platform::SingleInstance::Outcome::Acquired) << running.Error();
+  running.SetHandler([this](const platform::InstanceMessage& m) {
+    form->HandleMessage(m.Message, m.WParam, m.LParam);
+  });
+  std::atomic<bool> sent{false}, answered{false};
+  std::thread sender([&] {
+    const platform::SingleInstance second("director-test", world / "run");
+    answered = second.SendToRunning({platform::WM_POWERBROADCAST, platform::PBT_APMSUSPEND, 0});
+    sent = true;
+  });
+  for (int turn = 0; turn < 2000 && !sent; ++turn) {
+    platform::EventLoop::Main().ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  sender.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(form->GetDirector().TicksToSkip(), Director::kTicksSkippedAfterSuspend);
 }
 
 TEST_F(DirectorTest, MinimiseMessageIconifiesAndActivateRestores) {
