@@ -93,6 +93,8 @@ check "dragging the background moves the window (got $x3,$y3)" \
 "$tools/kelvane-send" 1024 84
 sleep 0.3
 check "message 1024 with wParam 84 does not close" running
+check "the suspend notice (536, 4) is delivered and handled" "$tools/kelvane-send" 536 4
+check "the program goes on after a suspend notice" running
 
 xdotool mousemove "$((x3 + 795 + 8))" "$((y3 + 11 + 8))" click 1
 sleep 0.5
