@@ -19,16 +19,24 @@ using VariantArgs = std::vector<Variant>;
 // A member's answer: a value (empty for members that give nothing back) or a failure cause.
 class DispatchResult {
  public:
-  static DispatchResult Value(Variant value) { return DispatchResult(std::move(value), {}); }
-  static DispatchResult Done() { return DispatchResult({}, {}); }
-  static DispatchResult Failure(std::string cause) { return DispatchResult({}, std::move(cause)); }
+  static DispatchResult Value(Variant value) {
+    DispatchResult result;
+    result.value_ = std::move(value);
+    return result;
+  }
+  static DispatchResult Done() { return DispatchResult(); }
+  static DispatchResult Failure(std::string cause) {
+    DispatchResult result;
+    result.cause_ = std::move(cause);
+    return result;
+  }
 
   bool Failed() const { return !cause_.empty(); }
   const Variant& GetValue() const { return value_; }
   const std::string& Cause() const { return cause_; }
 
  private:
-  DispatchResult(Variant value, std::string cause) : value_(std::move(value)), cause_(std::move(cause)) {}
+  DispatchResult() = default;
   Variant value_;
   std::string cause_;
 };
