@@ -1,0 +1,126 @@
+#include "platform/CtlControlHost.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/TCanvas.h"
+
+TControlHost::TControlHost(TForm& form) : form_(form) {
+  // Handlers already on the form run first so the form's own behaviour stays as it was.
+  auto paint = form_.OnPaint;
+  form_.OnPaint = [this, paint](TObject* sender) {
+    if (paint) paint(sender);
+    PaintControls(form_.Canvas());
+  };
+  auto down = form_.OnMouseDown;
+  form_.OnMouseDown = [this, down](TObject* sender, TMouseButton b, TShiftState s, int x, int y) {
+    if (down) down(sender, b, s, x, y);
+    MouseDown(b, s, x, y);
+  };
+  auto up = form_.OnMouseUp;
+  form_.OnMouseUp = [this, up](TObject* sender, TMouseButton b, TShiftState s, int x, int y) {
+    if (up) up(sender, b, s, x, y);
+    MouseUp(b, s, x, y);
+  };
+  auto move = form_.OnMouseMove;
+  form_.OnMouseMove = [this, move](TObject* sender, TShiftState s, int x, int y) {
+    if (move) move(sender, s, x, y);
+    MouseMove(s, x, y);
+  };
+  auto leave = form_.OnMouseLeave;
+  form_.OnMouseLeave = [this, leave](TObject* sender) {
+    if (leave) leave(sender);
+    MouseLeave();
+  };
+  auto keyDown = form_.OnKeyDown;
+  form_.OnKeyDown = [this, keyDown](TObject* sender, unsigned short& key, TShiftState shift) {
+    if (keyDown) keyDown(sender, key, shift);
+    if (key != 0 && focused_ != nullptr) focused_->KeyDown(key, shift);
+  };
+  auto keyPress = form_.OnKeyPress;
+  form_.OnKeyPress = [this, keyPress](TObject* sender, char16_t& key) {
+    if (keyPress) keyPress(sender, key);
+    if (key != 0 && focused_ != nullptr) focused_->KeyPress(key);
+  };
+}
+
+void TControlHost::Adopt(std::unique_ptr<TControl> control) {
+  assert(control != nullptr && control->host_ == nullptr);
+  control->host_ = this;
+  controls_.push_back(std::move(control));
+  if (focused_ == nullptr && controls_.back()->CanFocus()) focused_ = controls_.back().get();
+  Invalidate();
+}
+
+void TControlHost::SendToBack(TControl& control) {
+  auto it = std::find_if(controls_.begin(), controls_.end(),
+                         [&](const auto& c) { return c.get() == &control; });
+  assert(it != controls_.end());
+  std::rotate(controls_.begin(), it, it + 1);
+  Invalidate();
+}
+
+void TControlHost::SetFocus(TControl* control) {
+  if (control == focused_) return;
+  TControl* previous = focused_;
+  focused_ = control;
+  if (previous != nullptr) previous->FocusChanged();
+  if (focused_ != nullptr) focused_->FocusChanged();
+}
+
+void TControlHost::PaintControls(TCanvas& canvas) {
+  const TPoint origin = canvas.ViewportOrigin();
+  const auto clip = canvas.ClipRect();
+  for (const auto& control : controls_) {
+    if (!control->Visible() || control->BoundsRect().IsEmpty()) continue;
+    const TRect bounds = control->BoundsRect();
+    canvas.SetViewportOrigin({origin.X + bounds.Left, origin.Y + bounds.Top});
+    canvas.SetClipRect(Bounds(origin.X + bounds.Left, origin.Y + bounds.Top, bounds.Width(),
+                              bounds.Height()));
+    control->Paint(canvas);
+  }
+  canvas.SetViewportOrigin(origin);
+  canvas.SetClipRect(clip);
+}
+
+TControl* TControlHost::ControlAt(int x, int y) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = it->get();
+    if (c->Visible() && c->BoundsRect().Contains({x, y})) return c;
+  }
+  return nullptr;
+}
+
+void TControlHost::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TControl* target = captured_ != nullptr ? captured_ : ControlAt(x, y);
+  if (target == nullptr || !target->Enabled()) return;
+  captured_ = target;
+  if (target->CanFocus()) SetFocus(target);
+  target->MouseDown(button, shift, x - target->Left(), y - target->Top());
+}
+
+void TControlHost::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TControl* target = captured_;
+  captured_ = nullptr;
+  if (target == nullptr) return;
+  target->MouseUp(button, shift, x - target->Left(), y - target->Top());
+  // A click is a press and a release on the same control.
+  if (button == mbLeft && target->Enabled() && target->BoundsRect().Contains({x, y}) &&
+      target->OnClick) {
+    target->OnClick(target);
+  }
+  MouseMove(shift, x, y);
+}
+
+void TControlHost::MouseMove(TShiftState shift, int x, int y) {
+  TControl* under = captured_ != nullptr ? captured_ : ControlAt(x, y);
+  if (hovered_ != nullptr && hovered_ != under) hovered_->MouseLeave();
+  hovered_ = under;
+  if (under != nullptr) under->MouseMove(shift, x - under->Left(), y - under->Top());
+}
+
+void TControlHost::MouseLeave() {
+  if (captured_ != nullptr) return;
+  if (hovered_ != nullptr) hovered_->MouseLeave();
+  hovered_ = nullptr;
+}

@@ -1,0 +1,53 @@
+// Gives a form a list of drawn controls. The host hooks the form's paint, mouse and key events
+// (keeping any handlers set before it, which run first): it paints every visible control in
+// creation order, sends mouse input to the topmost control under the pointer (and keeps sending
+// it there while a button is held), and sends keys to the focused control.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/CtlControl.h"
+#include "platform/TForm.h"
+
+class TControlHost {
+ public:
+  // Hooks `form`'s events; the form must outlive the host.
+  explicit TControlHost(TForm& form);
+  TControlHost(const TControlHost&) = delete;
+  TControlHost& operator=(const TControlHost&) = delete;
+
+  // Takes ownership and returns the control for the caller to set up.
+  template <typename T, typename... Args>
+  T& Add(Args&&... args) {
+    auto control = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *control;
+    Adopt(std::move(control));
+    return ref;
+  }
+  void Adopt(std::unique_ptr<TControl> control);
+  // Moves a control to the bottom of the paint order (drawn first, hit last).
+  void SendToBack(TControl& control);
+
+  TForm& Form() const { return form_; }
+  void Invalidate() { form_.Invalidate(); }
+  TControl* FocusedControl() const { return focused_; }
+  void SetFocus(TControl* control);
+
+  // Paints all controls on `canvas` (the form's Canvas in OnPaint).
+  void PaintControls(TCanvas& canvas);
+  TControl* ControlAt(int x, int y) const;
+
+ private:
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseMove(TShiftState shift, int x, int y);
+  void MouseLeave();
+
+  TForm& form_;
+  std::vector<std::unique_ptr<TControl>> controls_;  // paint order, bottom first
+  TControl* focused_ = nullptr;
+  TControl* captured_ = nullptr;  // pressed control; keeps the mouse until the release
+  TControl* hovered_ = nullptr;
+};
