@@ -51,6 +51,10 @@ class TControl : public TObject {
   virtual void KeyPress(char16_t& /*key*/) {}
   virtual void FocusChanged() { Invalidate(); }
 
+  // A press and release of the left button on the control; fires OnClick.
+  virtual void Click() {
+    if (OnClick) OnClick(this);
+  }
   TNotifyEvent OnClick;
 
  protected:

@@ -105,9 +105,8 @@ void TControlHost::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
   if (target == nullptr) return;
   target->MouseUp(button, shift, x - target->Left(), y - target->Top());
   // A click is a press and a release on the same control.
-  if (button == mbLeft && target->Enabled() && target->BoundsRect().Contains({x, y}) &&
-      target->OnClick) {
-    target->OnClick(target);
+  if (button == mbLeft && target->Enabled() && target->BoundsRect().Contains({x, y})) {
+    target->Click();
   }
   MouseMove(shift, x, y);
 }
