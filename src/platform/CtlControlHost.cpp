@@ -5,43 +5,54 @@
 
 #include "platform/TCanvas.h"
 
-TControlHost::TControlHost(TForm& form) : form_(form) {
+TControlHost::TControlHost(TForm& form)
+    : form_(form),
+      formPaint_(form.OnPaint),
+      formMouseDown_(form.OnMouseDown),
+      formMouseUp_(form.OnMouseUp),
+      formMouseMove_(form.OnMouseMove),
+      formMouseLeave_(form.OnMouseLeave),
+      formKeyDown_(form.OnKeyDown),
+      formKeyPress_(form.OnKeyPress) {
   // Handlers already on the form run first so the form's own behaviour stays as it was.
-  auto paint = form_.OnPaint;
-  form_.OnPaint = [this, paint](TObject* sender) {
-    if (paint) paint(sender);
+  form_.OnPaint = [this](TObject* sender) {
+    if (formPaint_) formPaint_(sender);
     PaintControls(form_.Canvas());
   };
-  auto down = form_.OnMouseDown;
-  form_.OnMouseDown = [this, down](TObject* sender, TMouseButton b, TShiftState s, int x, int y) {
-    if (down) down(sender, b, s, x, y);
+  form_.OnMouseDown = [this](TObject* sender, TMouseButton b, TShiftState s, int x, int y) {
+    if (formMouseDown_) formMouseDown_(sender, b, s, x, y);
     MouseDown(b, s, x, y);
   };
-  auto up = form_.OnMouseUp;
-  form_.OnMouseUp = [this, up](TObject* sender, TMouseButton b, TShiftState s, int x, int y) {
-    if (up) up(sender, b, s, x, y);
+  form_.OnMouseUp = [this](TObject* sender, TMouseButton b, TShiftState s, int x, int y) {
+    if (formMouseUp_) formMouseUp_(sender, b, s, x, y);
     MouseUp(b, s, x, y);
   };
-  auto move = form_.OnMouseMove;
-  form_.OnMouseMove = [this, move](TObject* sender, TShiftState s, int x, int y) {
-    if (move) move(sender, s, x, y);
+  form_.OnMouseMove = [this](TObject* sender, TShiftState s, int x, int y) {
+    if (formMouseMove_) formMouseMove_(sender, s, x, y);
     MouseMove(s, x, y);
   };
-  auto leave = form_.OnMouseLeave;
-  form_.OnMouseLeave = [this, leave](TObject* sender) {
-    if (leave) leave(sender);
+  form_.OnMouseLeave = [this](TObject* sender) {
+    if (formMouseLeave_) formMouseLeave_(sender);
     MouseLeave();
   };
-  auto keyDown = form_.OnKeyDown;
-  form_.OnKeyDown = [this, keyDown](TObject* sender, unsigned short& key, TShiftState shift) {
-    if (keyDown) keyDown(sender, key, shift);
+  form_.OnKeyDown = [this](TObject* sender, unsigned short& key, TShiftState shift) {
+    if (formKeyDown_) formKeyDown_(sender, key, shift);
     if (key != 0 && focused_ != nullptr) focused_->KeyDown(key, shift);
   };
-  auto keyPress = form_.OnKeyPress;
-  form_.OnKeyPress = [this, keyPress](TObject* sender, char16_t& key) {
-    if (keyPress) keyPress(sender, key);
+  form_.OnKeyPress = [this](TObject* sender, char16_t& key) {
+    if (formKeyPress_) formKeyPress_(sender, key);
     if (key != 0 && focused_ != nullptr) focused_->KeyPress(key);
   };
+}
+
+TControlHost::~TControlHost() {
+  form_.OnPaint = formPaint_;
+  form_.OnMouseDown = formMouseDown_;
+  form_.OnMouseUp = formMouseUp_;
+  form_.OnMouseMove = formMouseMove_;
+  form_.OnMouseLeave = formMouseLeave_;
+  form_.OnKeyDown = formKeyDown_;
+  form_.OnKeyPress = formKeyPress_;
 }
 
 void TControlHost::Adopt(std::unique_ptr<TControl> control) {

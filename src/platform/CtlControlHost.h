@@ -15,6 +15,8 @@ class TControlHost {
  public:
   // Hooks `form`'s events; the form must outlive the host.
   explicit TControlHost(TForm& form);
+  // Puts the form's earlier handlers back, so a form that outlives its host calls nothing dead.
+  ~TControlHost();
   TControlHost(const TControlHost&) = delete;
   TControlHost& operator=(const TControlHost&) = delete;
 
@@ -46,6 +48,14 @@ class TControlHost {
   void MouseLeave();
 
   TForm& form_;
+  // The form's handlers from before the host hooked in.
+  TNotifyEvent formPaint_;
+  TMouseEvent formMouseDown_;
+  TMouseEvent formMouseUp_;
+  TMouseMoveEvent formMouseMove_;
+  TNotifyEvent formMouseLeave_;
+  TKeyEvent formKeyDown_;
+  TKeyPressEvent formKeyPress_;
   std::vector<std::unique_ptr<TControl>> controls_;  // paint order, bottom first
   TControl* focused_ = nullptr;
   TControl* captured_ = nullptr;  // pressed control; keeps the mouse until the release

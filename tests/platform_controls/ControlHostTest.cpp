@@ -88,3 +88,19 @@ TEST_F(ControlHostTest, ClickFiresOnlyForPressAndReleaseOnTheSameControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlHostLifetimeTest, AHostGoneGivesTheFormItsOwnHandlersBack) {
+  TForm form;
+  int paints = 0;
+  form.OnPaint = [&](TObject*) { ++paints; };
+  {
+    TControlHost host(form);
+    host.Add<TEdit>();
+  }
+  form.OnPaint(&form);  // would reach the dead host if it were still hooked
+  EXPECT_EQ(paints, 1);
+}
+
+}  // namespace
