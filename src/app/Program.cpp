@@ -9,8 +9,15 @@
 #include "platform/Application.h"
 #include "platform/SingleInstance.h"
 #include "platform/SuspendMonitor.h"
+#include "scenes/sensor/PositionForm.h"
+#include "scenes/sensor/RenameForm.h"
 
-void CreateKelvaneForms() { Application->CreateForm<TMainForm>(); }
+void CreateKelvaneForms() {
+  TMainForm* mainForm = Application->CreateForm<TMainForm>();
+  // The fan-name dialogs exist from the start, hidden, owned by the application like the window.
+  Application->CreateForm<TRenameForm>(*mainForm);
+  Application->CreateForm<TPositionForm>(*mainForm);
+}
 
 int RunKelvane() {
   platform::SingleInstance instance(kInstanceLockName);
