@@ -79,4 +79,16 @@ std::string Utf8ToCp437(std::string_view utf8, std::size_t maxCharacters)
     return converted;
 }
 
+std::u16string Cp437ToUtf16(std::string_view cp437)
+{
+    std::u16string converted;
+    converted.reserve(cp437.size());
+    for (char c : cp437) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0) break;
+        converted += byte < 0x80 ? static_cast<char16_t>(byte) : static_cast<char16_t>(kHighHalf[byte - 0x80]);
+    }
+    return converted;
+}
+
 }  // namespace boardquery

@@ -11,4 +11,8 @@ namespace boardquery {
 // that is not valid UTF-8, becomes '?'. The text ends at a NUL character.
 std::string Utf8ToCp437(std::string_view utf8, std::size_t maxCharacters);
 
+// The reverse, for the program reading what GetModel wrote: every byte has its character; the
+// text ends at a NUL byte.
+std::u16string Cp437ToUtf16(std::string_view cp437);
+
 }  // namespace boardquery

@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/RefreshSensorThread.h"
 #include "app/Scene.h"
+#include "Cp437.h"
 #include "gui/graphics/Image.h"
 #include "gui/util/LayeredWindow.h"
 #include "gui/util/WidgetInput.h"
@@ -18,7 +19,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Screen.h"
 #include "platform/TCanvas.h"
-#include "platform/TextConversion.h"
 #include "scenes/fancontrol/FanControlScene.h"
 #include "scenes/sensor/SensorScene.h"
 #include "system/XMLParse.h"
@@ -56,7 +56,8 @@ void Director::ReadModelName() {
   try {
     XMLParse store;
     store.Open(ProgramFile(u"ModelStore.xml"), u"ModelStore");
-    const UnicodeString board = platform::Utf8ToUtf16(mainForm.BoardModel());
+    // The board query library hands the name over in code page 437.
+    const UnicodeString board = boardquery::Cp437ToUtf16(mainForm.BoardModel());
     if (store.SelectModel({u"Model"}, board)) modelName = store.GetValue(u"ModelName");
   } catch (const std::exception& error) {
     // A broken model store must not keep the window from opening: say what is wrong and go on

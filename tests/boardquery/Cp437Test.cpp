@@ -33,5 +33,14 @@ TEST(Cp437, StopsAtTheCharacterLimit)
     EXPECT_EQ(Utf8ToCp437("abc", 511), "abc");
 }
 
+TEST(Cp437, ReadsBackWhatItWrote)
+{
+    const std::string name = "VANTARA VK\u00c4 \u03b1\u00b0";
+    const std::string cp437 = Utf8ToCp437(name, 511);
+    EXPECT_EQ(cp437, "VANTARA VK\x8e \xe0\xf8");
+    EXPECT_EQ(Cp437ToUtf16(cp437), u"VANTARA VK\u00c4 \u03b1\u00b0");
+    EXPECT_EQ(Cp437ToUtf16(std::string("AB\0CD", 5)), u"AB");
+}
+
 }  // namespace
 }  // namespace boardquery
