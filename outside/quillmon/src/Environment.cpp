@@ -1,5 +1,7 @@
 #include "Environment.h"
 
+#include "StateFolder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,14 +31,7 @@ SourceChoice SourceFromEnvironment()
 
 std::filesystem::path StateFileFromEnvironment()
 {
-    std::filesystem::path folder;
-    if (std::string_view dir = Variable("KELVANE_STATE_DIR"); !dir.empty())
-        folder = dir;
-    else if (std::string_view xdg = Variable("XDG_STATE_HOME"); !xdg.empty())
-        folder = std::filesystem::path(xdg) / "kelvane";
-    else
-        folder = std::filesystem::path(Variable("HOME")) / ".local/state/kelvane";
-    return folder / "quillmon.state";
+    return outside::StateFolderFromEnvironment() / "quillmon.state";
 }
 
 std::string BoardNameFromEnvironment()
