@@ -1,7 +1,9 @@
 #include "platform/x11/X11Backend.h"
 
+#include "platform/CtlClipboard.h"
 #include "platform/EventLoop.h"
 #include "platform/TForm.h"
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Window.h"
 
@@ -11,12 +13,17 @@ namespace {
 
 class X11Backend : public WindowBackend {
  public:
-  explicit X11Backend(std::unique_ptr<X11Display> display) : display_(std::move(display)) {
+  explicit X11Backend(std::unique_ptr<X11Display> display)
+      : display_(std::move(display)), clipboard_(std::make_unique<X11Clipboard>(*display_)) {
     X11Display* d = display_.get();
+    // Made before this back-end is complete, the process clipboard outlives it.
+    Clipboard::Instance().SetSystem(clipboard_.get());
     // Xlib reads ahead into its own queue, which poll cannot see; the loop asks before waiting.
     EventLoop::Main().WatchFd(
         ConnectionNumber(d->Get()), [d] { d->DispatchEvents(); }, [d] { return d->FlushAndCheckQueued(); });
   }
+
+  ~X11Backend() override { Clipboard::Instance().SetSystem(nullptr); }
 
   std::unique_ptr<NativeWindow> CreateWindow(TForm& form, FormEvents& events) override {
     return std::make_unique<X11Window>(*display_, events, form.BoundsRect());
@@ -28,6 +35,7 @@ class X11Backend : public WindowBackend {
 
  private:
   std::unique_ptr<X11Display> display_;
+  std::unique_ptr<X11Clipboard> clipboard_;
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/x11/X11Window.h"
 
 namespace platform {
 
@@ -81,10 +80,25 @@ std::unique_ptr<X11Display> X11Display::Open() {
   a.netWmWindowTypeNormal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
   a.netWmWindowTypeDialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
   a.compositorSelection = atom(("_NET_WM_CM_S" + std::to_string(self->screen_)).c_str());
+  a.clipboard = atom("CLIPBOARD");
+  a.targets = atom("TARGETS");
+  a.text = atom("TEXT");
+  a.incr = atom("INCR");
+  a.kelvaneSelection = atom("KELVANE_SELECTION");
+
+  // Xutf8LookupString turns any key of any layout into text, but needs an input method. The
+  // modifiers come from XMODIFIERS (an input method server) or are empty (Xlib's own, local one).
+  if (!XSetLocaleModifiers("")) XSetLocaleModifiers("@im=none");
+  self->inputMethod_ = XOpenIM(display, nullptr, nullptr, nullptr);
+  if (!self->inputMethod_) {
+    XSetLocaleModifiers("@im=none");
+    self->inputMethod_ = XOpenIM(display, nullptr, nullptr, nullptr);
+  }
   return self;
 }
 
 X11Display::~X11Display() {
+  if (inputMethod_) XCloseIM(inputMethod_);
   if (depth_ == 32) XFreeColormap(display_, colormap_);
   XCloseDisplay(display_);
 }
@@ -118,8 +132,20 @@ void X11Display::DispatchEvents() {
   while (XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
-    auto it = windows_.find(event.xany.window);
-    if (it != windows_.end()) it->second->Handle(event);
+    switch (event.type) {
+      case KeyPress: case KeyRelease: lastEventTime_ = event.xkey.time; break;
+      case ButtonPress: case ButtonRelease: lastEventTime_ = event.xbutton.time; break;
+      case MappingNotify:
+        // The keyboard map changed (xdotool maps missing characters onto spare keys): lookups
+        // must use the new one.
+        if (event.xmapping.request != MappingPointer) XRefreshKeyboardMapping(&event.xmapping);
+        continue;
+      default: break;
+    }
+    // The input method takes the events it needs (compose sequences, its own windows).
+    if (XFilterEvent(&event, None)) continue;
+    auto it = targets_.find(event.xany.window);
+    if (it != targets_.end()) it->second->Handle(event);
   }
 }
 

@@ -9,7 +9,12 @@
 
 namespace platform {
 
-class X11Window;
+// Something of ours that X events are addressed to: a window, the clipboard's selection window.
+class X11EventTarget {
+ public:
+  virtual ~X11EventTarget() = default;
+  virtual void Handle(const XEvent& event) = 0;
+};
 
 struct X11Atoms {
   Atom wmProtocols;
@@ -26,6 +31,11 @@ struct X11Atoms {
   Atom netWmWindowTypeNormal;
   Atom netWmWindowTypeDialog;
   Atom compositorSelection;  // _NET_WM_CM_S<screen>
+  Atom clipboard;
+  Atom targets;
+  Atom text;
+  Atom incr;
+  Atom kelvaneSelection;  // where pasted text is delivered to us
 };
 
 class X11Display {
@@ -52,8 +62,15 @@ class X11Display {
   // A compositing manager owns the screen's compositor selection (alpha then blends).
   bool HasCompositor() const;
 
-  void Register(Window window, X11Window* owner) { windows_[window] = owner; }
-  void Unregister(Window window) { windows_.erase(window); }
+  // The keyboard's input method (the layout, dead keys, compose), or null when none opens; key
+  // events then go through the plain keysym lookup.
+  XIM InputMethod() const { return inputMethod_; }
+
+  // The time of the latest input event, for the selection requests it causes.
+  Time LastEventTime() const { return lastEventTime_; }
+
+  void Register(Window window, X11EventTarget* target) { targets_[window] = target; }
+  void Unregister(Window window) { targets_.erase(window); }
   // Sends every queued event to its window.
   void DispatchEvents();
   // Flushes requests; true when events wait in Xlib's queue.
@@ -68,7 +85,9 @@ class X11Display {
   int depth_ = 0;
   Colormap colormap_ = 0;
   X11Atoms atoms_{};
-  std::map<Window, X11Window*> windows_;
+  XIM inputMethod_ = nullptr;
+  Time lastEventTime_ = CurrentTime;
+  std::map<Window, X11EventTarget*> targets_;
 };
 
 }  // namespace platform
