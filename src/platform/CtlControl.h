@@ -38,6 +38,11 @@ class TControl : public TObject {
   // clip rectangle is its bounds.
   virtual void Paint(TCanvas& canvas) = 0;
 
+  // While a mouse button is held on the control and the pointer stays on it, the host presses
+  // it again (MouseDown with the same button): first after TControlHost::kRepeatDelayMs, then
+  // every kRepeatIntervalMs.
+  bool Repeated = false;
+
   // Whether the control takes keyboard focus when clicked.
   virtual bool CanFocus() const { return false; }
   bool Focused() const;

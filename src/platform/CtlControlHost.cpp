@@ -46,6 +46,7 @@ TControlHost::TControlHost(TForm& form)
 }
 
 TControlHost::~TControlHost() {
+  StopRepeat();
   form_.OnPaint = formPaint_;
   form_.OnMouseDown = formMouseDown_;
   form_.OnMouseUp = formMouseUp_;
@@ -105,14 +106,25 @@ TControl* TControlHost::ControlAt(int x, int y) const {
 void TControlHost::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TControl* target = captured_ != nullptr ? captured_ : ControlAt(x, y);
   if (target == nullptr || !target->Enabled()) return;
+  const bool firstPress = captured_ == nullptr;
   captured_ = target;
+  pointer_ = {x, y};
   if (target->CanFocus()) SetFocus(target);
   target->MouseDown(button, shift, x - target->Left(), y - target->Top());
+  // The handler may have hidden or disabled the control; then nothing repeats.
+  if (firstPress && captured_ == target && target->Repeated && target->Visible() && target->Enabled()) {
+    repeatButton_ = button;
+    repeatShift_ = shift;
+    repeatDue_ = true;
+    StartRepeat(kRepeatDelayMs);
+  }
 }
 
 void TControlHost::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TControl* target = captured_;
   captured_ = nullptr;
+  repeatDue_ = false;
+  StopRepeat();
   if (target == nullptr) return;
   target->MouseUp(button, shift, x - target->Left(), y - target->Top());
   // A click is a press and a release on the same control.
@@ -123,6 +135,15 @@ void TControlHost::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 }
 
 void TControlHost::MouseMove(TShiftState shift, int x, int y) {
+  const bool wasOnCaptured = PointerOnCaptured();
+  pointer_ = {x, y};
+  if (repeatDue_) {
+    repeatShift_ = shift;
+    // Off the control the presses pause; back on it they start over with the first delay.
+    const bool onCaptured = PointerOnCaptured();
+    if (wasOnCaptured && !onCaptured) StopRepeat();
+    if (!wasOnCaptured && onCaptured) StartRepeat(kRepeatDelayMs);
+  }
   TControl* under = captured_ != nullptr ? captured_ : ControlAt(x, y);
   if (hovered_ != nullptr && hovered_ != under) hovered_->MouseLeave();
   hovered_ = under;
@@ -133,4 +154,35 @@ void TControlHost::MouseLeave() {
   if (captured_ != nullptr) return;
   if (hovered_ != nullptr) hovered_->MouseLeave();
   hovered_ = nullptr;
+}
+
+bool TControlHost::PointerOnCaptured() const {
+  return captured_ != nullptr && captured_->BoundsRect().Contains(pointer_);
+}
+
+void TControlHost::StartRepeat(int delayMs) {
+  StopRepeat();
+  int delay = delayMs;
+  repeatTimer_ = platform::EventLoop::Main().AddTimer(delay, [this, delay] {
+    // The loop's timers repeat at one interval; after the first delay the pace changes.
+    if (delay != kRepeatIntervalMs) StartRepeat(kRepeatIntervalMs);
+    RepeatPress();
+  });
+}
+
+void TControlHost::StopRepeat() {
+  if (repeatTimer_ == 0) return;
+  platform::EventLoop::Main().RemoveTimer(repeatTimer_);
+  repeatTimer_ = 0;
+}
+
+void TControlHost::RepeatPress() {
+  TControl* target = captured_;
+  if (!repeatDue_ || target == nullptr || !target->Visible() || !target->Enabled()) {
+    repeatDue_ = false;
+    StopRepeat();
+    return;
+  }
+  if (!PointerOnCaptured()) return;
+  target->MouseDown(repeatButton_, repeatShift_, pointer_.X - target->Left(), pointer_.Y - target->Top());
 }

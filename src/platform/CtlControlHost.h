@@ -1,7 +1,8 @@
 // Gives a form a list of drawn controls. The host hooks the form's paint, mouse and key events
 // (keeping any handlers set before it, which run first): it paints every visible control in
 // creation order, sends mouse input to the topmost control under the pointer (and keeps sending
-// it there while a button is held), and sends keys to the focused control.
+// it there while a button is held, repeating the press on a Repeated control while the pointer
+// stays on it), and sends keys to the focused control.
 #pragma once
 
 #include <memory>
@@ -9,10 +10,16 @@
 #include <vector>
 
 #include "platform/CtlControl.h"
+#include "platform/EventLoop.h"
 #include "platform/TForm.h"
 
 class TControlHost {
  public:
+  // Repeated presses come at the pace of the desktop's default hover time: the first one after
+  // the pointer has rested that long on the held control, then again each time it rests as long.
+  static constexpr int kRepeatDelayMs = 400;
+  static constexpr int kRepeatIntervalMs = 400;
+
   // Hooks `form`'s events; the form must outlive the host.
   explicit TControlHost(TForm& form);
   // Puts the form's earlier handlers back, so a form that outlives its host calls nothing dead.
@@ -46,6 +53,11 @@ class TControlHost {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMove(TShiftState shift, int x, int y);
   void MouseLeave();
+  // Repeating presses while a button is held on a Repeated control.
+  void StartRepeat(int delayMs);
+  void StopRepeat();
+  void RepeatPress();
+  bool PointerOnCaptured() const;
 
   TForm& form_;
   // The form's handlers from before the host hooked in.
@@ -60,4 +72,10 @@ class TControlHost {
   TControl* focused_ = nullptr;
   TControl* captured_ = nullptr;  // pressed control; keeps the mouse until the release
   TControl* hovered_ = nullptr;
+  // The held button and the pointer as last seen (form client pixels) while a press repeats.
+  TMouseButton repeatButton_ = mbLeft;
+  TShiftState repeatShift_;
+  TPoint pointer_;
+  bool repeatDue_ = false;  // a button is held on a Repeated control
+  platform::EventLoop::TimerId repeatTimer_ = 0;
 };
