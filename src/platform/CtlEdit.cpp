@@ -16,6 +16,8 @@ constexpr unsigned short kKeyV = 'V';
 constexpr TColor kSelectionColor = RGB(0x33, 0x66, 0xCC);
 
 bool IsControlCharacter(char16_t c) { return c < 0x20 || c == 0x7F; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Pasted text lands in one line: line breaks and other control characters are dropped.
 UnicodeString SingleLine(const UnicodeString& text) {
@@ -61,7 +63,11 @@ bool TEdit::ReplaceSelection(UnicodeString insert) {
   if (maxLength_ > 0) {
     const std::size_t room = static_cast<std::size_t>(maxLength_) -
                              std::min(static_cast<std::size_t>(maxLength_), text_.size() - length);
-    if (insert.size() > room) insert.resize(room);
+    if (insert.size() > room) {
+      insert.resize(room);
+      // Half a character would show as garbage: a cut never keeps a lone high surrogate.
+      if (!insert.empty() && IsHighSurrogate(insert.back())) insert.pop_back();
+    }
   }
   if (length == 0 && insert.empty()) return false;
   text_.replace(start, length, insert);
@@ -121,7 +127,20 @@ void TEdit::KeyDown(unsigned short& key, TShiftState shift) {
 void TEdit::KeyPress(char16_t& key) {
   // Backspace arrives here too as character 8; KeyDown already handled it.
   if (IsControlCharacter(key)) return;
-  ReplaceSelection(UnicodeString(1, key));
+  // A character beyond the 16-bit range comes as two units; both go in together or neither.
+  if (IsHighSurrogate(key)) {
+    pendingHigh_ = key;
+    key = 0;
+    return;
+  }
+  UnicodeString typed(1, key);
+  if (pendingHigh_ != 0) typed.insert(typed.begin(), pendingHigh_);
+  pendingHigh_ = 0;
+  if (typed.size() == 2 && !IsLowSurrogate(typed[1])) typed.erase(0, 1);  // a lone high unit
+  if (typed.size() == 1 && IsLowSurrogate(typed[0])) return;
+  const std::size_t before = text_.size() - SelLength();
+  if (maxLength_ > 0 && before + typed.size() > static_cast<std::size_t>(maxLength_)) return;
+  ReplaceSelection(std::move(typed));
   key = 0;
 }
 

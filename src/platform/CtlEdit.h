@@ -1,7 +1,8 @@
 // A single-line text field drawn on its form's canvas. Keys: printable characters (as the
 // keyboard layout delivers them through KeyPress) insert or replace the selection; Backspace,
 // Delete, Left, Right, Home and End edit and move the caret (Shift extends the selection);
-// Ctrl+A selects all, Ctrl+C copies and Ctrl+V pastes from the clipboard (CtlClipboard.h).
+// Ctrl+A selects all, Ctrl+C copies and Ctrl+V pastes through the clipboard (CtlClipboard.h),
+// which is shared with other programs where the window system offers one.
 // MaxLength caps the text in UTF-16 units; input that would exceed it is cut (a typed
 // character is refused).
 #pragma once
@@ -50,5 +51,6 @@ class TEdit : public TControl {
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;  // the other end of the selection; == caret_ when nothing is selected
   int maxLength_ = 0;
-  int scroll_ = 0;  // pixels of text hidden at the left so the caret stays in view
+  int scroll_ = 0;
+  char16_t pendingHigh_ = 0;  // first half of a typed character beyond the 16-bit range  // pixels of text hidden at the left so the caret stays in view
 };
