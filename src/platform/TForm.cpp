@@ -18,6 +18,14 @@ TForm* modalForm = nullptr;
 
 bool InputBlocked(const TForm& form) { return modalForm != nullptr && modalForm != &form; }
 
+// A press on a form that a modal dialog blocks brings the dialog forward instead, as the
+// desktop does, so the user sees what waits for an answer.
+bool PressBlocked(const TForm& form) {
+  if (!InputBlocked(form)) return false;
+  if (modalForm->Visible()) modalForm->BringToFront();
+  return true;
+}
+
 }  // namespace
 
 TForm::TForm() : events_(std::make_unique<FormEvents>(*this)), alive_(std::make_shared<bool>(true)) {}
@@ -62,10 +70,13 @@ void TForm::SetCaption(const UnicodeString& caption) {
 void TForm::Show() {
   const bool wasVisible = visible_;
   visible_ = true;
+  if (!wasVisible) {
+    Invalidate();
+    // Before the window appears, so a form that places itself in OnShow (a dialog centred on
+    // its owner) shows up there and does not jump.
+    if (OnShow) OnShow(this);
+  }
   Native().Show();
-  if (wasVisible) return;
-  Invalidate();
-  if (OnShow) OnShow(this);
 }
 
 void TForm::Hide() {
@@ -193,7 +204,7 @@ void TForm::FireDestroy() {
 namespace platform {
 
 void FormEvents::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (InputBlocked(form_) || !form_.OnMouseDown) return;
+  if (PressBlocked(form_) || !form_.OnMouseDown) return;
   form_.OnMouseDown(&form_, button, shift, x, y);
 }
 

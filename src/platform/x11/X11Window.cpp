@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/TBitmap.h"
 #include "platform/TextConversion.h"
@@ -64,6 +66,26 @@ unsigned short VirtualKey(KeySym key) {
   return 0;
 }
 
+// Without an input method: XLookupString gives Latin-1 bytes; a keysym that names a Unicode
+// character directly (what xdotool maps for characters the layout lacks) gives that character.
+std::u16string KeysymText(KeySym key, std::string_view latin1) {
+  constexpr KeySym kUnicodeKeysym = 0x01000000;
+  std::u16string units;
+  if (key > kUnicodeKeysym && key <= kUnicodeKeysym + 0x10FFFF) {
+    const auto code = static_cast<char32_t>(key - kUnicodeKeysym);
+    if (code >= 0xD800 && code <= 0xDFFF) return units;  // not a character
+    if (code < 0x10000) {
+      units.push_back(static_cast<char16_t>(code));
+    } else {
+      units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    }
+    return units;
+  }
+  for (char c : latin1) units.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  return units;
+}
+
 }  // namespace
 
 X11Window::X11Window(X11Display& display, FormEvents& events, const TRect& bounds)
@@ -74,7 +96,7 @@ X11Window::X11Window(X11Display& display, FormEvents& events, const TRect& bound
   attributes.border_pixel = 0;
   attributes.background_pixmap = None;
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          LeaveWindowMask | KeyPressMask | StructureNotifyMask;
+                          LeaveWindowMask | KeyPressMask | StructureNotifyMask | FocusChangeMask;
   window_ = XCreateWindow(d, display_.Root(), bounds.Left, bounds.Top,
                           static_cast<unsigned>(std::max(1, bounds.Width())),
                           static_cast<unsigned>(std::max(1, bounds.Height())), 0, display_.WindowDepth(),
@@ -90,10 +112,21 @@ X11Window::X11Window(X11Display& display, FormEvents& events, const TRect& bound
   XChangeProperty(d, window_, display_.Atoms().netWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);
   display_.Register(window_, this);
+  if (XIM im = display_.InputMethod()) {
+    inputContext_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window_,
+                              XNFocusWindow, window_, nullptr);
+    // An input method server may need events of its own from the window.
+    long imEvents = 0;
+    if (inputContext_ && !XGetICValues(inputContext_, XNFilterEvents, &imEvents, nullptr) && imEvents != 0)
+      XSelectInput(d, window_, attributes.event_mask | imEvents);
+  }
   SetBounds(bounds);
 }
 
 X11Window::~X11Window() {
+  Detach();
+  for (X11Window* dialog : dialogs_) dialog->owner_ = nullptr;
+  if (inputContext_) XDestroyIC(inputContext_);
   display_.Unregister(window_);
   XFreeGC(display_.Get(), gc_);
   XDestroyWindow(display_.Get(), window_);
@@ -138,7 +171,15 @@ void X11Window::Show() {
 
 void X11Window::Hide() {
   shownByProgram_ = false;
-  XWithdrawWindow(display_.Get(), window_, display_.Screen());
+  Display* d = display_.Get();
+  // A closing dialog hands the keyboard back to its owner, not to the desktop behind.
+  if (owner_ && owner_->mapped_) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == window_) XSetInputFocus(d, owner_->window_, RevertToParent, display_.LastEventTime());
+  }
+  XWithdrawWindow(d, window_, display_.Screen());
 }
 
 void X11Window::Present(const TBitmap& frame, const FramePresentation& how) {
@@ -299,15 +340,36 @@ void X11Window::Activate() {
     XSendEvent(d, display_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   }
   XRaiseWindow(d, window_);
+  // Without a window manager nobody else gives the keyboard to the window brought forward.
+  if (mapped_ && !display_.HasWindowManager()) XSetInputFocus(d, window_, RevertToParent, CurrentTime);
+  RaiseDialogs();
   XFlush(d);
+}
+
+void X11Window::RaiseDialogs() {
+  for (X11Window* dialog : dialogs_) {
+    if (!dialog->mapped_) continue;
+    XRaiseWindow(display_.Get(), dialog->window_);
+    dialog->RaiseDialogs();
+  }
+}
+
+void X11Window::Detach() {
+  if (!owner_) return;
+  auto& siblings = owner_->dialogs_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  owner_ = nullptr;
 }
 
 void X11Window::SetTransientFor(NativeWindow* owner) {
   Display* d = display_.Get();
   Atom type = display_.Atoms().netWmWindowTypeNormal;
   auto* ownerWindow = dynamic_cast<X11Window*>(owner);
-  isDialog_ = ownerWindow != nullptr;
+  if (ownerWindow == owner_) return;
+  Detach();
   if (ownerWindow) {
+    owner_ = ownerWindow;
+    ownerWindow->dialogs_.push_back(this);
     XSetTransientForHint(d, window_, ownerWindow->Handle());
     type = display_.Atoms().netWmWindowTypeDialog;
   } else {
@@ -315,6 +377,33 @@ void X11Window::SetTransientFor(NativeWindow* owner) {
   }
   XChangeProperty(d, window_, display_.Atoms().netWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);
+}
+
+void X11Window::KeyPressed(const XKeyEvent& event) {
+  XKeyEvent copy = event;
+  KeySym key = NoSymbol;
+  std::u16string typed;
+  if (inputContext_) {
+    std::string text;
+    char buffer[64];
+    Status status = 0;
+    int length = Xutf8LookupString(inputContext_, &copy, buffer, sizeof buffer, &key, &status);
+    if (status == XBufferOverflow) {
+      text.resize(static_cast<std::size_t>(length));
+      length = Xutf8LookupString(inputContext_, &copy, text.data(), length, &key, &status);
+    } else {
+      text.assign(buffer, static_cast<std::size_t>(std::max(0, length)));
+    }
+    if (status != XLookupChars && status != XLookupBoth) text.clear();
+    if (status != XLookupKeySym && status != XLookupBoth) key = NoSymbol;
+    typed = Utf8ToUtf16(text);
+  } else {
+    char buffer[16];
+    const int length = XLookupString(&copy, buffer, sizeof buffer, &key, nullptr);
+    typed = KeysymText(key, std::string_view(buffer, static_cast<std::size_t>(std::max(0, length))));
+  }
+  if (const unsigned short vk = VirtualKey(key)) events_.KeyDown(vk, ShiftFromState(event.state));
+  for (char16_t unit : typed) events_.CharacterTyped(unit);
 }
 
 void X11Window::Handle(const XEvent& event) {
@@ -332,7 +421,7 @@ void X11Window::Handle(const XEvent& event) {
       mapped_ = true;
       minimized_ = false;
       // A dialog takes the keyboard as it appears (a window manager would give it the focus).
-      if (isDialog_) XSetInputFocus(display_.Get(), window_, RevertToParent, CurrentTime);
+      if (owner_) XSetInputFocus(display_.Get(), window_, RevertToParent, CurrentTime);
       Redraw();
       return;
     case UnmapNotify:
@@ -377,16 +466,15 @@ void X11Window::Handle(const XEvent& event) {
         events_.MouseLeave();
       return;
     }
-    case KeyPress: {
-      char text[16] = {};
-      KeySym key = 0;
-      XKeyEvent copy = event.xkey;
-      const int length = XLookupString(&copy, text, sizeof text - 1, &key, nullptr);
-      if (const unsigned short vk = VirtualKey(key)) events_.KeyDown(vk, ShiftFromState(event.xkey.state));
-      // XLookupString gives Latin-1, whose codes are the first 256 of UTF-16.
-      for (int i = 0; i < length; ++i) events_.CharacterTyped(static_cast<char16_t>(static_cast<unsigned char>(text[i])));
+    case KeyPress:
+      KeyPressed(event.xkey);
       return;
-    }
+    case FocusIn:
+      if (inputContext_) XSetICFocus(inputContext_);
+      return;
+    case FocusOut:
+      if (inputContext_) XUnsetICFocus(inputContext_);
+      return;
     case ClientMessage:
       if (event.xclient.message_type == display_.Atoms().wmProtocols &&
           static_cast<Atom>(event.xclient.data.l[0]) == display_.Atoms().wmDeleteWindow)

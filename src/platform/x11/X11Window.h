@@ -10,12 +10,11 @@
 
 #include "platform/TBitmap.h"
 #include "platform/WindowBackend.h"
+#include "platform/x11/X11Display.h"
 
 namespace platform {
 
-class X11Display;
-
-class X11Window : public NativeWindow {
+class X11Window : public NativeWindow, public X11EventTarget {
  public:
   X11Window(X11Display& display, FormEvents& events, const TRect& bounds);
   ~X11Window() override;
@@ -32,11 +31,13 @@ class X11Window : public NativeWindow {
   void Restore() override;
   bool IsMinimized() const override;
   void BringToFront() override;
+  // Also keeps the dialog above its owner without a window manager: raising the owner raises
+  // the dialog after it.
   void SetTransientFor(NativeWindow* owner) override;
 
   Window Handle() const { return window_; }
   // One event for this window, from X11Display.
-  void Handle(const XEvent& event);
+  void Handle(const XEvent& event) override;
 
  private:
   void Redraw();
@@ -46,15 +47,21 @@ class X11Window : public NativeWindow {
   void ReportPosition();
   void ManualDrag(const XEvent& event);
   void Activate();
+  // Key presses become virtual keys and the characters the keyboard layout gives.
+  void KeyPressed(const XKeyEvent& event);
+  void RaiseDialogs();
+  void Detach();  // leaves the owner's dialog list
 
   X11Display& display_;
   FormEvents& events_;
   Window window_ = 0;
   GC gc_ = nullptr;
+  XIC inputContext_ = nullptr;  // null without an input method
+  X11Window* owner_ = nullptr;  // the window this one is a dialog of
+  std::vector<X11Window*> dialogs_;  // windows that are dialogs of this one
   TRect bounds_;
   bool mapped_ = false;
   bool shownByProgram_ = false;
-  bool isDialog_ = false;  // transient for another window of ours
   bool minimized_ = false;  // without a window manager, minimising unmaps the window
   TBitmap shown_;  // the frame as shown, kept for exposes
   std::vector<TRect> shape_;  // what was last set as the shape; empty = rectangular
