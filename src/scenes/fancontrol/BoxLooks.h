@@ -1,0 +1,16 @@
+// Shared pieces of the selectable boxes that carry a slider (weight boxes, the duty box).
+#pragma once
+
+#include "gui/widgets/WdgRadioButton.h"
+#include "gui/widgets/WidgetFactories.h"
+
+namespace gs {
+class WdgLabel;
+}  // namespace gs
+
+// Loads the looks of `box`: per check state the raised, pressed, hovered and disabled pictures
+// as CreateButton takes them (empty names are skipped).
+void LoadBoxLooks(gs::WdgRadioButton& box, const gs::ButtonPictures& unchecked, const gs::ButtonPictures& checked);
+
+// An Arial caption child of `parent` with a fixed size, vertically centred, ignoring the mouse.
+gs::WdgLabel* AddBoxLabel(gs::GsWidget* parent, const TRect& bounds, int fontHeight, TColor colour);
