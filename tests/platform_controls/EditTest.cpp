@@ -88,6 +88,18 @@ TEST(EditTest, MaxLengthRefusesTheSixteenthCharacterAndOnChangeFiresOnlyOnChange
   EXPECT_EQ(changes, 16) << "setting the same text is no change";
 }
 
+TEST(EditTest, ACharacterBeyondSixteenBitsIsTypedWholeOrNotAtAll) {
+  TEdit edit;
+  edit.SetMaxLength(3);
+  for (char16_t c : std::u16string(u"a😀")) edit.KeyPress(c);
+  EXPECT_EQ(edit.Text(), u"a😀");
+  for (char16_t c : std::u16string(u"😀")) edit.KeyPress(c);
+  EXPECT_EQ(edit.Text(), u"a😀") << "one unit of room is not enough for two";
+  char16_t lone = 0xDC00;
+  edit.KeyPress(lone);
+  EXPECT_EQ(edit.Text(), u"a😀") << "a stray second half is no character";
+}
+
 TEST(EditTest, SetTextAndPasteAreCutToMaxLength) {
   TEdit edit;
   edit.SetMaxLength(5);
