@@ -1,0 +1,45 @@
+#include "scenes/sensor/WdgFanInformation.h"
+
+#include "gui/util/Strings.h"
+#include "gui/widgets/WdgButton.h"
+#include "gui/widgets/WidgetFactories.h"
+#include "system/NorMultiLang.h"
+
+namespace {
+
+// These languages' word for "Setting" is long; a smaller font keeps it on the button.
+int SettingCaptionHeight(const AnsiString& language) {
+  return language == "French" || language == "German" || language == "Spanish" ? -9 : -11;
+}
+
+}  // namespace
+
+void WdgFanInformation::LoadBackground() { LoadBackPicture(u"info_f.png"); }
+
+void WdgFanInformation::BuildSettingButton() {
+  settingButton = gs::CreateButton(
+      {u"setting\\setting_n.png", u"setting\\setting_d.png", u"setting\\setting_o.png", u""});
+  settingButton->SetParent(this);
+  settingButton->SetLeft(158);
+  settingButton->SetTop(353);
+
+  const gs::NorMultiLang& texts = gs::NorMultiLang::Instance();
+  // The other looks copy the raised caption font when first used.
+  TFont& font = settingButton->TextEffect().Raised().Font();
+  font.SetColor(static_cast<TColor>(16711422));
+  font.SetName("Verdana");
+  font.SetHeight(SettingCaptionHeight(texts.LanguageName()));
+  settingButton->TextMargins().SetLeft(20);
+  settingButton->SetCaption(gs::ToWide(texts.Translate("Setting", false)));
+
+  settingButton->OnClick = [this](gs::GsWidget*) {
+    if (OnSetting) OnSetting(this);
+  };
+}
+
+WdgFanInformation* NewFanInformation() {
+  auto* information = new WdgFanInformation();
+  information->Init();
+  information->BuildSettingButton();
+  return information;
+}
