@@ -44,7 +44,7 @@ WdgCoordinate::WdgCoordinate() {
     pointWidgets[i]->SetVisible(false);  // mode 0 shows no markers
   }
 
-  currentMarker = gs::CreateButton({gs::ResourceFolder() + kPointFolder + u"current_n.png", u"", u"", u""});
+  currentMarker = gs::CreateButton({kPointFolder + u"current_n.png", u"", u"", u""});
   currentMarker->IgnoreMouse = true;
   currentMarker->SetVisible(false);
   currentMarker->SetParent(this);
