@@ -151,7 +151,11 @@ void TControlHost::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TControlHost::MouseLeave() {
-  if (captured_ != nullptr) return;
+  // A held button keeps the pointer, unless the form itself went away under it.
+  if (captured_ != nullptr && form_.Visible()) return;
+  captured_ = nullptr;
+  repeatDue_ = false;
+  StopRepeat();
   if (hovered_ != nullptr) hovered_->MouseLeave();
   hovered_ = nullptr;
 }
@@ -178,7 +182,7 @@ void TControlHost::StopRepeat() {
 
 void TControlHost::RepeatPress() {
   TControl* target = captured_;
-  if (!repeatDue_ || target == nullptr || !target->Visible() || !target->Enabled()) {
+  if (!repeatDue_ || target == nullptr || !target->Visible() || !target->Enabled() || !form_.Visible()) {
     repeatDue_ = false;
     StopRepeat();
     return;

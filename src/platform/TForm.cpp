@@ -83,6 +83,9 @@ void TForm::Hide() {
   if (!visible_) return;
   visible_ = false;
   if (native_) native_->Hide();
+  // The pointer is no longer over a window that is gone; what it hovered must not look hovered
+  // when the form shows again (a dialog closed by a click on its button).
+  events_->MouseLeave();
 }
 
 void TForm::Close() {

@@ -113,3 +113,41 @@ TEST_F(RepeatTest, AControlDisabledOrHiddenWhileHeldStopsRepeating) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts how often the pointer left it.
+class LeaveCounter : public TControl {
+ public:
+  void Paint(TCanvas&) override {}
+  void MouseLeave() override { ++leaves; }
+  int leaves = 0;
+};
+
+TEST(ControlHostHideTest, HidingTheFormLeavesTheHoveredControlAndEndsAHeldRepeat) {
+  HeadlessDesktop& desktop = HeadlessDesktop::Instance();
+  TForm form;
+  form.SetBounds(100, 50, 200, 80);
+  TControlHost host(form);
+  LeaveCounter& hovered = host.Add<LeaveCounter>();
+  hovered.SetBounds(10, 10, 40, 20);
+  PressRecorder& held = host.Add<PressRecorder>();
+  held.SetBounds(100, 10, 40, 20);
+  held.Repeated = true;
+  form.Show();
+  Clock::Settle();
+
+  desktop.MouseMove(form, 20, 15);
+  form.Hide();
+  EXPECT_EQ(hovered.leaves, 1) << "a dialog shown again must not start with a hovered look";
+
+  form.Show();
+  Clock::Settle();
+  desktop.MouseDown(form, 110, 15);
+  form.Hide();
+  Clock::Advance(TControlHost::kRepeatDelayMs + 3 * TControlHost::kRepeatIntervalMs);
+  EXPECT_EQ(held.presses.size(), 1u) << "no presses on a form that is gone";
+  desktop.MouseUp(form, 110, 15);
+}
+
+}  // namespace

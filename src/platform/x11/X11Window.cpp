@@ -341,8 +341,9 @@ void X11Window::Activate() {
   }
   XRaiseWindow(d, window_);
   // Without a window manager nobody else gives the keyboard to the window brought forward.
-  if (mapped_ && !display_.HasWindowManager()) XSetInputFocus(d, window_, RevertToParent, CurrentTime);
   RaiseDialogs();
+  X11Window& focus = FocusTarget();
+  if (focus.mapped_ && !display_.HasWindowManager()) XSetInputFocus(d, focus.window_, RevertToParent, CurrentTime);
   XFlush(d);
 }
 
@@ -352,6 +353,12 @@ void X11Window::RaiseDialogs() {
     XRaiseWindow(display_.Get(), dialog->window_);
     dialog->RaiseDialogs();
   }
+}
+
+X11Window& X11Window::FocusTarget() {
+  for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it)
+    if ((*it)->mapped_) return (*it)->FocusTarget();
+  return *this;
 }
 
 void X11Window::Detach() {

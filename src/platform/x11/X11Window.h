@@ -50,6 +50,9 @@ class X11Window : public NativeWindow, public X11EventTarget {
   // Key presses become virtual keys and the characters the keyboard layout gives.
   void KeyPressed(const XKeyEvent& event);
   void RaiseDialogs();
+  // The window that should have the keyboard when this one is activated: its topmost shown
+  // dialog, or itself.
+  X11Window& FocusTarget();
   void Detach();  // leaves the owner's dialog list
 
   X11Display& display_;
