@@ -1,0 +1,27 @@
+// A sensor page over one of the sensor handles (dali::TempSensor, FanSensor, VoltSensor), which
+// share their member names; the concrete page adds its header, its rows and how it shows a
+// reading.
+#pragma once
+
+#include <string>
+
+#include "scenes/sensor/WdgSensorPage.h"
+
+template <class Sensor>
+class SensorPageOf : public WdgSensorPage {
+ protected:
+  // `sensor` is process-wide (or a test's) and outlives the page.
+  explicit SensorPageOf(Sensor& sensor) : sensor(sensor) {}
+
+  bool RefreshSensors() override { return sensor.Refresh(); }
+  int SensorCount() override { return sensor.Count(); }
+  std::string SensorName(int index) override { return sensor.Name(Unsigned(index)); }
+  bool SensorWarning(int index) override { return sensor.Warning(Unsigned(index)) != 0; }
+  bool SensorAlertEnabled(int index) override { return sensor.AlertEnabled(Unsigned(index)) != 0; }
+  void SetSensorAlertEnabled(int index, bool on) override { sensor.SetAlertEnabled(Unsigned(index), on); }
+
+  Sensor& sensor;
+
+ private:
+  static unsigned Unsigned(int index) { return static_cast<unsigned>(index); }
+};

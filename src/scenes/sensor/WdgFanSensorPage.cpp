@@ -1,0 +1,20 @@
+#include "scenes/sensor/WdgFanSensorPage.h"
+
+#include "gui/util/Strings.h"
+#include "scenes/sensor/WdgSensor.h"
+#include "system/NorMultiLang.h"
+
+WdgSensorPage::HeaderItemList WdgFanSensorPage::HeaderItems() const {
+  return {u"main_button\\fan_n.png", u"main_button\\fan_d.png", u"main_button\\fan_o.png",
+          gs::ToWide(gs::NorMultiLang::Instance().Translate("Fan", false))};
+}
+
+WdgSensor* WdgFanSensorPage::NewRow() const { return new WdgSensor(WdgSensor::kFan, 4, 0); }
+
+double WdgFanSensorPage::ShownValue(int index) { return sensor.Value(static_cast<unsigned>(index)); }
+
+WdgFanSensorPage* NewFanPage(dali::FanSensor& sensor) {
+  auto* page = new WdgFanSensorPage(sensor);
+  page->Init();
+  return page;
+}

@@ -1,0 +1,85 @@
+#include "scenes/sensor/WdgSensorPage.h"
+
+#include "gui/graphics/Compositing.h"
+#include "gui/graphics/Image.h"
+#include "gui/util/Strings.h"
+#include "gui/widgets/WdgCheckBox.h"
+#include "scenes/sensor/WdgSensor.h"
+
+WdgSensorPage::WdgSensorPage() : pageBitmap(kWidth, kHeight, pf32bit) {
+  // Opaque black: the page blots out whatever lies under it in the panel's layer, which matters
+  // while pages overlap during a roll. Nothing else draws into it, so filling once is enough.
+  pageBitmap.Canvas().Brush().Color = clBlack;
+  pageBitmap.Canvas().FillRect(TRect{0, 0, kWidth, kHeight});
+  SetBounds(Left(), Top(), kWidth, kHeight);
+}
+
+void WdgSensorPage::Init() {
+  const HeaderItemList items = HeaderItems();
+  header = new gs::WdgCheckBox();
+  header->SetParent(this);
+  header->Options << gs::woNoToggle;
+  TFont& font = header->TextEffect().Unchecked().Raised().Font();
+  font.SetName("Arial");
+  font.SetColor(static_cast<TColor>(16383995));
+  font.SetHeight(-13);
+  font.SetStyle(TFontStyles{fsBold});
+  header->TextMargins().SetLeft(header->TextMargins().Left() + 114);
+  header->OnClick = [this](gs::GsWidget*) {
+    if (OnSelect) OnSelect(this);
+  };
+  gs::GsCheckBoxAppearance& looks = header->Appearance();
+  gs::LoadImage(gs::ResourceFolder() + items.unchecked, looks.Unchecked().Raised());
+  gs::LoadImage(gs::ResourceFolder() + items.checked, looks.Checked().Raised());
+  gs::LoadImage(gs::ResourceFolder() + items.hovered, looks.Unchecked().Hovered());
+  header->SetCaption(items.caption);
+
+  BuildRows();
+}
+
+void WdgSensorPage::SetSelected(bool selected) { header->SetChecked(selected); }
+
+bool WdgSensorPage::Selected() const { return header->IsChecked(); }
+
+int WdgSensorPage::Index() const { return header->Tag; }
+
+void WdgSensorPage::SetIndex(int index) { header->Tag = index; }
+
+void WdgSensorPage::BuildRows() {
+  const int count = SensorCount();
+  for (int i = 0; i < count; ++i) {
+    WdgSensor* row = NewRow();
+    row->SetParent(this);
+    row->SetLeft(0);
+    row->SetTop(kHeaderHeight + kRowPitch * i);
+    row->SetName(gs::ToWide(SensorName(i)));
+    row->SetValue(false, ShownValue(i));
+    row->SetAlert(SensorAlertEnabled(i));
+    row->SetAlertHandler([this](gs::GsWidget* sender) {
+      AlertToggled(static_cast<gs::WdgCheckBox*>(sender));
+    });
+    row->SetIndex(i);
+    rows.push_back(row);
+  }
+}
+
+void WdgSensorPage::RefreshValues() {
+  RefreshSensors();
+  // A sensor that appeared after the rows were made has no row; one that went keeps its row.
+  const int count = std::min(SensorCount(), static_cast<int>(rows.size()));
+  for (int i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)]->SetValue(SensorWarning(i), ShownValue(i));
+}
+
+void WdgSensorPage::AlertToggled(gs::WdgCheckBox* box) {
+  if (box == nullptr || box->Tag < 0 || box->Tag >= SensorCount()) return;
+  SetSensorAlertEnabled(box->Tag, box->IsChecked());
+}
+
+void WdgSensorPage::RefreshName(int index) {
+  if (index < 0 || index >= static_cast<int>(rows.size()) || index >= SensorCount()) return;
+  rows[static_cast<std::size_t>(index)]->SetName(gs::ToWide(SensorName(index)));
+}
+
+void WdgSensorPage::Paint(TBitmap& target, const TRect& area) {
+  gs::CopyToCanvas(target.Canvas(), area, pageBitmap, TPoint{0, 0});
+}

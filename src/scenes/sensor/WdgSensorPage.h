@@ -1,0 +1,80 @@
+// One page of the sensor read-out panel: a header button and one row per sensor of the page's
+// kind. The concrete pages say which sensors they read, how a reading is shown and what the
+// header looks like; the rows, their refresh and the alert switches work the same on all pages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/widgets/GsWidget.h"
+#include "platform/TBitmap.h"
+
+class WdgSensor;
+
+namespace gs {
+class WdgCheckBox;
+}
+
+class WdgSensorPage : public gs::GsWidget {
+ public:
+  static constexpr int kWidth = 292;
+  static constexpr int kHeight = 352;
+  static constexpr int kHeaderHeight = 62;
+  static constexpr int kRowPitch = 23;
+
+  // The header's pictures (relative to the resource folder) and caption.
+  struct HeaderItemList {
+    UnicodeString unchecked;
+    UnicodeString checked;
+    UnicodeString hovered;
+    UnicodeString caption;
+  };
+
+  // Builds the header and the rows; the factories call it once the page is complete.
+  void Init();
+
+  // The header's checked look marks the open page.
+  void SetSelected(bool selected);
+  bool Selected() const;
+  // The page's place in the panel, kept in the header's Tag.
+  int Index() const;
+  void SetIndex(int index);
+
+  // Re-reads the page's sensors and shows every row's value and alarm colour.
+  virtual void RefreshValues();
+  // An alert switch was clicked: hands its new state to the sensor of its row.
+  virtual void AlertToggled(gs::WdgCheckBox* box);
+  // Shows the current name of sensor `index` in its row; nothing for an index without a row.
+  virtual void RefreshName(int index);
+
+  const std::vector<WdgSensor*>& Rows() const { return rows; }
+  gs::WdgCheckBox& Header() const { return *header; }
+
+  // The header was clicked; the sender is this page.
+  NotifyEvent OnSelect;
+
+ protected:
+  WdgSensorPage();
+
+  virtual HeaderItemList HeaderItems() const = 0;
+  // One row per sensor, below the header; rows are made once.
+  virtual void BuildRows();
+  virtual WdgSensor* NewRow() const = 0;
+
+  // The page's sensors.
+  virtual bool RefreshSensors() = 0;
+  virtual int SensorCount() = 0;
+  virtual std::string SensorName(int index) = 0;
+  virtual bool SensorWarning(int index) = 0;
+  virtual bool SensorAlertEnabled(int index) = 0;
+  virtual void SetSensorAlertEnabled(int index, bool on) = 0;
+  // The reading of sensor `index` in the unit the row shows.
+  virtual double ShownValue(int index) = 0;
+
+  void Paint(TBitmap& target, const TRect& area) override;
+
+ private:
+  std::vector<WdgSensor*> rows;  // children: owned by the widget tree
+  TBitmap pageBitmap;
+  gs::WdgCheckBox* header = nullptr;
+};

@@ -1,0 +1,38 @@
+#include "scenes/sensor/WdgTempSensorPage.h"
+
+#include "gui/util/Strings.h"
+#include "scenes/sensor/SensorMouseEventHelp.h"
+#include "scenes/sensor/WdgSensor.h"
+#include "system/NorMultiLang.h"
+
+WdgSensorPage::HeaderItemList WdgTempSensorPage::HeaderItems() const {
+  return {u"main_button\\temp_n.png", u"main_button\\temp_d.png", u"main_button\\temp_o.png",
+          gs::ToWide(gs::NorMultiLang::Instance().Translate("Temperature", false))};
+}
+
+WdgSensor* WdgTempSensorPage::NewRow() const { return new WdgSensor(WdgSensor::kTemperature, 3, 0); }
+
+// Tenths of a degree to whole degrees, truncating toward zero as the integer division does.
+double WdgTempSensorPage::ShownValue(int index) {
+  return sensor.Value(static_cast<unsigned>(index)) / 10;
+}
+
+void WdgTempSensorPage::BuildRows() {
+  WdgSensorPage::BuildRows();
+  // The temperature level is built after this panel, so its helper is looked up per event.
+  for (WdgSensor* row : Rows()) {
+    const int index = row->Index();
+    row->OnMouseEnter = [index](gs::GsWidget*) {
+      if (SensorMouseEventHelp* helper = SensorMouseEventHelp::Current()) helper->HighlightSensor(index);
+    };
+    row->OnMouseLeave = [index](gs::GsWidget*) {
+      if (SensorMouseEventHelp* helper = SensorMouseEventHelp::Current()) helper->UnhighlightSensor(index);
+    };
+  }
+}
+
+WdgTempSensorPage* NewTempPage(dali::TempSensor& sensor) {
+  auto* page = new WdgTempSensorPage(sensor);
+  page->Init();
+  return page;
+}
