@@ -340,8 +340,9 @@ void X11Window::Activate() {
     XSendEvent(d, display_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   }
   XRaiseWindow(d, window_);
-  // Without a window manager nobody else gives the keyboard to the window brought forward.
   RaiseDialogs();
+  // Without a window manager nobody else gives the keyboard to the window brought forward (or
+  // to the dialog that waits above it).
   X11Window& focus = FocusTarget();
   if (focus.mapped_ && !display_.HasWindowManager()) XSetInputFocus(d, focus.window_, RevertToParent, CurrentTime);
   XFlush(d);
