@@ -248,6 +248,12 @@ TEST_F(InfoPanelTest, EveryRollEndsWithThePagesInCyclicOrder) {
     }
   }
   EXPECT_EQ(inputSwitches.size(), 12u);
+  // A roll cut short by another choice still ends with every page in its place.
+  panel->SelectPage(1);
+  platform::Clock::Advance(80);
+  panel->SelectPage(2);
+  RunAnimations();
+  EXPECT_EQ(Tops(), (std::array<int, 3>{705, 767, 352}));
   EXPECT_TRUE(inputSwitches.back());
   panel->SelectPage(3);  // no such page
   panel->SelectPage(-1);
