@@ -6,6 +6,7 @@
 // degree or a percent is 2.2 pixels. Duties are on the service's 0..255 scale.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -76,6 +77,10 @@ struct MoveRegion {
   std::array<TPoint, 5> corners{};
   std::size_t count = 0;
   std::span<const TPoint> Corners() const { return {corners.data(), count}; }
+  // Same corners in the same order (unused slots do not count).
+  friend bool operator==(const MoveRegion& a, const MoveRegion& b) {
+    return a.count == b.count && std::equal(a.corners.begin(), a.corners.begin() + a.count, b.corners.begin());
+  }
 };
 // Empty (count 0) when the curve has fewer than three points or `index` is not 0..2.
 MoveRegion MoveRegionOf(std::span<const CurvePoint> points, std::size_t index, int minimalDuty,

@@ -1,6 +1,6 @@
 // The two numbers a chart tip shows, temperature over duty percentage, each "%02d" and
-// right-aligned in its own row. Each row keeps its own text painter so that painting reuses the
-// same scratch layers frame after frame.
+// right-aligned in its own row. The rows are rendered once per value into layers of their own,
+// so a paint only blends them (the tips are painted at every frame of a drag).
 #pragma once
 
 #include <array>
@@ -22,6 +22,14 @@ class TipValueText {
   const TFont& Font() const { return font; }
 
  private:
+  struct Row {
+    TBitmap layer;  // the value's text, premultiplied, on transparent black
+    int value = 0;
+    bool rendered = false;
+  };
+  void Render(Row& row, int value, int width, int height);
+
   TFont font;
-  std::array<gs::TTextPainter, 2> rows;
+  gs::TTextPainter painter;
+  std::array<Row, 2> rows;
 };

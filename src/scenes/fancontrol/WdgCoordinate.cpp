@@ -299,19 +299,19 @@ void WdgCoordinate::DrawMoveRegion(TBitmap& target) {
   const curve::MoveRegion region =
       curve::MoveRegionOf(points, static_cast<std::size_t>(current), minimalDuty, convex);
   if (region.count < 3) return;
-  if (regionLayer.Width() != Width() || regionLayer.Height() != Height()) {
+  // A dragged point never changes its own region, so a drag refills nothing.
+  if (!(region == regionInLayer) || regionLayer.Width() != Width() || regionLayer.Height() != Height()) {
     regionLayer.SetPixelFormat(pf32bit);
-    regionLayer.SetSize(Width(), Height());
-  } else {
-    gs::ClearBitmap(regionLayer);
+    if (regionLayer.Width() != Width() || regionLayer.Height() != Height()) regionLayer.SetSize(Width(), Height());
+    else gs::ClearBitmap(regionLayer);
+    TCanvas& canvas = regionLayer.Canvas();
+    canvas.Brush().Color = kRegionColor;
+    canvas.Brush().Style = bsSolid;
+    canvas.Pen().Style = psClear;
+    canvas.Polygon(region.Corners());
+    canvas.Pen().Style = psSolid;
+    regionInLayer = region;
   }
-  TCanvas& canvas = regionLayer.Canvas();
-  canvas.Brush().Color = kRegionColor;
-  canvas.Brush().Style = bsSolid;
-  canvas.Pen().Style = psClear;
-  canvas.Polygon(region.Corners());
-  canvas.Pen().Style = psSolid;
-
   TRect box{region.corners[0].X, region.corners[0].Y, region.corners[0].X, region.corners[0].Y};
   for (const TPoint& corner : region.Corners()) {
     box.Left = std::min(box.Left, corner.X);

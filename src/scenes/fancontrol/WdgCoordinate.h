@@ -106,5 +106,6 @@ class WdgCoordinate : public gs::GsWidget {
   int mode = kChartLocked;
   bool active = false;
   bool convex = false;
-  TBitmap regionLayer;  // reused by every paint that shades a move region
+  TBitmap regionLayer;  // the move region last filled, kept until its corners change
+  curve::MoveRegion regionInLayer;
 };
