@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "PanelTestSetup.h"
@@ -83,6 +84,8 @@ struct PanelCase {
   const char16_t* backgroundPicture;
   bool hasSettingButton;
 };
+
+void PrintTo(const PanelCase& panelCase, std::ostream* out) { *out << panelCase.name; }
 
 class InformationPanels : public ::testing::TestWithParam<PanelCase> {};
 
