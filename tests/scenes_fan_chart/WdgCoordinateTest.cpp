@@ -239,6 +239,13 @@ TEST_F(WdgCoordinateTest, PaintsCurveAndMoveRegion) {
   // The dotted crosshair runs from the marker down to the temperature axis.
   const TPoint centre = CentreOf(chart.PointMarker(1));
   EXPECT_EQ(PixelAt(frame, centre.X, 250 - (250 - centre.Y) % 2), (Pixel{0xE5, 0xD8, 0x2E, 0xFF}));
+
+  // Point 0's region ends at point 1's temperature: the shading there is gone.
+  MoveTo(CentreOf(chart.PointMarker(0)));
+  Paint();
+  EXPECT_EQ(PixelAt(frame, inside.X, inside.Y), under);
+  const TPoint insideFirst = PixelOf({45, 40});  // clear of tips, markers and curve
+  EXPECT_NE(PixelAt(frame, insideFirst.X, insideFirst.Y), PixelAt(grid, insideFirst.X, insideFirst.Y));
 }
 
 }  // namespace
