@@ -1,14 +1,52 @@
-// The fan control scene: fan groups, profiles, the curve chart and thermal weights.
+// The fan control scene: the user picks a fan (by group and fan list), one of its profiles, sees
+// the profile's curve on the chart, edits the user profile's curve, thermal weights and fan stop,
+// and applies, undoes, recommends or renames. While shown it marks on the chart where the fan
+// runs now. Every fan setting lives in the fan control service; the scene keeps only the
+// service's Controls collection and the weights of the fan being edited.
+//
+// Sections of FanControlScene.cpp: construction, Show/Hide/Refresh, filling the lists, selecting
+// a profile. The action handlers (Apply, Undo, Back, Recommend, AutoStop, Rename) are in
+// FanControlSceneActions.cpp.
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "app/Scene.h"
+#include "platform/Automation.h"
+#include "scenes/fancontrol/FanControlRegistry.h"
+#include "scenes/fancontrol/FanGroups.h"
+#include "scenes/fancontrol/WeightConnect.h"
+
+namespace gs {
+class GsWidget;
+class WdgButton;
+class WdgCheckBox;
+class WdgComboBox;
+class WdgImage;
+class WdgLabel;
+class WdgRadioButton;
+}  // namespace gs
+class MotherBoardMap;
+class TPositionForm;
+class TRenameForm;
+class WdgCoordinate;
+class WdgIndicator;
+class WdgTargetTempBox;
+class WdgTempItem;
 
 class FanControlScene : public Scene {
  public:
+  // The firmware item whose presence says the board stops fans below their curve.
+  static constexpr unsigned kFanStopItem = 0x04070025;
+
   explicit FanControlScene(Director* director);
+  ~FanControlScene() override;
 
   void Show() override;
   void Hide() override;
+  // Reads the temperatures and marks where the selected fan runs now.
   void Refresh() override;
 
   bool IsShown() const { return shown; }
@@ -17,6 +55,112 @@ class FanControlScene : public Scene {
   int fanGroup = 0;        // 0 CPU, 1 chassis, 2 assistant
   int presetFanIndex = 0;  // entry of the fan list to select
 
+  // --- filling and selecting (also run by the widgets' events)
+  void FillFanList();
+  void LoadFanProfiles();
+  void SelectProfile();
+  void LoadCurve();
+  // The service control of the selected fan; -1 when the fan list is empty.
+  int ControlIndex() const;
+  // False for n = 0, else whether the board has the fan stop item.
+  bool FanStopSupported(int n) const;
+  bool ReadStopSetting(int control) const;
+  void WriteStopSetting(int control, bool stop) const;
+  bool ReadFanOffSelected(int control) const;
+  void WriteFanOffSelected(int control, bool selected) const;
+
+  // --- actions
+  void GroupClicked(int group);
+  void Apply();
+  void Undo();
+  void Back();
+  void Recommend();
+  void AutoStopClicked();
+  void Rename();
+
+  // --- for tests and tools
+  WdgCoordinate& Chart() const { return *chart; }
+  gs::WdgComboBox& FanList() const { return *fanList; }
+  gs::WdgComboBox& ProfileList() const { return *profileList; }
+  gs::WdgButton& ApplyButton() const { return *applyButton; }
+  gs::WdgButton& UndoButton() const { return *undoButton; }
+  gs::WdgButton& BackButton() const { return *backButton; }
+  gs::WdgButton& RenameButton() const { return *renameButton; }
+  gs::WdgButton& RecommendButton() const { return *recommendButton; }
+  gs::WdgCheckBox& AutoStopBox() const { return *autoStopBox; }
+  gs::WdgLabel& WeightsErrorLabel() const { return *weightsErrorLabel; }
+  gs::WdgLabel& RemainsValue() const { return *remainsValue; }
+  const std::vector<gs::WdgRadioButton*>& GroupButtons() const { return groupButtons; }
+  const std::vector<WdgTempItem*>& TempItems() const { return tempItems; }
+  WeightConnect& Connector(int index) const { return *connectors.at(static_cast<std::size_t>(index)); }
+  MotherBoardMap& MiniMap() const { return *miniMap; }
+  const std::vector<unsigned long>& Weights() const { return weights; }
+  const std::vector<int>& ControlFan() const { return controlFan; }
+  // The dialogs Rename opens: the program's, else the scene's own.
+  TRenameForm& RenameDialog();
+  TPositionForm& PositionDialog();
+  // The fan list's entries with the service control each one stands for.
+  const std::vector<FanListEntry>& FanListEntries() const { return fanListEntries; }
+
  private:
+  // Construction, in drawing order.
+  void ConnectService();
+  void BuildListsAndButtons(gs::GsWidget& root);
+  void BuildGroupButtons(gs::GsWidget& root, const UnicodeString& boardName);
+  void BuildTemperatureList(gs::GsWidget& root);
+  void BuildWeightBoxes(gs::GsWidget& root);
+  void BuildAutoStop(gs::GsWidget& root);
+  void BuildIndicatorAndError(gs::GsWidget& root);
+  void ConnectEvents();
+  void LinkControlsAndFans();
+
+  // Runs an action of the user; a failing service call is shown in the exception dialog and the
+  // program goes on with the scene as the call left it.
+  template <class Action>
+  void Guarded(Action action);
+
+  int ControlCount() const;
+  std::optional<platform::OleObject> Control(int control) const;
+  void SetApplyUndoEnabled(bool enabled);
+  void UnlinkConnectors();
+  void CollectWeights();
+  unsigned long WeightSum() const;
+  std::vector<FanControlNames> ReadControlNames() const;
+  void ReplaceSelectedFanName(const UnicodeString& name);
+
+  WdgCoordinate* chart = nullptr;  // widgets: children of the director's background
+  gs::WdgComboBox* fanList = nullptr;
+  gs::WdgComboBox* profileList = nullptr;
+  gs::WdgLabel* fanNameLabel = nullptr;
+  gs::WdgLabel* profileNameLabel = nullptr;
+  gs::WdgButton* applyButton = nullptr;
+  gs::WdgButton* undoButton = nullptr;
+  gs::WdgButton* backButton = nullptr;
+  gs::WdgButton* renameButton = nullptr;
+  gs::WdgButton* recommendButton = nullptr;
+  gs::WdgImage* sensorBackground = nullptr;
+  gs::WdgLabel* temperatureLabel = nullptr;
+  std::vector<WdgTempItem*> tempItems;
+  std::vector<gs::WdgRadioButton*> groupButtons;
+  std::vector<WdgTargetTempBox*> weightBoxes;
+  std::vector<unsigned long> weights;  // percent per temperature source of the fan being edited
+  gs::WdgLabel* remainsLabel = nullptr;
+  gs::WdgLabel* remainsValue = nullptr;
+  WeightPanel weightPanel;
+  std::vector<std::unique_ptr<WeightConnect>> connectors;
+  WdgIndicator* indicator = nullptr;
+  gs::WdgLabel* weightsErrorLabel = nullptr;
+  std::unique_ptr<MotherBoardMap> miniMap;
+  gs::WdgCheckBox* autoStopBox = nullptr;
+  gs::WdgLabel* autoStopLabel = nullptr;
+  // The service's Controls collection; empty when the service could not be reached.
+  std::optional<platform::OleObject> controls;
+  int constraintType = 0;
+  std::vector<int> controlFan;  // per control: the fan sensor of the same name, or -1
+  std::vector<FanListEntry> fanListEntries;
+  bool fanStopItemPresent = false;
+  FanControlRegistry registry;
+  std::unique_ptr<TRenameForm> ownRenameDialog;
+  std::unique_ptr<TPositionForm> ownPositionDialog;
   bool shown = false;
 };

@@ -1,0 +1,143 @@
+// The fan control scene's action handlers: Apply, Undo, Back, Recommend, AutoStop and Rename.
+#include <numeric>
+
+#include "app/Director.h"
+#include "app/MainForm.h"
+#include "gui/lists/WdgComboBox.h"
+#include "gui/widgets/WdgButton.h"
+#include "gui/widgets/WdgCheckBox.h"
+#include "gui/widgets/WdgLabel.h"
+#include "hw/FanSensor.h"
+#include "platform/TextConversion.h"
+#include "scenes/fancontrol/FanControlLists.h"
+#include "scenes/fancontrol/FanControlScene.h"
+#include "scenes/fancontrol/FanNameDialogs.h"
+#include "scenes/fancontrol/FanProfileApplier.h"
+#include "scenes/fancontrol/ProfileCurve.h"
+#include "scenes/fancontrol/RecommendPresets.h"
+#include "scenes/fancontrol/WdgCoordinate.h"
+#include "scenes/fancontrol/WeightRules.h"
+#include "scenes/sensor/PositionForm.h"
+#include "scenes/sensor/RenameForm.h"
+
+using platform::OleObject;
+using platform::Variant;
+
+void FanControlScene::CollectWeights() {
+  std::vector<weights::WeightLink> links;
+  for (const auto& connector : connectors) {
+    if (connector->IsLinked()) links.push_back({connector->Source(), connector->Weight()});
+  }
+  weights = weights::WeightsFromLinks(links, weights.size());
+}
+
+unsigned long FanControlScene::WeightSum() const {
+  unsigned long sum = 0;
+  for (const auto& connector : connectors) sum += static_cast<unsigned long>(std::max(connector->Weight(), 0));
+  return sum;
+}
+
+void FanControlScene::Apply() {
+  if (!controls) return;
+  const int c = ControlIndex();
+  const int p = profileList->ItemIndex();
+  CollectWeights();
+  ApplyRequest request;
+  request.control = c;
+  request.profile = p;
+  request.assistantFan = fanGroup == kAssistantFanGroup;
+  request.fanStopSupported = FanStopSupported(fanGroup);
+  request.autoStop = autoStopBox->IsChecked();
+  request.weightSum = WeightSum();
+  request.points = chart->PointsForSaving();
+  request.weights = weights;
+
+  const ApplyResult result = FanProfileApplier(*controls, registry).Apply(request);
+  if (result.outcome == ApplyOutcome::WeightsRefused) {
+    weightsErrorLabel->SetVisible(true);
+    return;
+  }
+  weightsErrorLabel->SetVisible(false);
+  if (result.outcome == ApplyOutcome::Applied && c < static_cast<int>(appliedProfiles.size())) {
+    appliedProfiles[static_cast<std::size_t>(c)] = result.appliedProfile;
+  }
+  SetApplyUndoEnabled(false);
+}
+
+void FanControlScene::Undo() {
+  if (ControlIndex() != -1) LoadFanProfiles();
+  SetApplyUndoEnabled(false);
+}
+
+void FanControlScene::Back() { director->SwitchScene(Director::kSensorScene); }
+
+void FanControlScene::Recommend() {
+  UnlinkConnectors();
+  const std::optional<RecommendPreset> preset =
+      FindRecommendPreset(director->GetModelName(), fanGroup, fanList->ItemIndex());
+  // Boards without a recommendation for this fan keep the curve; the weights start empty.
+  if (preset) {
+    for (std::size_t k = 0; k < preset->links.size() && k < connectors.size(); ++k) {
+      const weights::WeightLink& link = preset->links[k];
+      if (link.source < static_cast<int>(tempItems.size())) connectors[k]->Link(link.source, link.weight);
+    }
+    // A two-point preset leaves the chart's third point as it was.
+    std::vector<CurvePoint> points = chart->Points();
+    for (std::size_t i = 0; i < preset->points.size(); ++i) {
+      if (i < points.size()) {
+        points[i] = preset->points[i];
+      } else {
+        points.push_back(preset->points[i]);
+      }
+    }
+    chart->SetPoints(points);
+  }
+  SetApplyUndoEnabled(true);
+}
+
+void FanControlScene::AutoStopClicked() {
+  chart->SetStopSegment(autoStopBox->IsChecked());
+  SetApplyUndoEnabled(true);
+}
+
+void FanControlScene::Rename() {
+  const int c = ControlIndex();
+  const std::optional<OleObject> control = Control(c);
+  if (!control) return;
+  // Chassis fans offer the standard position names.
+  TRenameForm& dialog = fanGroup == kChassisFanGroup ? PositionDialog() : RenameDialog();
+  dialog.FanName = control->Get("DisplayName").ToString();
+  if (dialog.ShowModal() != mrOk) return;
+
+  const UnicodeString name = dialog.FanName;
+  control->Put("DisplayName", Variant(name));
+  const int fan = c < static_cast<int>(controlFan.size()) ? controlFan[static_cast<std::size_t>(c)] : -1;
+  if (fan >= 0) dali::FanSensor::Instance().SetName(static_cast<unsigned>(fan), platform::Utf16ToUtf8(name));
+  ReplaceSelectedFanName(name);
+  if (fan >= 0) director->RefreshFanName(fan);
+}
+
+TRenameForm& FanControlScene::RenameDialog() {
+  if (TRenameForm* dialog = RegisteredRenameDialog()) return *dialog;
+  if (!ownRenameDialog) ownRenameDialog = std::make_unique<TRenameForm>(*MainForm());
+  return *ownRenameDialog;
+}
+
+TPositionForm& FanControlScene::PositionDialog() {
+  if (TPositionForm* dialog = RegisteredPositionDialog()) return *dialog;
+  if (!ownPositionDialog) ownPositionDialog = std::make_unique<TPositionForm>(*MainForm());
+  return *ownPositionDialog;
+}
+
+void FanControlScene::ReplaceSelectedFanName(const UnicodeString& name) {
+  const int selected = fanList->ItemIndex();
+  if (selected < 0 || selected >= fanList->Items().Count()) return;
+  gs::WdgListItems renamed;
+  for (int i = 0; i < fanList->Items().Count(); ++i) {
+    renamed.Add(i == selected ? name : fanList->Items().Get(i));
+  }
+  // Assigning keeps the selection, as the list's length does not change.
+  fanList->Items().Assign(renamed);
+  fanListEntries[static_cast<std::size_t>(selected)].displayName = name;
+  fanList->Invalidate();
+}

@@ -1,0 +1,17 @@
+#include "scenes/fancontrol/FanNameDialogs.h"
+
+namespace {
+
+TRenameForm* renameDialog = nullptr;
+TPositionForm* positionDialog = nullptr;
+
+}  // namespace
+
+void RegisterFanNameDialogs(TRenameForm* rename, TPositionForm* position) {
+  renameDialog = rename;
+  positionDialog = position;
+}
+
+TRenameForm* RegisteredRenameDialog() { return renameDialog; }
+
+TPositionForm* RegisteredPositionDialog() { return positionDialog; }
