@@ -1,5 +1,7 @@
 #include "scenes/sensor/WdgSensorPage.h"
 
+#include <algorithm>
+
 #include "gui/graphics/Compositing.h"
 #include "gui/graphics/Image.h"
 #include "gui/util/Strings.h"
