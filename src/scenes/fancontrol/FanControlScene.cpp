@@ -392,14 +392,18 @@ void FanControlScene::Hide() {
 void FanControlScene::Refresh() {
   dali::TempSensor& temperatures = dali::TempSensor::Instance();
   temperatures.Refresh();
-  std::vector<int> readings;
-  for (std::size_t i = 0; i < tempItems.size(); ++i) {
+  readings.clear();
+  // The sensor list may shrink when the hardware monitor goes away; rows beyond it keep their value.
+  const std::size_t count = std::min(tempItems.size(), static_cast<std::size_t>(std::max(temperatures.Count(), 0)));
+  for (std::size_t i = 0; i < count; ++i) {
     const auto source = static_cast<unsigned>(i);
-    // The sensor list may shrink when the hardware monitor goes away; rows beyond it stay.
-    if (static_cast<int>(i) >= temperatures.Count()) break;
     readings.push_back(temperatures.Value(source));
     tempItems[i]->SetValue(temperatures.Value(source) * 0.1, temperatures.Warning(source) > 0);
   }
+  ShowRunningPoint();
+}
+
+void FanControlScene::ShowRunningPoint() {
   const auto kind = profileList->ItemIndex() == kUserProfile ? weights::FanProfileKind::User
                                                              : weights::FanProfileKind::Fixed;
   const int temperature = weights::FanTemperature(kind, weights, readings);
@@ -522,6 +526,8 @@ void FanControlScene::SelectProfile() {
     if (p == kFanOffProfile) chart->SetStopSegment(true);
   }
   SetApplyUndoEnabled(true);
+  // The mark belongs to the fan and profile now selected, not to the last tick's.
+  if (!readings.empty()) ShowRunningPoint();
 }
 
 void FanControlScene::LoadCurve() {

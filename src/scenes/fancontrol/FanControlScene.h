@@ -121,6 +121,8 @@ class FanControlScene : public Scene {
 
   int ControlCount() const;
   std::optional<platform::OleObject> Control(int control) const;
+  // Marks on the chart where the selected fan runs at the last temperatures read.
+  void ShowRunningPoint();
   void SetApplyUndoEnabled(bool enabled);
   void UnlinkConnectors();
   void CollectWeights();
@@ -144,6 +146,7 @@ class FanControlScene : public Scene {
   std::vector<gs::WdgRadioButton*> groupButtons;
   std::vector<WdgTargetTempBox*> weightBoxes;
   std::vector<unsigned long> weights;  // percent per temperature source of the fan being edited
+  std::vector<int> readings;           // the temperature sources at the last Refresh, tenths
   gs::WdgLabel* remainsLabel = nullptr;
   gs::WdgLabel* remainsValue = nullptr;
   WeightPanel weightPanel;

@@ -1,0 +1,90 @@
+// Frames of the fan control scene: a full frame with the user profile shown, and a frame while
+// a curve point is dragged (the drag step and the repaint it asks for).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+#include "DemoWorld.h"
+#include "app/Director.h"
+#include "app/MainForm.h"
+#include "gui/lists/WdgComboBox.h"
+#include "gui/widgets/WdgCheckBox.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+#include "platform/headless/HeadlessDesktop.h"
+#include "scenes/fancontrol/FanControlScene.h"
+#include "scenes/fancontrol/ProfileCurve.h"
+#include "scenes/fancontrol/WdgCoordinate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program on the headless back-end and virtual time, showing the user profile of the first
+// chassis fan.
+class FanSceneProgram {
+ public:
+  FanSceneProgram() {
+    setenv("KELVANE_HEADLESS", "1", 1);
+    platform::Clock::UseVirtualTime();
+    platform::SetProgramFolder(KELVANE_BIN_DIR);
+    world_ = fs::temp_directory_path() / ("kelvane-fan-bench-" + std::to_string(getpid()));
+    const auto prepared = kelvane::demo::PrepareDemoWorld("VANTARA VKB", world_ / "world");
+    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
+    setenv("KELVANE_REGISTRY", (world_ / "registry").c_str(), 1);
+    Application->Initialize();
+    form_ = std::make_unique<TMainForm>();
+    form_->Show();
+    platform::Clock::Settle();
+    Director& director = form_->GetDirector();
+    director.PresetFanControl(1, 0);
+    director.SwitchScene(Director::kFanControlScene);
+    Scene().ProfileList().SetItemIndex(kUserProfile);
+    platform::Clock::Settle();
+  }
+  ~FanSceneProgram() {
+    form_.reset();
+    fs::remove_all(world_);
+  }
+  TMainForm& Form() { return *form_; }
+  FanControlScene& Scene() {
+    return static_cast<FanControlScene&>(form_->GetDirector().SceneAt(Director::kFanControlScene));
+  }
+  void Paint() { form_->OnPaint(form_.get()); }
+
+ private:
+  fs::path world_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+void BM_FanSceneFrame(benchmark::State& state) {
+  FanSceneProgram program;
+  for (auto _ : state) program.Paint();
+}
+BENCHMARK(BM_FanSceneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FanSceneFrameWhileDraggingAPoint(benchmark::State& state) {
+  FanSceneProgram program;
+  WdgCoordinate& chart = program.Scene().Chart();
+  const gs::WdgCheckBox& marker = chart.PointMarker(1);
+  const int x = chart.Left() + marker.Left() + marker.Width() / 2;
+  const int y = chart.Top() + marker.Top() + marker.Height() / 2;
+  auto& desktop = platform::HeadlessDesktop::Instance();
+  desktop.MouseMove(program.Form(), x, y);
+  desktop.MouseDown(program.Form(), x, y, mbLeft);
+  int step = 0;
+  for (auto _ : state) {
+    // Up and down by a few percent, so every step is accepted and repaints the curve.
+    const int offset = (step++ % 2 == 0) ? -6 : 0;
+    desktop.MouseMove(program.Form(), x, y + offset);
+    program.Paint();
+  }
+  desktop.MouseUp(program.Form(), x, y, mbLeft);
+}
+BENCHMARK(BM_FanSceneFrameWhileDraggingAPoint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
