@@ -6,6 +6,7 @@
 // Exits with 77 (skipped) when there is no X display or no xdotool; CTest runs it under xvfb-run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/CtlControlHost.h"
@@ -28,14 +30,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 using platform::EventLoop;
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-constexpr char kDialogTitle[] = "Kelvane owned dialog test";
 
 bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
   const auto end = SteadyClock::now() + std::chrono::milliseconds(ms);
@@ -44,6 +45,28 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
 }
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// Puts `keysyms` on keys the layout leaves empty, as a layout with those characters has them.
+// xdotool can type a character missing from the layout by remapping a key for a moment, but a
+// client that reads the key after the mapping is back (a busy machine) sees nothing; with the
+// characters on the layout every run is the same.
+bool AddToLayout(Display* display, const std::vector<KeySym>& keysyms) {
+  int low = 0, high = 0;
+  XDisplayKeycodes(display, &low, &high);
+  int perKey = 0;
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perKey);
+  std::size_t next = 0;
+  for (int code = high; code >= low && next < keysyms.size(); --code) {
+    const KeySym* syms = map + (code - low) * perKey;
+    if (std::all_of(syms, syms + perKey, [](KeySym k) { return k == NoSymbol; })) {
+      KeySym sym = keysyms[next++];
+      XChangeKeyboardMapping(display, code, 1, &sym, 1);
+    }
+  }
+  XFree(map);
+  XSync(display, False);
+  return next == keysyms.size();
+}
 
 // Another X client that owns CLIPBOARD with a UTF-8 text and answers conversions on its own
 // connection and thread, the way a text editor would.
@@ -149,7 +172,7 @@ class OtherClient {
 class NameDialog : public TForm {
  public:
   explicit NameDialog(TForm& owner) : owner_(owner) {
-    SetCaption(platform::Utf8ToUtf16(kDialogTitle));
+    SetCaption(u"Kelvane owned dialog test");
     SetBounds(0, 0, 240, 120);
     Color = RGB(30, 30, 30);
     edit_.SetBounds(20, 40, 200, 24);
@@ -221,6 +244,8 @@ TEST_F(X11DialogTest, OwnedDialogIsCentredModalAndTakesTypedAndPastedText) {
   ASSERT_TRUE(PumpUntil([&] { return main.Left() == 300 && main.Top() == 200; }))
       << "main form at " << main.Left() << "," << main.Top();
 
+  // é is in Latin-1; α and € are named by their Unicode keysyms, as xdotool names them.
+  ASSERT_TRUE(AddToLayout(observer_, {XK_eacute, 0x10003B1, 0x10020AC}));
   NameDialog dialog(main);
   OtherClient other("pasted \xC3\xBC");  // "pasted ü"
   ASSERT_TRUE(other.Owns());
@@ -245,11 +270,19 @@ TEST_F(X11DialogTest, OwnedDialogIsCentredModalAndTakesTypedAndPastedText) {
     done.get_future().wait();
   };
   auto user = std::async(std::launch::async, [&] {
-    if (Shell(std::string("xdotool search --sync --name '") + kDialogTitle + "' >/dev/null") != 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const Window dialogWindow = WindowOf(dialog);
+    Window dialogWindow = 0;
+    for (int tries = 0; tries < 100 && !seen.shown; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      onMain([&] {
+        dialogWindow = WindowOf(dialog);
+        seen.shown = Viewable(dialogWindow);
+      });
+    }
+    if (!seen.shown) {
+      onMain([&] { dialog.SetModalResult(mrCancel); });
+      return;
+    }
     onMain([&] {
-      seen.shown = Viewable(dialogWindow);
       seen.position = ScreenPosition(dialogWindow);
       XGetTransientForHint(observer_, dialogWindow, &seen.transientFor);
       int revert = 0;
