@@ -1,13 +1,135 @@
 #include "scenes/sensor/SensorScene.h"
 
-// The scene's widgets (board picture, levels, read-outs) join here as they are built; until then
-// the scene keeps only the state the director drives.
-SensorScene::SensorScene(Director* director) : Scene(director) {}
+#include "app/Director.h"
+#include "app/MainForm.h"
+#include "gui/animation/GsJobAgent.h"
+#include "gui/animation/TimeLine.h"
+#include "gui/animation/WidgetEasingMotion.h"
+#include "gui/widgets/WdgImage.h"
+#include "gui/widgets/WdgRadioButton.h"
+#include "hw/AcpiLibrary.h"
+#include "hw/FindBiosItem.h"
+#include "scenes/sensor/BoardFamilyTables.h"
+#include "scenes/sensor/ChassisLevel.h"
+#include "scenes/sensor/CoverLevel.h"
+#include "scenes/sensor/SensorHint.h"
+#include "scenes/sensor/SensorLevel.h"
+#include "scenes/sensor/SensorSceneLayout.h"
+#include "scenes/sensor/WdgInfoPanel.h"
 
-void SensorScene::Show() { shown = true; }
+namespace {
 
-void SensorScene::Hide() { shown = false; }
+// The firmware's fan-overtime option: where it exists, the board gets the fan-overtime level.
+constexpr std::uint32_t kFanOvertimeItem = 0x04080024;
+constexpr unsigned kSlideIntervalMs = 40;
 
-void SensorScene::Refresh() { ++refreshCount; }
+}  // namespace
 
-void SensorScene::RefreshFanName(int) {}
+SensorScene::SensorScene(Director* director) : Scene(director) {
+  InitAcpi();
+  switch (ChooseFourthLevel(FindBiosItem(kFanOvertimeItem), MainForm()->BoardModel())) {
+    case FourthLevel::FanOvertime:
+      hasOtcsLevel = true;
+      break;
+    case FourthLevel::ThirdFan:
+      hasThirdFanLevel = true;
+      break;
+    case FourthLevel::None:
+      break;
+  }
+
+  SensorSceneLayout(director, this, director->GetModelName()).Build();
+
+  infoPanel = new WdgInfoPanel();
+  infoPanel->SetParent(&Background());
+  infoPanel->SetLeft(538);
+  infoPanel->SetTop(42);
+  infoPanel->SetVisible(true);
+
+  for (gs::WdgRadioButton* button : levelButtons) {
+    if (button != nullptr) button->OnClick = [this](gs::GsWidget* sender) { SelectLevel(sender); };
+  }
+  BuildLevels();
+  levelButtons[kTemperatureLevel]->SetChecked(true);
+
+  jobAgent = std::make_unique<gs::GsJobAgent>(gs::GsJobAgent::kUnbounded);
+  auto timeLine = std::make_unique<gs::TimeLine>();
+  timeLine->SetInterval(kSlideIntervalMs);
+  timeLine->SetRepeatCount(gs::TimeLine::kEndless);
+  jobAgent->SetTimeLine(std::move(timeLine));
+}
+
+// The agent goes first: its jobs point at widgets and levels.
+SensorScene::~SensorScene() { jobAgent.reset(); }
+
+void SensorScene::BuildLevels() {
+  const UnicodeString modelName = director->GetModelName();
+  levels.push_back(std::make_unique<SensorLevel>(this));
+  levels.push_back(std::make_unique<CoverLevel>(this, modelName));
+  levels.push_back(std::make_unique<ChassisLevel>(this, modelName));
+}
+
+gs::WdgImage& SensorScene::Background() const { return director->Background(); }
+
+int SensorScene::CheckedLevel() const {
+  for (std::size_t i = 0; i < levelButtons.size(); ++i) {
+    if (levelButtons[i] != nullptr && levelButtons[i]->IsChecked()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void SensorScene::Show() {
+  for (gs::WdgRadioButton* button : levelButtons) {
+    if (button != nullptr) button->SetVisible(true);
+  }
+  const int checked = CheckedLevel();
+  if (checked >= 0 && checked < LevelCount()) Level(checked).Show();
+  infoPanel->SetVisible(true);
+  boardImage->SetVisible(true);
+  cornerImage->SetVisible(true);
+  shown = true;
+}
+
+void SensorScene::Hide() {
+  for (gs::WdgRadioButton* button : levelButtons) {
+    if (button != nullptr) button->SetVisible(false);
+  }
+  infoPanel->SetVisible(false);
+  boardImage->SetVisible(false);
+  cornerImage->SetVisible(false);
+  for (const auto& level : levels) level->Hide();
+  shown = false;
+}
+
+void SensorScene::Refresh() {
+  ++refreshCount;
+  // The hot-spots take the alarm state of the previous tick; the panel then reads anew.
+  if (levelButtons[kTemperatureLevel]->IsChecked()) Level(kTemperatureLevel).Refresh();
+  infoPanel->RefreshCurrent();
+}
+
+void SensorScene::RefreshFanName(int fanIndex) { infoPanel->RefreshFanName(fanIndex); }
+
+void SensorScene::SelectLevel(gs::GsWidget* sender) {
+  const int selected = static_cast<gs::WdgRadioButton*>(sender)->Tag;
+  for (int i = 0; i < LevelCount(); ++i) {
+    if (i == selected) {
+      Level(i).Show();
+    } else {
+      Level(i).Hide();
+    }
+  }
+}
+
+void SensorScene::Slide(gs::GsWidget& widget, int left, int top, std::function<void()> arrived) {
+  jobAgent->Stop(gs::GsJobAgent::StopMode::AbortCurrent);
+  auto motion = std::make_unique<WidgetEasingMotion>(&widget);
+  motion->SetTarget(left, top);
+  motion->OnFinish = [this, arrived = std::move(arrived)](gs::GsJob*) {
+    director->SetEnabled(true);
+    if (arrived) arrived();
+  };
+  jobAgent->AddJob(std::move(motion));
+  director->SetEnabled(false);
+  jobAgent->Start();
+}

@@ -1,0 +1,80 @@
+#include "scenes/sensor/CoverLevel.h"
+
+#include <array>
+
+#include "Cp437.h"
+#include "app/MainForm.h"
+#include "gui/widgets/WdgButton.h"
+#include "gui/widgets/WdgImage.h"
+#include "gui/widgets/WidgetFactories.h"
+#include "platform/ProgramFolder.h"
+#include "scenes/sensor/BoardFamilyTables.h"
+#include "scenes/sensor/HotSpotPositions.h"
+#include "scenes/sensor/WdgInformation.h"
+#include "scenes/sensor/WdgTab.h"
+
+namespace {
+
+// There are pictures for three fans; further positions in the store have nothing to show.
+constexpr std::size_t kPictures = 3;
+
+struct BuiltInSpot {
+  std::size_t picture;
+  TPoint at;
+};
+// Boards the model store does not list: the CPU fan and one cover fan.
+constexpr std::array<BuiltInSpot, 2> kBuiltInSpots = {{{0, {265, 124}}, {1, {166, 138}}}};
+
+}  // namespace
+
+CoverLevel::CoverLevel(SensorScene* scene, UnicodeString modelName) : FanLevel(scene, std::move(modelName)) {
+  positions = ReadFanPositions(platform::ProgramFolderWide() + u"ModelStore.xml",
+                               boardquery::Cp437ToUtf16(MainForm()->BoardModel()), kPictures);
+  BuildTab(u"level_pic\\tab02_up.png", u"level_pic\\tab12_up.png");
+  levelImage = AddTabPicture(u"model\\" + this->modelName + u"\\l002.png", u"level_pic\\l002.png");
+
+  const std::array<UnicodeString, 3> pictures = CoverFanPictures(FamilyOf(this->modelName));
+  auto addSpot = [&](const UnicodeString& picture, TPoint at) {
+    gs::WdgButton* spot = gs::CreateHoverButton(picture, at.X, at.Y);
+    spot->SetParent(levelImage);
+    spot->SetVisible(true);
+    spot->Tag = static_cast<int>(fanSpots.size());
+    WireHotSpot(*spot);
+    fanSpots.push_back(spot);
+  };
+  if (positions.empty()) {
+    for (const BuiltInSpot& spot : kBuiltInSpots) addSpot(pictures[spot.picture], spot.at);
+  } else {
+    for (std::size_t i = 0; i < positions.size(); ++i) addSpot(pictures[i], positions[i]);
+  }
+  AttachFanInformation();
+  Hide();
+}
+
+void CoverLevel::Show() {
+  levelImage->SetVisible(true);
+  for (gs::WdgButton* spot : fanSpots) spot->SetVisible(true);
+  tab->SetVisible(true);
+  tab->SendToBack();
+}
+
+void CoverLevel::Hide() {
+  levelImage->SetVisible(false);
+  for (gs::WdgButton* spot : fanSpots) spot->SetVisible(false);
+  tab->SetVisible(false);
+}
+
+// The CPU fan has a group of its own; the cover fans are the assistant fans.
+FanLevel::FanControlPreset CoverLevel::PresetFor(int fan) const {
+  return FanControlPreset{fan == 0 ? 0 : 2, fan == 2 ? 1 : 0};
+}
+
+void CoverLevel::FillInformation(int index) {
+  FanLevel::FillInformation(index);
+  const BoardFamily family = FamilyOf(modelName);
+  const LevelText note = CoverFanNote(family, index);
+  if (note.text != nullptr) information->SetNote(Resolve(note));
+  information->SetTitle(Resolve(CoverFanName(family, index)));
+}
+
+UnicodeString CoverLevel::HintText(int index) const { return Resolve(CoverFanName(FamilyOf(modelName), index)); }
