@@ -18,6 +18,7 @@
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
 #include "gui/widgets/WdgRadioButton.h"
+#include "hw/FanSensor.h"
 #include "hw/TempSensor.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -33,7 +34,10 @@
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/SensorSceneLayout.h"
 #include "scenes/sensor/WdgFanInformation.h"
+#include "scenes/sensor/WdgInfoPanel.h"
 #include "scenes/sensor/WdgInformation.h"
+#include "scenes/sensor/WdgSensor.h"
+#include "scenes/sensor/WdgSensorPage.h"
 #include "scenes/sensor/WdgTab.h"
 #include "system/NorMultiLang.h"
 
@@ -301,6 +305,42 @@ TEST_F(SensorSceneTest, RefreshUpdatesTheTemperatureSpotsOnlyWhileLevelOneIsSele
   for (int i = 0; i < level.HotSpotCount(); ++i) expected.push_back(sensors.Warning(i) != 0);
   Scene().Refresh();
   for (int i = 0; i < level.HotSpotCount(); ++i) EXPECT_EQ(level.HotSpot(i).IsChecked(), expected[i]) << i;
+}
+
+TEST_F(SensorSceneTest, RefreshTicksMoveTheReadoutsAndDrawAFanInAlarmRed) {
+  WdgInfoPanel& panel = *Scene().InfoPanel();
+  panel.SelectPage(WdgInfoPanel::kFanPage);
+  Wait(kSlideMs);
+  auto panelPixels = [&] {
+    std::vector<std::uint8_t> pixels;
+    const TBitmap* frame = platform::HeadlessDesktop::Instance().LastFrame(*form);
+    if (frame == nullptr) return pixels;
+    for (int y = panel.Top(); y < panel.Top() + 352; ++y) {
+      const std::uint8_t* row = frame->ScanLine(y) + 4 * panel.Left();
+      pixels.insert(pixels.end(), row, row + 4 * panel.Width());
+    }
+    return pixels;
+  };
+  const auto before = panelPixels();
+  ASSERT_FALSE(before.empty());
+  for (int tick = 0; tick < 3; ++tick) Wait(3000);
+  EXPECT_NE(panelPixels(), before) << "three refresh ticks later the readings have moved";
+
+  // Run on until some fan is in alarm; its row is red, every other row plain.
+  dali::FanSensor& fans = dali::FanSensor::Instance();
+  const auto& rows = panel.Page(WdgInfoPanel::kFanPage).Rows();
+  ASSERT_EQ(static_cast<int>(rows.size()), fans.Count());
+  bool sawAlarm = false;
+  for (int tick = 0; tick < 400 && !sawAlarm; ++tick) {
+    GetDirector().Tick();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const bool alarm = fans.Warning(static_cast<unsigned>(i)) != 0;
+      sawAlarm = sawAlarm || alarm;
+      // Nothing runs a fan profile other than 0 here, so an alarm is red, never yellow.
+      ASSERT_EQ(rows[i]->ShownColour(), alarm ? 1 : 0) << "fan " << i << " tick " << tick;
+    }
+  }
+  EXPECT_TRUE(sawAlarm);
 }
 
 }  // namespace
