@@ -307,10 +307,8 @@ TEST_F(SensorSceneTest, RefreshUpdatesTheTemperatureSpotsOnlyWhileLevelOneIsSele
   for (int i = 0; i < level.HotSpotCount(); ++i) EXPECT_EQ(level.HotSpot(i).IsChecked(), expected[i]) << i;
 }
 
-TEST_F(SensorSceneTest, RefreshTicksMoveTheReadoutsAndDrawAFanInAlarmRed) {
+TEST_F(SensorSceneTest, RefreshTicksMoveTheReadoutsAndDrawASensorInAlarmRed) {
   WdgInfoPanel& panel = *Scene().InfoPanel();
-  panel.SelectPage(WdgInfoPanel::kFanPage);
-  Wait(kSlideMs);
   auto panelPixels = [&] {
     std::vector<std::uint8_t> pixels;
     const TBitmap* frame = platform::HeadlessDesktop::Instance().LastFrame(*form);
@@ -326,21 +324,24 @@ TEST_F(SensorSceneTest, RefreshTicksMoveTheReadoutsAndDrawAFanInAlarmRed) {
   for (int tick = 0; tick < 3; ++tick) Wait(3000);
   EXPECT_NE(panelPixels(), before) << "three refresh ticks later the readings have moved";
 
-  // Run on until some fan is in alarm; its row is red, every other row plain.
-  dali::FanSensor& fans = dali::FanSensor::Instance();
-  const auto& rows = panel.Page(WdgInfoPanel::kFanPage).Rows();
-  ASSERT_EQ(static_cast<int>(rows.size()), fans.Count());
-  bool sawAlarm = false;
-  for (int tick = 0; tick < 400 && !sawAlarm; ++tick) {
+  // Run on until some temperature is in alarm: its row is red and, one tick later, its hot-spot
+  // shows the warning look; every other row is plain.
+  dali::TempSensor& sensors = dali::TempSensor::Instance();
+  SensorLevel& level = Temperatures();
+  const auto& rows = panel.Page(WdgInfoPanel::kTemperaturePage).Rows();
+  ASSERT_EQ(static_cast<int>(rows.size()), sensors.Count());
+  int alarmed = -1;
+  for (int tick = 0; tick < 400 && alarmed < 0; ++tick) {
     GetDirector().Tick();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const bool alarm = fans.Warning(static_cast<unsigned>(i)) != 0;
-      sawAlarm = sawAlarm || alarm;
-      // Nothing runs a fan profile other than 0 here, so an alarm is red, never yellow.
-      ASSERT_EQ(rows[i]->ShownColour(), alarm ? 1 : 0) << "fan " << i << " tick " << tick;
+      const bool alarm = sensors.Warning(static_cast<unsigned>(i)) != 0;
+      ASSERT_EQ(rows[i]->ShownColour(), alarm ? 1 : 0) << "sensor " << i << " tick " << tick;
+      if (alarm) alarmed = static_cast<int>(i);
     }
   }
-  EXPECT_TRUE(sawAlarm);
+  ASSERT_GE(alarmed, 0);
+  GetDirector().Tick();
+  EXPECT_TRUE(level.HotSpot(alarmed).IsChecked());
 }
 
 }  // namespace
