@@ -1,11 +1,11 @@
 // Frames of the fan control scene: a full frame with the user profile shown, and a frame while
 // a curve point is dragged (the drag step and the repaint it asks for).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "DemoWorld.h"
 #include "app/Director.h"

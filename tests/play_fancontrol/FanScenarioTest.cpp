@@ -3,12 +3,12 @@
 // again on the same demo world, and a second script finds what was applied. The frames the
 // scripts shoot land in the test's working folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "DemoWorld.h"
 #include "ScenarioPlayer.h"

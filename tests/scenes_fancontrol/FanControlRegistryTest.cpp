@@ -1,9 +1,9 @@
 // The per-fan switches in the registry store.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/Registry.h"
 #include "scenes/fancontrol/FanControlRegistry.h"
@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 class FanControlRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store = fs::temp_directory_path() /
-            ("kelvane-fan-registry-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    store = fs::temp_directory_path() / ("kelvane-fan-registry-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove(store);
   }
   void TearDown() override { fs::remove(store); }

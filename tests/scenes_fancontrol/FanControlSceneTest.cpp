@@ -6,22 +6,22 @@
 
 #include "FanSceneFixture.h"
 #include "gui/lists/WdgComboBox.h"
+#include "gui/vcl/GsButton.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgLabel.h"
 #include "gui/widgets/WdgRadioButton.h"
 #include "hw/FanSensor.h"
 #include "hw/TempSensor.h"
+#include "platform/CtlEdit.h"
 #include "platform/EventLoop.h"
-#include "platform/headless/HeadlessDesktop.h"
 #include "platform/TextConversion.h"
+#include "platform/headless/HeadlessDesktop.h"
 #include "scenes/fancontrol/FanControlLists.h"
 #include "scenes/fancontrol/ProfileCurve.h"
 #include "scenes/fancontrol/WdgCoordinate.h"
 #include "scenes/fancontrol/WeightConnect.h"
 #include "scenes/sensor/RenameForm.h"
-#include "gui/vcl/GsButton.h"
-#include "platform/CtlEdit.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ TEST_F(FanControlSceneTest, GroupsListTheirFansAndOnlyAssistantFansOfferFanOff) 
 
   Click(*scene.GroupButtons()[kChassisGroup]);
   EXPECT_EQ(scene.fanGroup, kChassisGroup);
-  EXPECT_EQ(Entries(scene.FanList()),
-            (std::vector<UnicodeString>{u"Chassis Fan 1", u"Chassis Fan 2", u"Chassis Fan 3", u"Chassis Fan 4"}));
+  EXPECT_EQ(Entries(scene.FanList()), (std::vector<UnicodeString>{u"Chassis Fan 1", u"Chassis Fan 2",
+                                                                  u"Chassis Fan 3", u"Chassis Fan 4"}));
   EXPECT_TRUE(scene.FanList().Enabled());
   EXPECT_EQ(scene.ControlIndex(), 1);
   EXPECT_EQ(scene.ProfileList().Items().Count(), 5);
@@ -112,7 +112,8 @@ TEST_F(FanControlSceneTest, RunningPointFollowsTheWeightsOfTheUserProfile) {
   scene.Refresh();
 
   dali::TempSensor& temperatures = dali::TempSensor::Instance();
-  const double expected = 50 * ((temperatures.Value(2) + 5) * 0.1) * 0.01 + 50 * ((temperatures.Value(5) + 5) * 0.1) * 0.01;
+  const double expected =
+      50 * ((temperatures.Value(2) + 5) * 0.1) * 0.01 + 50 * ((temperatures.Value(5) + 5) * 0.1) * 0.01;
   const int t = static_cast<int>(expected);
   const int duty = ServiceControl(1).Get("CalculatedDuty", {Variant(t)}).ToInt();
   const TPoint pixel = curve::ValueToPixel(t, duty);
@@ -125,7 +126,8 @@ TEST_F(FanControlSceneTest, RunningPointFollowsTheWeightsOfTheUserProfile) {
   SelectProfile(1);
   scene.Refresh();
   const int t0 = (temperatures.Value(0) + 5) / 10;
-  const TPoint fixedPixel = curve::ValueToPixel(t0, ServiceControl(1).Get("CalculatedDuty", {Variant(t0)}).ToInt());
+  const TPoint fixedPixel =
+      curve::ValueToPixel(t0, ServiceControl(1).Get("CalculatedDuty", {Variant(t0)}).ToInt());
   EXPECT_NEAR(marker.Left() + marker.Width() / 2.0, fixedPixel.X, 1.0);
 }
 
@@ -198,7 +200,13 @@ TEST_F(FanControlSceneTest, AutoStopOnAChassisFanIsSavedAsAFourPointCurveAndShow
   EXPECT_TRUE(scene.Chart().StopSegment());
   const auto shown = scene.Chart().Points();
   scene.Apply();
-  EXPECT_EQ(ServiceControl(1).GetObject("Profiles").GetObject("Item", {Variant(4)}).GetObject("FanCurve").Get("Count").ToInt(), 4);
+  EXPECT_EQ(ServiceControl(1)
+                .GetObject("Profiles")
+                .GetObject("Item", {Variant(4)})
+                .GetObject("FanCurve")
+                .Get("Count")
+                .ToInt(),
+            4);
 
   Restart(kChassisGroup, 0);
   EXPECT_EQ(Scene().ProfileList().ItemIndex(), kUserProfile);

@@ -1,10 +1,10 @@
 // Apply against the real fan control service library, on a private state folder: what reaches
 // the service and the registry for the user profile, the fixed profiles, "Fan-Off" and AutoStop.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/Automation.h"
 #include "platform/ProgramFolder.h"
@@ -37,10 +37,8 @@ class FanProfileApplierTest : public ::testing::Test {
   OleObject Control(int index) const { return controls->GetObject("Item", {Variant(index)}); }
 
   std::vector<CurvePoint> UserCurve(int control) const {
-    const OleObject curve = Control(control)
-                                .GetObject("Profiles")
-                                .GetObject("Item", {Variant(4)})
-                                .GetObject("FanCurve");
+    const OleObject curve =
+        Control(control).GetObject("Profiles").GetObject("Item", {Variant(4)}).GetObject("FanCurve");
     std::vector<CurvePoint> points;
     for (int i = 0; i < curve.Get("Count").ToInt(); ++i) {
       const OleObject point = curve.GetObject("Item", {Variant(i)});
@@ -52,7 +50,8 @@ class FanProfileApplierTest : public ::testing::Test {
   std::vector<unsigned> Weights(int control) const {
     const OleObject weights = Control(control).GetObject("ThermalWeights");
     std::vector<unsigned> result;
-    for (int k = 0; k < weights.Get("Count").ToInt(); ++k) result.push_back(weights.Get("Item", {Variant(k)}).ToUnsigned());
+    for (int k = 0; k < weights.Get("Count").ToInt(); ++k)
+      result.push_back(weights.Get("Item", {Variant(k)}).ToUnsigned());
     return result;
   }
 

@@ -15,12 +15,10 @@ TEST(FanNameMatchingTest, FirstCandidateContainingTheKeyInAnyCaseWins) {
     const char* key;
     int expected;
   } cases[] = {
-      {"CPU Fan", 0},          // letter case and trailing blanks of the candidate
+      {"CPU Fan", 0},           // letter case and trailing blanks of the candidate
       {"Chassis Fan 1   ", 1},  // trailing blanks of the key; contained, not equal
       {"chassis fan", 1},       // the first of two matches
-      {"Chassis Fan 2", 2},
-      {"Assistant Fan 1", -1},
-      {"", 0},                  // an empty key matches the first candidate
+      {"Chassis Fan 2", 2},    {"Assistant Fan 1", -1}, {"", 0},  // an empty key matches the first candidate
   };
   for (const Case& c : cases) EXPECT_EQ(FindMatchingName(fans, c.key), c.expected) << c.key;
   EXPECT_EQ(FindMatchingName({}, ""), -1);
@@ -66,9 +64,12 @@ TEST(ProfileCurveTest, ChartModeFollowsProfileGroupAndBoard) {
     const char16_t* model;
     int mode;
   } cases[] = {
-      {0, false, u"VKB", kChartLocked},      {1, false, u"VKB", kChartPreset},
-      {3, true, u"VKD", kChartPreset},       {kFanOffProfile, true, u"VKB", kChartPreset},
-      {kUserProfile, false, u"VKD", kChartUser}, {kUserProfile, true, u"VKB", kChartUser},
+      {0, false, u"VKB", kChartLocked},
+      {1, false, u"VKB", kChartPreset},
+      {3, true, u"VKD", kChartPreset},
+      {kFanOffProfile, true, u"VKB", kChartPreset},
+      {kUserProfile, false, u"VKD", kChartUser},
+      {kUserProfile, true, u"VKB", kChartUser},
       {kUserProfile, true, u"VKD", kChartUserFullDuty},
       {kUserProfile, true, u"VKA-GEN3 R2.0", kChartUserFullDuty},
       {kUserProfile, true, u"VKA R2", kChartUser},

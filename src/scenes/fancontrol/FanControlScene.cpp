@@ -211,10 +211,10 @@ void FanControlScene::BuildGroupButtons(gs::GsWidget& root, const UnicodeString&
   // There are captions for three groups, and the service's controls fall into three.
   count = std::clamp(count, 0, 3);
   for (int i = 0; i < count; ++i) {
-    gs::WdgRadioButton* button = gs::CreateRadioButton(
-        {u"fan_control\\fan_icon\\fan_n.png", u"fan_control\\fan_icon\\fan_o.png",
-         u"fan_control\\fan_icon\\fan_d.png", u"fan_control\\fan_icon\\fan_d.png"},
-        1);
+    gs::WdgRadioButton* button =
+        gs::CreateRadioButton({u"fan_control\\fan_icon\\fan_n.png", u"fan_control\\fan_icon\\fan_o.png",
+                               u"fan_control\\fan_icon\\fan_d.png", u"fan_control\\fan_icon\\fan_d.png"},
+                              1);
     button->SetParent(&root);
     button->SetLeft(65 + 69 * i);
     button->SetTop(395);
@@ -270,10 +270,9 @@ void FanControlScene::BuildWeightBoxes(gs::GsWidget& root) {
 }
 
 void FanControlScene::BuildAutoStop(gs::GsWidget& root) {
-  autoStopBox = gs::CreateCheckBox({u"check box\\Cbox-n.png", u"check box\\Cbox-o.png",
-                                    u"check box\\Cbox-n.png", u"check box\\Tick-n.png",
-                                    u"check box\\Tick-o.png", u"check box\\Tick-n.png",
-                                    u"check box\\Tick-un.png"});
+  autoStopBox = gs::CreateCheckBox(
+      {u"check box\\Cbox-n.png", u"check box\\Cbox-o.png", u"check box\\Cbox-n.png", u"check box\\Tick-n.png",
+       u"check box\\Tick-o.png", u"check box\\Tick-n.png", u"check box\\Tick-un.png"});
   autoStopBox->SetParent(&root);
   autoStopBox->SetLeft(334);
   autoStopBox->SetTop(378);
@@ -310,9 +309,7 @@ void FanControlScene::ConnectEvents() {
   autoStopBox->OnClick = [this](gs::GsWidget*) { AutoStopClicked(); };
   for (WdgTempItem* row : tempItems) {
     const int source = row->Index();
-    row->OnMouseMove = [this, source](gs::GsWidget*, TShiftState, int, int) {
-      miniMap->Highlight(source);
-    };
+    row->OnMouseMove = [this, source](gs::GsWidget*, TShiftState, int, int) { miniMap->Highlight(source); };
   }
 
   weightPanel.root = &director->Background();
@@ -344,7 +341,8 @@ void FanControlScene::LinkControlsAndFans() {
     controlFan.push_back(FindMatchingName(fanNames, controlNames[static_cast<std::size_t>(i)]));
     appliedProfiles.push_back(Control(i)->Get("StartupProfileIndex").ToInt());
   }
-  for (const std::string& fanName : fanNames) fanControlIndex.push_back(FindMatchingName(controlNames, fanName));
+  for (const std::string& fanName : fanNames)
+    fanControlIndex.push_back(FindMatchingName(controlNames, fanName));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,10 +350,9 @@ void FanControlScene::LinkControlsAndFans() {
 
 void FanControlScene::Show() {
   shown = true;
-  for (gs::GsWidget* widget :
-       std::initializer_list<gs::GsWidget*>{chart, fanList, profileList, fanNameLabel, profileNameLabel,
-                                            applyButton, undoButton, backButton, sensorBackground,
-                                            temperatureLabel, remainsLabel, remainsValue, indicator}) {
+  for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{
+           chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton, backButton,
+           sensorBackground, temperatureLabel, remainsLabel, remainsValue, indicator}) {
     widget->SetVisible(true);
   }
   for (auto* button : groupButtons) button->SetVisible(true);
@@ -374,9 +371,9 @@ void FanControlScene::Show() {
 void FanControlScene::Hide() {
   shown = false;
   for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{
-           chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton,
-           backButton, recommendButton, renameButton, sensorBackground, temperatureLabel,
-           remainsLabel, remainsValue, indicator, autoStopBox, autoStopLabel, weightsErrorLabel}) {
+           chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton, backButton,
+           recommendButton, renameButton, sensorBackground, temperatureLabel, remainsLabel, remainsValue,
+           indicator, autoStopBox, autoStopLabel, weightsErrorLabel}) {
     widget->SetVisible(false);
   }
   // An open drop-down list belongs to its combo.
@@ -394,7 +391,8 @@ void FanControlScene::Refresh() {
   temperatures.Refresh();
   readings.clear();
   // The sensor list may shrink when the hardware monitor goes away; rows beyond it keep their value.
-  const std::size_t count = std::min(tempItems.size(), static_cast<std::size_t>(std::max(temperatures.Count(), 0)));
+  const std::size_t count =
+      std::min(tempItems.size(), static_cast<std::size_t>(std::max(temperatures.Count(), 0)));
   for (std::size_t i = 0; i < count; ++i) {
     const auto source = static_cast<unsigned>(i);
     readings.push_back(temperatures.Value(source));
@@ -484,10 +482,13 @@ void FanControlScene::LoadFanProfiles() {
 
   const int startup = control->Get("StartupProfileIndex").ToInt();
   const bool fanOffListed = profileList->Items().Count() > kFanOffProfile;
-  const int selected = startup == kUserProfile && fanOffListed && ReadFanOffSelected(c) ? kFanOffProfile : startup;
+  const int selected =
+      startup == kUserProfile && fanOffListed && ReadFanOffSelected(c) ? kFanOffProfile : startup;
   profileList->SetItemIndex(selected < profileList->Items().Count() ? selected : -1);
 
-  if (c < static_cast<int>(controlFan.size())) renameButton->SetVisible(controlFan[static_cast<std::size_t>(c)] != -1);
+  if (c < static_cast<int>(controlFan.size())) {
+    renameButton->SetVisible(controlFan[static_cast<std::size_t>(c)] != -1);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -569,7 +570,9 @@ bool FanControlScene::ReadStopSetting(int control) const {
   return FanStopSupported(control) && registry.ReadStopSetting(control);
 }
 
-void FanControlScene::WriteStopSetting(int control, bool stop) const { registry.WriteStopSetting(control, stop); }
+void FanControlScene::WriteStopSetting(int control, bool stop) const {
+  registry.WriteStopSetting(control, stop);
+}
 
 bool FanControlScene::ReadFanOffSelected(int control) const { return registry.ReadFanOffSelected(control); }
 

@@ -33,7 +33,8 @@ void FanControlScene::CollectWeights() {
 
 unsigned long FanControlScene::WeightSum() const {
   unsigned long sum = 0;
-  for (const auto& connector : connectors) sum += static_cast<unsigned long>(std::max(connector->Weight(), 0));
+  for (const auto& connector : connectors)
+    sum += static_cast<unsigned long>(std::max(connector->Weight(), 0));
   return sum;
 }
 

@@ -11,13 +11,13 @@
 #include "scenes/fancontrol/ProfileCurve.h"
 
 struct ApplyRequest {
-  int control = -1;               // service control index; -1 when no fan is selected
-  int profile = -1;               // profile list index; -1 when none is selected
-  bool assistantFan = false;      // the fan belongs to the assistant fan group
-  bool fanStopSupported = false;  // the board stops fans below the user curve
-  bool autoStop = false;          // "AutoStop" is checked
-  unsigned long weightSum = 0;    // the three weight boxes added up
-  std::vector<CurvePoint> points;    // the chart's points for saving
+  int control = -1;                    // service control index; -1 when no fan is selected
+  int profile = -1;                    // profile list index; -1 when none is selected
+  bool assistantFan = false;           // the fan belongs to the assistant fan group
+  bool fanStopSupported = false;       // the board stops fans below the user curve
+  bool autoStop = false;               // "AutoStop" is checked
+  unsigned long weightSum = 0;         // the three weight boxes added up
+  std::vector<CurvePoint> points;      // the chart's points for saving
   std::vector<unsigned long> weights;  // per temperature source, as the connectors link them
 };
 

@@ -13,16 +13,20 @@ Family FamilyOf(const UnicodeString& model) {
   return Family::Other;
 }
 
-const RecommendPreset kCpuStandard{{{{0, 40}, {2, 30}, {4, 30}}}, {{30, 51}, {55, 76}, {70, 255}}};
+const RecommendPreset kVkaCpuFan{{{{0, 40}, {2, 30}, {4, 30}}}, {{30, 51}, {55, 76}, {70, 255}}};
 
 std::optional<RecommendPreset> VkaPreset(int group) {
-  if (group == kCpuFanGroup) return kCpuStandard;
-  if (group == kChassisFanGroup) return RecommendPreset{{{{1, 30}, {8, 40}, {9, 30}}}, {{50, 153}, {70, 255}}};
+  if (group == kCpuFanGroup) return kVkaCpuFan;
+  if (group == kChassisFanGroup) {
+    return RecommendPreset{{{{1, 30}, {8, 40}, {9, 30}}}, {{50, 153}, {70, 255}}};
+  }
   return std::nullopt;
 }
 
 std::optional<RecommendPreset> VkbPreset(int group, bool firstFan) {
-  if (group == kCpuFanGroup) return RecommendPreset{{{{0, 40}, {2, 30}, {3, 30}}}, {{30, 51}, {55, 76}, {70, 255}}};
+  if (group == kCpuFanGroup) {
+    return RecommendPreset{{{{0, 40}, {2, 30}, {3, 30}}}, {{30, 51}, {55, 76}, {70, 255}}};
+  }
   if (group == kChassisFanGroup) {
     return RecommendPreset{{{{1, 30}, {10, 40}, {11, 30}}}, {{30, 127}, {50, 153}, {65, 255}}};
   }
@@ -31,7 +35,9 @@ std::optional<RecommendPreset> VkbPreset(int group, bool firstFan) {
 }
 
 std::optional<RecommendPreset> VkcPreset(int group, bool firstFan) {
-  if (group == kCpuFanGroup) return RecommendPreset{{{{0, 50}, {2, 25}, {4, 25}}}, {{20, 51}, {45, 102}, {70, 255}}};
+  if (group == kCpuFanGroup) {
+    return RecommendPreset{{{{0, 50}, {2, 25}, {4, 25}}}, {{20, 51}, {45, 102}, {70, 255}}};
+  }
   if (group == kChassisFanGroup) {
     return RecommendPreset{{{{1, 40}, {10, 40}, {11, 20}}}, {{30, 127}, {50, 153}, {65, 255}}};
   }
@@ -40,7 +46,9 @@ std::optional<RecommendPreset> VkcPreset(int group, bool firstFan) {
 }
 
 std::optional<RecommendPreset> OtherPreset(int group) {
-  if (group == kCpuFanGroup) return RecommendPreset{{{{0, 40}, {2, 30}, {8, 30}}}, {{30, 51}, {55, 76}, {70, 255}}};
+  if (group == kCpuFanGroup) {
+    return RecommendPreset{{{{0, 40}, {2, 30}, {8, 30}}}, {{30, 51}, {55, 76}, {70, 255}}};
+  }
   if (group == kChassisFanGroup) {
     return RecommendPreset{{{{1, 30}, {6, 40}, {9, 30}}}, {{30, 127}, {50, 153}, {65, 255}}};
   }
@@ -53,10 +61,14 @@ std::optional<RecommendPreset> FindRecommendPreset(const UnicodeString& modelNam
                                                    int fanListIndex) {
   const bool firstFan = fanListIndex == 0;
   switch (FamilyOf(modelName)) {
-    case Family::Vka: return VkaPreset(fanGroup);
-    case Family::Vkb: return VkbPreset(fanGroup, firstFan);
-    case Family::Vkc: return VkcPreset(fanGroup, firstFan);
-    case Family::Other: return OtherPreset(fanGroup);
+    case Family::Vka:
+      return VkaPreset(fanGroup);
+    case Family::Vkb:
+      return VkbPreset(fanGroup, firstFan);
+    case Family::Vkc:
+      return VkcPreset(fanGroup, firstFan);
+    case Family::Other:
+      return OtherPreset(fanGroup);
   }
   return std::nullopt;
 }
