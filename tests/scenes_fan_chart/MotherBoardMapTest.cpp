@@ -114,9 +114,9 @@ TEST_F(MotherBoardMapTest, SpotsAndPicturePerBoard) {
 TEST_F(MotherBoardMapTest, UnreadableSpotsAreReportedAndTheDefaultsUsed) {
   Build("NOT A NUMBER");
   EXPECT_EQ(map->Spots(), MotherBoardMap::DefaultSpots());
-  ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
-  const std::u16string& text = platform::ShownMessageBoxes()[0].Text;
-  EXPECT_NE(text.find(u"MB_Map"), std::u16string::npos);
+  const auto boxes = platform::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find(u"MB_Map"), std::u16string::npos);
 }
 
 TEST_F(MotherBoardMapTest, MarkerGlidesToTheHighlightedSpotAndRests) {
