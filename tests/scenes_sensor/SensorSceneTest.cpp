@@ -31,6 +31,7 @@
 #include "scenes/sensor/CoverLevel.h"
 #include "scenes/sensor/SensorHint.h"
 #include "scenes/sensor/SensorLevel.h"
+#include "scenes/sensor/SensorMouseEventHelp.h"
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/SensorSceneLayout.h"
 #include "scenes/sensor/WdgFanInformation.h"
@@ -160,6 +161,38 @@ TEST_F(SensorSceneTest, HoveringATemperatureSpotShowsTheSensorsName) {
   EXPECT_EQ(hint.Top(), spot.Top() + 10);
   Move({600, 30});
   EXPECT_FALSE(hint.Visible());
+}
+
+TEST_F(SensorSceneTest, ReadoutRowsLightUpTheirHotSpotWhileLevelOneIsShown) {
+  SensorMouseEventHelp* helper = SensorMouseEventHelp::Current();
+  ASSERT_NE(helper, nullptr);
+  SensorLevel& level = Temperatures();
+  gs::WdgCheckBox& plain = level.HotSpot(3);
+  gs::WdgCheckBox& inAlarm = level.HotSpot(4);
+  plain.SetCheckState(gs::csUnchecked);
+  inAlarm.SetCheckState(gs::csChecked);
+
+  helper->HighlightSensor(3);
+  EXPECT_EQ(plain.CheckState(), gs::csGrayed);
+  ASSERT_TRUE(Scene().Hint().Visible());
+  EXPECT_EQ(Scene().Hint().TextLabel().Caption(), gs::ToWide(dali::TempSensor::Instance().Name(3)));
+  helper->UnhighlightSensor(3);
+  EXPECT_EQ(plain.CheckState(), gs::csUnchecked);
+  EXPECT_FALSE(Scene().Hint().Visible());
+
+  // A spot in alarm keeps its look; a row without a spot does nothing.
+  helper->HighlightSensor(4);
+  helper->UnhighlightSensor(4);
+  EXPECT_EQ(inAlarm.CheckState(), gs::csChecked);
+  helper->HighlightSensor(level.HotSpotCount());
+  helper->HighlightSensor(-1);
+  EXPECT_FALSE(Scene().Hint().Visible());
+
+  // Nothing while another level is shown.
+  SelectLevel(SensorScene::kCoverLevel);
+  helper->HighlightSensor(3);
+  EXPECT_EQ(plain.CheckState(), gs::csUnchecked);
+  EXPECT_FALSE(Scene().Hint().Visible());
 }
 
 TEST_F(SensorSceneTest, PanelSlidesInAndAPressOutsideOnlyClosesIt) {
