@@ -166,10 +166,9 @@ bool TControlHost::PointerOnCaptured() const {
 
 void TControlHost::StartRepeat(int delayMs) {
   StopRepeat();
-  int delay = delayMs;
-  repeatTimer_ = platform::EventLoop::Main().AddTimer(delay, [this, delay] {
+  repeatTimer_ = platform::EventLoop::Main().AddTimer(delayMs, [this, delayMs] {
     // The loop's timers repeat at one interval; after the first delay the pace changes.
-    if (delay != kRepeatIntervalMs) StartRepeat(kRepeatIntervalMs);
+    if (delayMs != kRepeatIntervalMs) StartRepeat(kRepeatIntervalMs);
     RepeatPress();
   });
 }
