@@ -238,6 +238,7 @@ void FanControlScene::BuildTemperatureList(gs::GsWidget& root) {
 
   temperatureLabel = CreateLabel(root, Translated("Temperature"), 13, kTemperatureCaption);
   temperatureLabel->SetAlignment(taCenter);
+  temperatureLabel->SetLayout(tlCenter);
   temperatureLabel->SetBounds(569, 51, 258, 30);
 
   dali::TempSensor& temperatures = dali::TempSensor::Instance();
