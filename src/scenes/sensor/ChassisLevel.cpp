@@ -20,8 +20,8 @@ ChassisLevel::ChassisLevel(SensorScene* scene, UnicodeString modelName) : FanLev
   BuildTab(u"level_pic\\tab03_up.png", u"level_pic\\tab13_up.png");
   // A board may bring its own bottom layer; the fan layers on top are the same for all.
   layers[0] = AddTabPicture(u"model\\" + this->modelName + u"\\l003_mb.png", u"level_pic\\l003_a.png");
-  layers[1] = AddTabPicture(u"level_pic\\l003_b.png", u"level_pic\\l003_b.png");
-  layers[2] = AddTabPicture(u"level_pic\\l003_c.png", u"level_pic\\l003_c.png");
+  layers[1] = AddTabPicture(u"level_pic\\l003_b.png");
+  layers[2] = AddTabPicture(u"level_pic\\l003_c.png");
   levelImage = layers[0];
 
   gs::WdgButton* spot = gs::CreateHoverButton(u"sensor_mouse_over\\l003_d.png", 55, 117);

@@ -42,6 +42,10 @@ void HotSpotLevel::BuildTab(const UnicodeString& pictureOfThreeLevels, const Uni
   tab->SetTop(kTabTop);
 }
 
+gs::WdgImage* HotSpotLevel::AddTabPicture(const UnicodeString& picture) {
+  return AddTabPicture(picture, picture);
+}
+
 gs::WdgImage* HotSpotLevel::AddTabPicture(const UnicodeString& picture, const UnicodeString& fallback) {
   auto* image = new gs::WdgImage();
   LoadSkinPictureOr(picture, fallback, image->Picture());

@@ -45,8 +45,9 @@ class HotSpotLevel : public Scene {
   // The tab, child of the main window's background at (22, 76); the tab pictures differ when
   // the scene has a fourth level button.
   void BuildTab(const UnicodeString& pictureOfThreeLevels, const UnicodeString& pictureOfFourLevels);
-  // A picture child of the tab where its visible part shows; `picture` loaded if that file exists,
-  // `fallback` otherwise.
+  // A picture child of the tab where its visible part shows.
+  gs::WdgImage* AddTabPicture(const UnicodeString& picture);
+  // The same with a board's own picture: `picture` if that file exists, `fallback` otherwise.
   gs::WdgImage* AddTabPicture(const UnicodeString& picture, const UnicodeString& fallback);
   // Parks `panel` right of the tab's visible part; its close button closes it.
   void AttachInformation(WdgInformation* panel);
@@ -58,8 +59,8 @@ class HotSpotLevel : public Scene {
   // Wires a hot-spot's click (open with its Tag) and hover (the hint from HintText).
   void WireHotSpot(gs::GsWidget& spot);
 
-  // Hot-spot click: hides the hint, opens read-out page `page`, lets the level fill the panel,
-  // slides it in and installs the outside-press handler.
+  // Click on hot-spot `index`: hides the hint, opens the level's read-out page, lets the level
+  // fill the panel, slides it in and installs the outside-press handler.
   void OpenInformation(int index);
   // Slides the panel out and clears the handler.
   void CloseInformation();
