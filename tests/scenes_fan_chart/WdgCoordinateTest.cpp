@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FanChartSetup.h"
+#include "PixelSupport.h"
 #include "gui/graphics/Compositing.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgCheckBox.h"
@@ -246,6 +247,18 @@ TEST_F(WdgCoordinateTest, PaintsCurveAndMoveRegion) {
   EXPECT_EQ(PixelAt(frame, inside.X, inside.Y), under);
   const TPoint insideFirst = PixelOf({45, 40});  // clear of tips, markers and curve
   EXPECT_NE(PixelAt(frame, insideFirst.X, insideFirst.Y), PixelAt(grid, insideFirst.X, insideFirst.Y));
+}
+
+// The whole look against a reference picture (tests/scenes_fan_chart/data/reference). After an
+// intended change of the look refresh it with KELVANE_UPDATE_REFERENCES=1 and check the picture.
+TEST_F(WdgCoordinateTest, LooksLikeItsReference) {
+  chart.SetConvex(true);
+  chart.SetStopSegment(true);
+  Show(kChartUser, {{35, 60}, {55, 130}, {70, 235}});
+  chart.ShowCurrent(45, 95);
+  MoveTo(CentreOf(chart.PointMarker(2)));
+  const std::string mismatch = gs::test::CompareWithReference(Paint(), "fan-chart-user-convex", 8);
+  EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
 }  // namespace
