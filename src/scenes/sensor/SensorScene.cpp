@@ -12,6 +12,8 @@
 #include "scenes/sensor/BoardFamilyTables.h"
 #include "scenes/sensor/ChassisLevel.h"
 #include "scenes/sensor/CoverLevel.h"
+#include "scenes/sensor/Ite3rdFanLevel.h"
+#include "scenes/sensor/OtcsLevel.h"
 #include "scenes/sensor/SensorHint.h"
 #include "scenes/sensor/SensorLevel.h"
 #include "scenes/sensor/SensorSceneLayout.h"
@@ -67,6 +69,11 @@ void SensorScene::BuildLevels() {
   levels.push_back(std::make_unique<SensorLevel>(this));
   levels.push_back(std::make_unique<CoverLevel>(this, modelName));
   levels.push_back(std::make_unique<ChassisLevel>(this, modelName));
+  if (hasOtcsLevel) {
+    levels.push_back(std::make_unique<OtcsLevel>(this));
+  } else if (hasThirdFanLevel) {
+    levels.push_back(std::make_unique<Ite3rdFanLevel>(this));
+  }
 }
 
 gs::WdgImage& SensorScene::Background() const { return director->Background(); }
