@@ -1,5 +1,7 @@
 #include "scenes/sensor/SensorScene.h"
 
+#include <cstdint>
+
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "gui/animation/GsJobAgent.h"
@@ -48,17 +50,18 @@ SensorScene::SensorScene(Director* director) : Scene(director) {
   infoPanel->SetTop(42);
   infoPanel->SetVisible(true);
 
-  for (gs::WdgRadioButton* button : levelButtons) {
-    if (button != nullptr) button->OnClick = [this](gs::GsWidget* sender) { SelectLevel(sender); };
-  }
-  BuildLevels();
-  levelButtons[kTemperatureLevel]->SetChecked(true);
-
+  // Ready before the levels, which slide their panels on it.
   jobAgent = std::make_unique<gs::GsJobAgent>(gs::GsJobAgent::kUnbounded);
   auto timeLine = std::make_unique<gs::TimeLine>();
   timeLine->SetInterval(kSlideIntervalMs);
   timeLine->SetRepeatCount(gs::TimeLine::kEndless);
   jobAgent->SetTimeLine(std::move(timeLine));
+
+  for (gs::WdgRadioButton* button : levelButtons) {
+    if (button != nullptr) button->OnClick = [this](gs::GsWidget* sender) { SelectLevel(sender); };
+  }
+  BuildLevels();
+  levelButtons[kTemperatureLevel]->SetChecked(true);
 }
 
 // The agent goes first: its jobs point at widgets and levels.
