@@ -76,6 +76,10 @@ void BM_FanSceneFrameWhileDraggingAPoint(benchmark::State& state) {
   auto& desktop = platform::HeadlessDesktop::Instance();
   desktop.MouseMove(program.Form(), x, y);
   desktop.MouseDown(program.Form(), x, y, mbLeft);
+  // The drag must be taken, or this would time plain frames.
+  const CurvePoint before = chart.Points()[1];
+  desktop.MouseMove(program.Form(), x, y - 6);
+  if (chart.Points()[1] == before) state.SkipWithError("the curve point did not follow the pointer");
   int step = 0;
   for (auto _ : state) {
     // Up and down by a few percent, so every step is accepted and repaints the curve.
