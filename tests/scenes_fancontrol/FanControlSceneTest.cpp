@@ -170,6 +170,11 @@ TEST_F(FanControlSceneTest, FanOffIsAppliedAsTheUserProfileAndSelectedAgainNextT
 
   Restart(kAssistantGroup, 1);
   EXPECT_EQ(Scene().ProfileList().ItemIndex(), kFanOffProfile);
+
+  // Only while the service still runs the user profile: another client switched it to 2.
+  ServiceControl(6).Call("ApplyIndex", {Variant(2)});
+  Restart(kAssistantGroup, 1);
+  EXPECT_EQ(Scene().ProfileList().ItemIndex(), 2);
 }
 
 TEST_F(FanControlSceneTest, UndoReadsTheFanBackFromTheService) {
