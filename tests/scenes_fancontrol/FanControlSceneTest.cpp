@@ -21,6 +21,7 @@
 #include "scenes/fancontrol/ProfileCurve.h"
 #include "scenes/fancontrol/WdgCoordinate.h"
 #include "scenes/fancontrol/WeightConnect.h"
+#include "scenes/sensor/PositionForm.h"
 #include "scenes/sensor/RenameForm.h"
 
 namespace {
@@ -284,6 +285,29 @@ TEST_F(FanControlSceneTest, RenamePutsTheNameIntoTheServiceTheSensorAndTheList) 
   EXPECT_EQ(scene.FanList().Items().Get(0), u"Pump");
   EXPECT_EQ(scene.FanList().ItemIndex(), 0);
   dali::FanSensor::Instance().SetName(3, "Assistant Fan 1");
+}
+
+TEST_F(FanControlSceneTest, ChassisFansAreRenamedThroughThePositionDialog) {
+  Start(kChassisGroup, 1);
+  FanControlScene& scene = Scene();
+  bool answered = false;
+  platform::EventLoop::Main().SetModalDriver([this, &answered] {
+    if (answered) return false;
+    answered = true;
+    TPositionForm& dialog = Scene().PositionDialog();
+    EXPECT_TRUE(dialog.Visible());
+    EXPECT_EQ(dialog.NameEdit().Text(), u"Chassis Fan 2");
+    dialog.PositionButton(4).Click();
+    dialog.SaveButton().Click();
+    return true;
+  });
+  Click(scene.RenameButton());
+  platform::EventLoop::Main().SetModalDriver({});
+  EXPECT_TRUE(answered);
+  const UnicodeString top = TPositionForm::PositionName(4);
+  EXPECT_EQ(ServiceControl(2).Get("DisplayName").ToString(), top);
+  EXPECT_EQ(scene.FanList().Items().Get(1), top);
+  dali::FanSensor::Instance().SetName(2, "Chassis Fan 2");
 }
 
 }  // namespace
