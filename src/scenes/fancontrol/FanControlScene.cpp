@@ -36,7 +36,7 @@
 #include "scenes/sensor/PositionForm.h"
 #include "scenes/sensor/RenameForm.h"
 #include "system/NorMultiLang.h"
-#include "system/XMLParse.h"
+#include "system/ModelStoreEntry.h"
 
 // ---------------------------------------------------------------------------------------------
 // 1. helpers
@@ -199,15 +199,8 @@ void FanControlScene::BuildListsAndButtons(gs::GsWidget& root) {
 void FanControlScene::BuildGroupButtons(gs::GsWidget& root, const UnicodeString& boardName) {
   static const char16_t* const kCaptions[] = {u"CPU", u"CHA", u"ASST"};
   int count = 1;  // a board the model store does not list
-  try {
-    XMLParse store;
-    store.Open(platform::ProgramFolderWide() + u"ModelStore.xml", u"ModelStore");
-    if (store.SelectModel({u"Model"}, boardName)) count = store.GetIntegerValue(u"FanControl");
-  } catch (const EXmlParseError&) {
-    // The director has already shown what is wrong with the file; once is enough.
-  } catch (const std::exception& error) {
-    Application->ShowException(error);
-  }
+  ReadModelStoreEntry(platform::ProgramFolderWide() + u"ModelStore.xml", boardName,
+                      [&](const XMLParse& store) { count = store.GetIntegerValue(u"FanControl"); });
   // There are captions for three groups, and the service's controls fall into three.
   count = std::clamp(count, 0, 3);
   for (int i = 0; i < count; ++i) {

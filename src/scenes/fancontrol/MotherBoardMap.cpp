@@ -5,10 +5,9 @@
 
 #include "gui/graphics/Image.h"
 #include "gui/widgets/WdgImage.h"
-#include "platform/Application.h"
 #include "platform/PathResolver.h"
 #include "platform/ProgramFolder.h"
-#include "system/XMLParse.h"
+#include "system/ModelStoreEntry.h"
 
 // --- CursorMotion
 
@@ -76,21 +75,18 @@ MotherBoardMap::~MotherBoardMap() = default;
 
 // MB_Map holds the spot count as its text and the spots as attribute pairs (x1, y1, x2, ...).
 void MotherBoardMap::ReadModelStore(const UnicodeString& boardProductName) {
-  try {
-    XMLParse store;
-    store.Open(platform::ProgramFolderWide() + u"ModelStore.xml", u"ModelStore");
-    if (!store.SelectModel({u"Model"}, boardProductName)) return;
-    modelFolder = store.GetValue(u"ModelName");
-    const int count = store.GetIntegerValue(u"MB_Map");
-    const std::vector<int> values = store.GetIntegerAttributes(u"MB_Map");
-    // A count beyond the listed pairs reads only the pairs there are.
-    const std::size_t pairs = std::min(values.size() / 2, static_cast<std::size_t>(std::max(count, 0)));
-    for (std::size_t k = 0; k < pairs; ++k) spots.push_back(TPoint{values[2 * k], values[2 * k + 1]});
-  } catch (const std::exception& error) {
-    // A broken entry must not cost the scene its map: say what is wrong, keep the defaults.
-    spots.clear();
-    Application->ShowException(error);
-  }
+  const bool read = ReadModelStoreEntry(
+      platform::ProgramFolderWide() + u"ModelStore.xml", boardProductName, [&](const XMLParse& store) {
+        modelFolder = store.GetValue(u"ModelName");
+        const int count = store.GetIntegerValue(u"MB_Map");
+        const std::vector<int> values = store.GetIntegerAttributes(u"MB_Map");
+        // A count beyond the listed pairs reads only the pairs there are.
+        const std::size_t pairs =
+            std::min(values.size() / 2, static_cast<std::size_t>(std::max(count, 0)));
+        for (std::size_t k = 0; k < pairs; ++k) spots.push_back(TPoint{values[2 * k], values[2 * k + 1]});
+      });
+  // A broken entry must not cost the scene its map: keep the default spots.
+  if (!read) spots.clear();
 }
 
 void MotherBoardMap::LoadBoardPicture() {

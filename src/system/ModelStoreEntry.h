@@ -1,0 +1,15 @@
+// Reading one board's entry of the model store from a scene. The director reads the same file
+// first (for the model name) and shows what is wrong with a file that does not parse, so a parse
+// error here only means "no entry"; any other failure, such as a value that is not a number, is
+// shown in the exception dialog. Either way the caller goes on with its defaults.
+#pragma once
+
+#include <functional>
+
+#include "platform/Types.h"
+#include "system/XMLParse.h"
+
+// Opens `storeFile`, selects `board`'s entry and runs `read` on it. Returns true when `read` ran
+// to its end; false when there is no entry or the store or `read` failed.
+bool ReadModelStoreEntry(const UnicodeString& storeFile, const UnicodeString& board,
+                         const std::function<void(const XMLParse&)>& read);
