@@ -81,7 +81,7 @@ TEST(Ite3rdFanDutyTest, DutyPercentRoundsUpAndServiceDutyDown) {
 TEST_F(Ite3rdFanLevelTest, ProfilesOfTheServiceAndTheDutyBoxOfTheUserProfile) {
   Ite3rdFanLevel& level = ShownLevel();
   ASSERT_EQ(level.ProfileCount(), 5);
-  EXPECT_EQ(level.ProfileLabel(0).Caption(), u"Silent");
+  EXPECT_EQ(level.ProfileLabel(0).Caption(), u"Full Speed");
   EXPECT_EQ(level.ProfileLabel(4).Caption(), u"User");
   const int running = RunningProfile();
   EXPECT_EQ(level.SelectedProfile(), running);

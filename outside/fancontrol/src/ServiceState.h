@@ -11,6 +11,7 @@ namespace fancontrol {
 
 constexpr std::size_t kProfileCount = 5;  // 0 to 3 fixed, 4 the user's
 constexpr std::size_t kUserProfile = 4;
+constexpr std::size_t kStandardProfile = 2;  // what a fresh install runs
 constexpr std::size_t kTemperatureSources = 12;
 constexpr unsigned kHighestWeight = 100;
 constexpr std::size_t kLongestDisplayName = 256;  // bytes of UTF-8
@@ -26,7 +27,7 @@ struct ControlState {
     int minimalDuty = 0;      // fixed per control
     FanCurve userCurve;
     ThermalWeights weights{};
-    std::size_t activeProfile = 1;
+    std::size_t activeProfile = kStandardProfile;
     int ecMode = 0;
     bool ecFanStop = false;
     friend bool operator==(const ControlState&, const ControlState&) = default;

@@ -60,11 +60,11 @@ TEST_F(FanControlServiceTest, ObjectModelAnswersEveryMember)
         EXPECT_EQ(control.Get("DisplayName").ToString(), names[i]);
         int minimalDuty = control.Get("MinimalDuty").ToInt();
         EXPECT_TRUE(minimalDuty >= 0 && minimalDuty <= 255);
-        EXPECT_EQ(control.Get("StartupProfileIndex").ToInt(), 1);
+        EXPECT_EQ(control.Get("StartupProfileIndex").ToInt(), 2);
         EXPECT_EQ(control.GetObject("ThermalWeights").Get("Count").ToInt(), 12);
     }
     OleObject profiles = controls.GetObject("Item", {0}).GetObject("Profiles");
-    const char16_t* keys[] = {u"ProfileSilent", u"ProfileStandard", u"ProfilePerformance", u"ProfileFullSpeed",
+    const char16_t* keys[] = {u"ProfileFullSpeed", u"ProfileSilent", u"ProfileStandard", u"ProfilePerformance",
                               u"ProfileUser"};
     ASSERT_EQ(profiles.Get("Count").ToInt(), 5);
     for (int p = 0; p < 5; ++p) {
@@ -103,7 +103,7 @@ TEST_F(FanControlServiceTest, CalculatedDutyFollowsTheActiveProfile)
     EXPECT_EQ(control.Get("CalculatedDuty", {40}).ToInt(), 100);
     // A fixed profile ignores the user curve.
     control.Put("EcFanStop", false);
-    control.Call("ApplyIndex", {3});
+    control.Call("ApplyIndex", {0});
     EXPECT_EQ(control.Get("CalculatedDuty", {50}).ToInt(), 255);
 }
 
@@ -155,7 +155,7 @@ TEST_F(FanControlServiceTest, SavedSettingsSurviveARestart)
     EXPECT_EQ(weights.Get("Item", {1}).ToInt(), 0);
     EXPECT_EQ(weights.Get("Item", {11}).ToInt(), 70);
     // Other controls keep their defaults.
-    EXPECT_EQ(Controls().GetObject("Item", {1}).Get("StartupProfileIndex").ToInt(), 1);
+    EXPECT_EQ(Controls().GetObject("Item", {1}).Get("StartupProfileIndex").ToInt(), 2);
 }
 
 TEST_F(FanControlServiceTest, GarbageStateFileStartsFromDefaultsAndIsKept)
