@@ -62,6 +62,8 @@ class Director {
   int TicksToSkip() const { return skipTicks; }
 
   gs::WdgImage& Background() { return *background; }
+  // The window's shadow overlay, kept above everything else (a dragged widget brings it back up).
+  gs::WdgImage* Shadow() const { return shadow; }
   Scene& CurrentScene() { return *currentScene; }
   Scene& SceneAt(int index) { return *scenes.at(static_cast<std::size_t>(index)); }
   // The frame last pushed to the window (painted on demand by the main form's OnPaint).

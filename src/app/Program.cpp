@@ -9,14 +9,16 @@
 #include "platform/Application.h"
 #include "platform/SingleInstance.h"
 #include "platform/SuspendMonitor.h"
+#include "scenes/fancontrol/FanNameDialogs.h"
 #include "scenes/sensor/PositionForm.h"
 #include "scenes/sensor/RenameForm.h"
 
 void CreateKelvaneForms() {
   TMainForm* mainForm = Application->CreateForm<TMainForm>();
   // The fan-name dialogs exist from the start, hidden, owned by the application like the window.
-  Application->CreateForm<TRenameForm>(*mainForm);
-  Application->CreateForm<TPositionForm>(*mainForm);
+  TRenameForm* rename = Application->CreateForm<TRenameForm>(*mainForm);
+  TPositionForm* position = Application->CreateForm<TPositionForm>(*mainForm);
+  RegisterFanNameDialogs(rename, position);
 }
 
 int RunKelvane() {

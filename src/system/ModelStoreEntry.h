@@ -4,7 +4,9 @@
 // shown in the exception dialog. Either way the caller goes on with its defaults.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "platform/Types.h"
 #include "system/XMLParse.h"
@@ -13,3 +15,9 @@
 // to its end; false when there is no entry or the store or `read` failed.
 bool ReadModelStoreEntry(const UnicodeString& storeFile, const UnicodeString& board,
                          const std::function<void(const XMLParse&)>& read);
+
+// Points the store lists as attribute values x0, y0, x1, y1, ...:
+// `count` of them, a point whose values are missing skipped;
+std::vector<TPoint> CountedPoints(const std::vector<int>& values, int count);
+// one per pair of values, at most `maximum`, an odd last value ignored.
+std::vector<TPoint> PairedPoints(const std::vector<int>& values, std::size_t maximum);

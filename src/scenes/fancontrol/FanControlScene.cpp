@@ -307,6 +307,7 @@ void FanControlScene::ConnectEvents() {
   }
 
   weightPanel.root = &director->Background();
+  weightPanel.shadow = director->Shadow();
   weightPanel.tempItems = tempItems;
   weightPanel.weightBoxes = weightBoxes;
   weightPanel.indicator = indicator;

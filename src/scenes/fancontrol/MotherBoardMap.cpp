@@ -78,12 +78,8 @@ void MotherBoardMap::ReadModelStore(const UnicodeString& boardProductName) {
   const bool read = ReadModelStoreEntry(
       platform::ProgramFolderWide() + u"ModelStore.xml", boardProductName, [&](const XMLParse& store) {
         modelFolder = store.GetValue(u"ModelName");
-        const int count = store.GetIntegerValue(u"MB_Map");
-        const std::vector<int> values = store.GetIntegerAttributes(u"MB_Map");
         // A count beyond the listed pairs reads only the pairs there are.
-        const std::size_t pairs =
-            std::min(values.size() / 2, static_cast<std::size_t>(std::max(count, 0)));
-        for (std::size_t k = 0; k < pairs; ++k) spots.push_back(TPoint{values[2 * k], values[2 * k + 1]});
+        spots = CountedPoints(store.GetIntegerAttributes(u"MB_Map"), store.GetIntegerValue(u"MB_Map"));
       });
   // A broken entry must not cost the scene its map: keep the default spots.
   if (!read) spots.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "system/ModelStoreEntry.h"
 
 struct SensorPositions {
   UnicodeString modelName;  // empty when the board has no entry
@@ -21,8 +22,3 @@ SensorPositions ReadSensorPositions(const UnicodeString& storeFile, const Unicod
 // The points of element FanPos, at most `maximum` of them.
 std::vector<TPoint> ReadFanPositions(const UnicodeString& storeFile, const UnicodeString& board,
                                      std::size_t maximum);
-
-// `count` points from values x0, y0, x1, y1, ...; a point whose values are missing is skipped.
-std::vector<TPoint> CountedPoints(const std::vector<int>& values, int count);
-// One point per pair of values, at most `maximum`; an odd last value is ignored.
-std::vector<TPoint> PairedPoints(const std::vector<int>& values, std::size_t maximum);
