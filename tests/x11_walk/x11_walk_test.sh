@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# A new user's first walk through Kelvane on a real X server (Xvfb), driven by xdotool: hover and
+# click hot-spots on every level, open each read-out page, switch an alert off and on, open a fan's
+# "Setting", pick another fan and the user profile, drag a curve point, link a weight, Apply,
+# rename the fan by typing in the dialog, Back, close. After every step the window's frame is
+# compared with the committed reference frame of that step; a frame further from it than the
+# tolerance below fails the test (its difference picture lands in OUT_DIR).
+#
+# KELVANE_UPDATE_REFERENCES=1 rewrites the reference frames from this run instead of comparing.
+# Usage: x11_walk_test.sh BIN_DIR DEMO_DIR COMPARE_TOOL REFERENCE_DIR OUT_DIR
+set -euo pipefail
+bin=$1 demo=$2 compare=$3 references=$4 out=$5
+for needed in Xvfb xdotool xwininfo; do
+  command -v "$needed" >/dev/null || { echo "SKIP: $needed is not installed"; exit 77; }
+done
+update=${KELVANE_UPDATE_REFERENCES:-0}
+
+# A channel may move by this much (blending, text antialiasing); this share of a frame may differ
+# beyond it: the LED read-outs and the values in hints move with the simulated sensors, which
+# refresh every three seconds whatever the walk's pace.
+channel_tolerance=24
+max_share=0.01
+
+work=$(mktemp -d)
+mkdir -p "$out"
+rm -f "$out"/*.png
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=()
+fail() { echo "FAIL: $*"; exit 1; }
+check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+# Polls a command every 50 ms for up to $1 seconds; true as soon as it succeeds.
+wait_for() {
+  local seconds=$1; shift
+  local tries=$((seconds * 20))
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+
+display_number=$((200 + ($$ + 400) % 500))
+Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display_number"
+wait_for 5 xwininfo -root >/dev/null 2>&1 || fail "Xvfb did not start"
+
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+eval "$("$demo/prepare-world" "VANTARA VKA R2.0" "$work/world")"
+export KELVANE_REGISTRY="$work/registry"
+unset KELVANE_HEADLESS
+
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'; }
+read -r button_w button_h < <(png_size "$bin/resource/button/button01_n.png")
+
+# --- frames ------------------------------------------------------------------------------------
+grab() { "$bin/xshot" --window "$1" "$2" >/dev/null; }
+same_frame() { "$compare" --channel-tolerance 0 --max-share 0 "$1" "$2" >/dev/null; }
+
+# Waits until the window's frame stops changing (two grabs 100 ms apart are equal), at most 5 s;
+# the last grab is left in $work/settled.png.
+settle() {
+  local window=$1
+  grab "$window" "$work/settled.png"
+  for _ in $(seq 30); do
+    sleep 0.1
+    grab "$window" "$work/next.png"
+    if same_frame "$work/next.png" "$work/settled.png"; then return 0; fi
+    mv "$work/next.png" "$work/settled.png"
+  done
+  echo "note: the frame kept changing for 5 s"
+}
+
+# Remembers the frame before an action, so that changed() can tell when the action shows.
+before() { grab "${1:-$window}" "$work/before.png"; }
+frame_differs() { grab "$1" "$work/now.png" && ! same_frame "$work/now.png" "$work/before.png"; }
+# Waits until the frame differs from the one before() kept (at most 3 s), then until it settles.
+changed() {
+  local window=${1:-$window}
+  wait_for 3 frame_differs "$window" || echo "note: the frame did not change"
+  settle "$window"
+}
+
+# Keeps the settled frame as step NAME and compares it with the reference frame of that step.
+step() {
+  local name=$1 frame="$out/$1.png" reference="$references/$1.png"
+  cp "$work/settled.png" "$frame"
+  if [ "$update" = 1 ]; then
+    mkdir -p "$references"
+    cp "$frame" "$reference"
+    echo "updated: $name"
+  elif [ ! -f "$reference" ]; then
+    failures+=("$name: no reference frame (run with KELVANE_UPDATE_REFERENCES=1 to make it)")
+    echo "FAIL: $name has no reference frame"
+  elif verdict=$("$compare" --channel-tolerance "$channel_tolerance" --max-share "$max_share" \
+                   --diff "$out/$name.diff.png" "$frame" "$reference"); then
+    echo "ok: $name looks as before ($verdict)"
+  else
+    failures+=("$name: $verdict")
+    echo "FAIL: $name differs from its reference frame: $verdict (see $out/$name.diff.png)"
+  fi
+}
+
+# --- input, in window coordinates ----------------------------------------------------------------
+hover() { before; xdotool mousemove "$((x + $1))" "$((y + $2))"; }
+click() { before; xdotool mousemove "$((x + $1))" "$((y + $2))" click 1; }
+drag() {  # drag from ($1, $2) to ($3, $4) in two moves, as a hand does
+  before
+  xdotool mousemove "$((x + $1))" "$((y + $2))" mousedown 1
+  sleep 0.1
+  xdotool mousemove "$((x + ($1 + $3) / 2))" "$((y + ($2 + $4) / 2))"
+  sleep 0.1
+  xdotool mousemove "$((x + $3))" "$((y + $4))"
+  sleep 0.1
+  xdotool mouseup 1
+}
+# Hover a spot, keep its hint, click it, keep its panel; the panel's close button shuts it.
+open_hot_spot() {
+  hover "$1" "$2"; changed; step "$3-hint"
+  click "$1" "$2"; changed; step "$3-panel"
+}
+close_panel() { click 501 92; changed; }
+
+other_windows() { xdotool search --onlyvisible --class '^Kelvane$' 2>/dev/null | grep -vx "$window" || true; }
+first_other_window() { dialog=$(other_windows | head -n1); [ -n "$dialog" ]; }
+no_other_window() { [ -z "$(other_windows)" ]; }
+running() { kill -0 "$kelvane_pid" 2>/dev/null; }
+state_has() { grep -q -- "$2" "$KELVANE_STATE_DIR/$1" 2>/dev/null; }
+state_lacks() { ! state_has "$@"; }
+
+# --- the walk ------------------------------------------------------------------------------------
+"$bin/kelvane" >"$work/kelvane.log" 2>&1 &
+kelvane_pid=$!
+pids+=("$kelvane_pid")
+find_window() { window=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | head -n1); [ -n "$window" ]; }
+wait_for 10 find_window || { cat "$work/kelvane.log"; fail "the window did not appear"; }
+read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+settle "$window"
+step 01-start
+
+# Level 1, the sensors: the CPU temperature spot.
+open_hot_spot 345 258 02-level1
+close_panel; step 03-level1-closed
+
+# The read-out accordion: each roll opens the header below the open page (fans, voltages, then
+# temperatures again).
+click 684 425; changed; step 04-fan-page
+click 684 425; changed; step 05-voltage-page
+click 684 425; changed; step 06-temperature-page
+
+# The CPU temperature's alert switch: off, then on again; the monitor keeps each state.
+click 803 117; changed; step 07-alert-off
+check "the alert switch turns the CPU alert off" wait_for 3 state_has quillmon.state 'alert 0'
+click 803 117; changed; step 08-alert-on
+check "the alert switch turns it on again" wait_for 3 state_lacks quillmon.state 'alert 0'
+
+# Levels 3 and 4 and their spots.
+click 220 480; changed; step 09-level3
+open_hot_spot 122 216 10-level3
+close_panel
+click 300 480; changed; step 11-level4
+open_hot_spot 65 196 12-level4
+close_panel
+
+# Level 2, the fan headers: the CPU fan's panel and its "Setting".
+click 160 484; changed; step 13-level2
+open_hot_spot 345 258 14-level2
+click 449 443; changed; step 15-fan-control
+
+# Fan control: group CHA, "Chassis Fan 2" from the fan list, the user profile.
+click 165 415; changed
+click 203 83; changed; step 16-fan-list
+click 110 121; changed
+click 365 83; changed
+click 280 169; changed; step 17-user-profile
+# The curve's middle point goes up; the link beside CPU takes its weight to VCORE-2.
+drag 198 226 198 204; changed
+drag 578 89 640 160; changed; step 18-edited
+click 410 503; changed; step 19-applied
+
+# Rename opens the position dialog for a chassis fan; a name typed there and Save name the fan.
+click $((160 + button_w / 2)) $((490 + button_h / 2))
+wait_for 5 first_other_window || { cat "$work/kelvane.log"; fail "Rename did not open the dialog"; }
+echo "ok: Rename opens the dialog"
+read -r dx dy < <(xwininfo -id "$dialog" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+xdotool mousemove "$((dx + 25 + 60))" "$((dy + 62 + 8))" click 1
+xdotool key ctrl+a
+xdotool type --delay 30 "Rear Intake"
+settle "$dialog"; step 20-rename-dialog
+xdotool mousemove "$((dx + 517 + button_w / 2))" "$((dy + 258 + button_h / 2))" click 1
+check "Save closes the dialog" wait_for 5 no_other_window
+check "the fan control service keeps the new name" wait_for 3 state_has fancontrol.state 'Rear Intake'
+settle "$window"; step 21-renamed
+
+# Back to the sensor scene, then the close button.
+click 505 504; changed; step 22-back
+xdotool mousemove "$((x + 823 + 8))" "$((y + 11 + 8))" click 1
+check "the close button ends the program" wait_for 5 eval '! running'
+wait "$kelvane_pid" && status=0 || status=$?
+check "the program exits with status 0 (got $status)" test "$status" -eq 0
+
+if [ "${#failures[@]}" -gt 0 ]; then
+  printf 'FAIL: %s\n' "${failures[@]}"
+  echo "frames and difference pictures: $out"
+  exit 1
+fi
+echo "all X11 walk checks passed (frames in $out)"
