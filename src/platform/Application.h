@@ -40,6 +40,16 @@ class TApplication : public TObject {
   void Minimize();
   // Shows a message box with Title and the exception's message; the program goes on.
   void ShowException(const std::exception& error);
+  // Runs `action`; an exception it raises is shown as ShowException shows it, and the program
+  // goes on. For user actions whose failure must not end the program.
+  template <class Action>
+  void RunShowingExceptions(Action&& action) {
+    try {
+      std::forward<Action>(action)();
+    } catch (const std::exception& error) {
+      ShowException(error);
+    }
+  }
   // Absolute path of the running program.
   std::string ExeName() const;
   // Caption of the exception dialog; defaults to the program's file name without extension.

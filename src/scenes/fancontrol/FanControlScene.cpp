@@ -113,15 +113,6 @@ std::vector<CurvePoint> ReadCurve(const OleObject& curve) {
 
 }  // namespace
 
-template <class Action>
-void FanControlScene::Guarded(Action action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    Application->ShowException(error);
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // 2. construction
 
@@ -144,7 +135,7 @@ FanControlScene::FanControlScene(Director* owner) : Scene(owner) {
   BuildIndicatorAndError(root);
   ConnectEvents();
 
-  Guarded([this] {
+  Application->RunShowingExceptions([this] {
     LinkControlsAndFans();
     if (!groupButtons.empty()) {
       groupButtons[0]->SetChecked(true);
@@ -290,16 +281,16 @@ void FanControlScene::BuildIndicatorAndError(gs::GsWidget& root) {
 
 void FanControlScene::ConnectEvents() {
   for (gs::WdgRadioButton* button : groupButtons) {
-    button->OnClick = [this, button](gs::GsWidget*) { Guarded([&] { GroupClicked(button->Tag); }); };
+    button->OnClick = [this, button](gs::GsWidget*) { Application->RunShowingExceptions([&] { GroupClicked(button->Tag); }); };
   }
-  fanList->OnChange = [this](gs::GsWidget*) { Guarded([this] { LoadFanProfiles(); }); };
-  profileList->OnChange = [this](gs::GsWidget*) { Guarded([this] { SelectProfile(); }); };
+  fanList->OnChange = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { LoadFanProfiles(); }); };
+  profileList->OnChange = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { SelectProfile(); }); };
   chart->OnChange = [this](gs::GsWidget*) { SetApplyUndoEnabled(true); };
-  applyButton->OnClick = [this](gs::GsWidget*) { Guarded([this] { Apply(); }); };
-  undoButton->OnClick = [this](gs::GsWidget*) { Guarded([this] { Undo(); }); };
+  applyButton->OnClick = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { Apply(); }); };
+  undoButton->OnClick = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { Undo(); }); };
   backButton->OnClick = [this](gs::GsWidget*) { Back(); };
   recommendButton->OnClick = [this](gs::GsWidget*) { Recommend(); };
-  renameButton->OnClick = [this](gs::GsWidget*) { Guarded([this] { Rename(); }); };
+  renameButton->OnClick = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { Rename(); }); };
   autoStopBox->OnClick = [this](gs::GsWidget*) { AutoStopClicked(); };
   for (WdgTempItem* row : tempItems) {
     const int source = row->Index();
@@ -358,7 +349,7 @@ void FanControlScene::Show() {
   if (fanGroup >= 0 && fanGroup < static_cast<int>(groupButtons.size())) {
     groupButtons[static_cast<std::size_t>(fanGroup)]->SetChecked(true);
   }
-  Guarded([this] { FillFanList(); });
+  Application->RunShowingExceptions([this] { FillFanList(); });
   SetApplyUndoEnabled(false);
   Refresh();
 }
@@ -402,7 +393,7 @@ void FanControlScene::ShowRunningPoint() {
   const int temperature = weights::FanTemperature(kind, weights, readings);
   // The tick reaches here from the refresh thread's hand-over, so a failing service is shown
   // here rather than left to whoever runs the tick.
-  Guarded([&] {
+  Application->RunShowingExceptions([&] {
     const std::optional<OleObject> control = Control(ControlIndex());
     if (!control) return;
     const int duty = control->Get("CalculatedDuty", {Variant(temperature)}).ToInt() & 0xFF;

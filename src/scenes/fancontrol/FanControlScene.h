@@ -114,11 +114,6 @@ class FanControlScene : public Scene {
   void ConnectEvents();
   void LinkControlsAndFans();
 
-  // Runs an action of the user; a failing service call is shown in the exception dialog and the
-  // program goes on with the scene as the call left it.
-  template <class Action>
-  void Guarded(Action action);
-
   int ControlCount() const;
   std::optional<platform::OleObject> Control(int control) const;
   // Marks on the chart where the selected fan runs at the last temperatures read.

@@ -20,14 +20,7 @@ WdgTargetDutyBox::WdgTargetDutyBox() {
   captionLabel = AddBoxLabel(this, Bounds(10, 9, 118, 19), 11, kCaptionLit);
   captionLabel->SetCaption(u"Fan Duty");
 
-  slider = new WdgDutySlider();
-  slider->SetParent(this);
-  slider->SetLeft(7);
-  slider->SetTop(31);
-  slider->SetMax(100);
-  slider->OnChange = [this](gs::GsWidget*) {
-    if (OnChange) OnChange(this);
-  };
+  slider = AddBoxSlider<WdgDutySlider>(*this);
 }
 
 void WdgTargetDutyBox::SetEnabled(bool enabled) {

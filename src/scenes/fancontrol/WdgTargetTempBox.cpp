@@ -12,14 +12,7 @@ WdgTargetTempBox::WdgTargetTempBox() {
   nameLabel = AddBoxLabel(this, Bounds(10, 5, 118, 19), 13, 0xCFCFCF);
   nameLabel->SetCaption(u"1234");
 
-  slider = new WdgWightSlider();
-  slider->SetParent(this);
-  slider->SetLeft(7);
-  slider->SetTop(31);
-  slider->SetMax(100);
-  slider->OnChange = [this](gs::GsWidget*) {
-    if (OnChange) OnChange(this);
-  };
+  slider = AddBoxSlider<WdgWightSlider>(*this);
 }
 
 void WdgTargetTempBox::SetEnabled(bool enabled) {

@@ -38,15 +38,6 @@ int Ite3rdFanLevel::DutyPercentOfSpeed(int speed) { return static_cast<int>(std:
 
 int Ite3rdFanLevel::SpeedOfDutyPercent(int percent) { return percent * 255 / 100; }
 
-template <class Action>
-void Ite3rdFanLevel::Guarded(Action action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    Application->ShowException(error);
-  }
-}
-
 Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene) : SettingsLevel(scene) {
   ConnectService();
   BuildTab(u"level_pic\\l004_vkaR2.0.png");
@@ -63,12 +54,12 @@ Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene) : SettingsLevel(scene) {
   slider.OnChange = [this](gs::GsWidget*) { applyButton->SetEnabled(true); };
 
   BuildProfiles();
-  Guarded([this] { SelectRunningProfile(); });
+  Application->RunShowingExceptions([this] { SelectRunningProfile(); });
   BuildFanSpot();
 
   Hide();
 
-  Guarded([this] {
+  Application->RunShowingExceptions([this] {
     if (!controls) return;
     const OleObject curve = controls->GetObject("Item", {kControlIndex})
                                 .GetObject("Profiles")
@@ -84,13 +75,13 @@ Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene) : SettingsLevel(scene) {
 }
 
 void Ite3rdFanLevel::ConnectService() {
-  Guarded([this] {
+  Application->RunShowingExceptions([this] {
     controls = platform::CreateOleObject(u"NorvikFanControlService.FanControlManager").GetObject("Controls");
   });
 }
 
 void Ite3rdFanLevel::BuildProfiles() {
-  Guarded([this] {
+  Application->RunShowingExceptions([this] {
     if (!controls) return;
     const OleObject profiles = controls->GetObject("Item", {kControlIndex}).GetObject("Profiles");
     const int count = profiles.Get("Count").ToInt();
@@ -160,7 +151,7 @@ void Ite3rdFanLevel::ProfileChosen(gs::GsWidget* sender) {
 }
 
 void Ite3rdFanLevel::Apply() {
-  Guarded([this] {
+  Application->RunShowingExceptions([this] {
     if (!controls) return;
     const OleObject control = controls->GetObject("Item", {kControlIndex});
     if (selectedProfile == ProfileCount() - 1) {
@@ -187,7 +178,7 @@ void Ite3rdFanLevel::Apply() {
 
 void Ite3rdFanLevel::Undo() {
   dutyBox->Slider().SetPosition(userDuty);
-  Guarded([this] { SelectRunningProfile(); });
+  Application->RunShowingExceptions([this] { SelectRunningProfile(); });
   applyButton->SetEnabled(false);
 }
 

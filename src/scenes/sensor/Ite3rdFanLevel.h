@@ -70,9 +70,6 @@ class Ite3rdFanLevel : public SettingsLevel {
   void EnableDutyForSelection();
   void OpenInformation();
   void CloseInformation();
-  // Runs a service action; an error of the service is shown and the level goes on.
-  template <class Action>
-  void Guarded(Action action);
 
   WdgTargetDutyBox* dutyBox = nullptr;  // widgets: owned by the widget tree
   std::vector<gs::WdgButton*> fanSpots;
