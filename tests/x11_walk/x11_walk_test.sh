@@ -62,18 +62,24 @@ read -r button_w button_h < <(png_size "$bin/resource/button/button01_n.png")
 grab() { "$bin/xshot" --window "$1" "$2" >/dev/null; }
 same_frame() { "$compare" --channel-tolerance 0 --max-share 0 "$1" "$2" >/dev/null; }
 
-# Waits until the window's frame stops changing (two grabs 100 ms apart are equal), at most 5 s;
-# the last grab is left in $work/settled.png.
+# Waits until the window's frame stops changing (three grabs 100 ms apart are equal, so a program
+# starved for a moment mid-animation is not taken for finished), at most about 6 s; the last grab
+# is left in $work/settled.png.
 settle() {
-  local window=$1
+  local window=$1 equal=0
   grab "$window" "$work/settled.png"
-  for _ in $(seq 30); do
+  for _ in $(seq 40); do
     sleep 0.1
     grab "$window" "$work/next.png"
-    if same_frame "$work/next.png" "$work/settled.png"; then return 0; fi
-    mv "$work/next.png" "$work/settled.png"
+    if same_frame "$work/next.png" "$work/settled.png"; then
+      equal=$((equal + 1))
+      [ "$equal" -ge 2 ] && return 0
+    else
+      equal=0
+      mv "$work/next.png" "$work/settled.png"
+    fi
   done
-  echo "note: the frame kept changing for 5 s"
+  echo "note: the frame kept changing"
 }
 
 # Remembers the frame before an action, so that changed() can tell when the action shows.
@@ -188,7 +194,10 @@ click $((160 + button_w / 2)) $((490 + button_h / 2))
 wait_for 5 first_other_window || { cat "$work/kelvane.log"; fail "Rename did not open the dialog"; }
 echo "ok: Rename opens the dialog"
 read -r dx dy < <(xwininfo -id "$dialog" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+# Keys go to the window with the input focus: type only once the dialog has it.
+dialog_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]; }
 xdotool mousemove "$((dx + 25 + 60))" "$((dy + 62 + 8))" click 1
+check "the dialog has the keyboard focus" wait_for 3 dialog_focused
 xdotool key ctrl+a
 xdotool type --delay 30 "Rear Intake"
 settle "$dialog"; step 20-rename-dialog
