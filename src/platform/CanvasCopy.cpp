@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/AlphaRuns.h"
 #include "platform/ClippedSurface.h"
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
@@ -80,6 +81,84 @@ std::uint8_t BlendChannel(unsigned src, unsigned dst, unsigned k, unsigned sak) 
   return static_cast<std::uint8_t>(std::min(255u, value));
 }
 
+
+// With k = 255 the blend rule splits exactly: src * 255 * 255 is a multiple of 65025, so
+//   out = min(255, src + (dst * (255 - sa) * 255 + 32512) / 65025)
+// and the second term depends on two bytes only; it is looked up instead of divided.
+class FullStrengthTable {
+ public:
+  FullStrengthTable() {
+    for (unsigned dst = 0; dst < 256; ++dst)
+      for (unsigned inverse = 0; inverse < 256; ++inverse)
+        scaled_[inverse][dst] = static_cast<std::uint8_t>((dst * inverse * 255 + 32512) / 65025);
+  }
+  // The row of products for one source alpha, indexed by the target byte.
+  const std::uint8_t* ForAlpha(unsigned sa) const { return scaled_[255 - sa]; }
+
+ private:
+  std::uint8_t scaled_[256][256];
+};
+
+const FullStrengthTable& FullStrength() {
+  static const FullStrengthTable table;
+  return table;
+}
+
+std::uint8_t AddClamped(unsigned src, std::uint8_t scaledDst) {
+  return static_cast<std::uint8_t>(std::min(255u, src + scaledDst));
+}
+
+// One row of the blend with per-pixel alpha, k = 255, 4-byte pixels on both sides. Transparent
+// black pixels leave the target alone and opaque ones replace it (both exact cases of the rule);
+// runs of transparent pixels are skipped eight bytes at a time.
+void BlendRowFullStrength(std::uint8_t* t, const std::uint8_t* s, int width) {
+  const FullStrengthTable& table = FullStrength();
+  int x = 0;
+  while (x < width) {
+    if (x + 2 <= width) {
+      std::uint64_t pair;
+      std::memcpy(&pair, s + x * 4, 8);
+      if (pair == 0) {
+        x += 2;
+        continue;
+      }
+    }
+    std::uint32_t pixel;
+    std::memcpy(&pixel, s + x * 4, 4);
+    std::uint8_t* to = t + x * 4;
+    const std::uint8_t* from = s + x * 4;
+    ++x;
+    if (pixel == 0) continue;
+    const unsigned sa = from[3];
+    if (sa == 255) {
+      std::memcpy(to, from, 4);
+      continue;
+    }
+    const std::uint8_t* scaled = table.ForAlpha(sa);
+    to[0] = AddClamped(from[0], scaled[to[0]]);
+    to[1] = AddClamped(from[1], scaled[to[1]]);
+    to[2] = AddClamped(from[2], scaled[to[2]]);
+    to[3] = AddClamped(sa, scaled[to[3]]);
+  }
+}
+
+// The same row through the source's runs: columns [sx, sx + width) of `sourceRow` onto `t`.
+// Transparent columns are not read at all, opaque runs are copied whole.
+void BlendRowByRuns(std::uint8_t* t, const std::uint8_t* sourceRow, int sx, int width,
+                    const platform::AlphaRuns::Run* run, const platform::AlphaRuns::Run* end) {
+  const int stop = sx + width;
+  for (; run != end && run->begin < stop; ++run) {
+    const int from = std::max(run->begin, sx), to = std::min(run->end, stop);
+    if (from >= to) continue;
+    std::uint8_t* target = t + (from - sx) * 4;
+    const std::uint8_t* source = sourceRow + from * 4;
+    if (run->kind == platform::AlphaRuns::Kind::kOpaque)
+      std::memcpy(target, source, static_cast<std::size_t>(to - from) * 4);
+    else
+      BlendRowFullStrength(target, source, to - from);
+  }
+}
+
 }  // namespace
 
 void TCanvas::Draw(int x, int y, const TBitmap& source) {
@@ -128,10 +207,25 @@ void TCanvas::AlphaBlend(const TRect& dest, const TBitmap& source, TPoint source
   const int toBpp = target_.BytesPerPixel(), fromBpp = from->BytesPerPixel();
   const bool sourceAlpha = blend.SourceHasAlpha && fromBpp == 4;
   const unsigned k = blend.ConstantAlpha;
+  const int width = d.Width();
+  if (sourceAlpha && toBpp == 4 && k == 255) {
+    // The common case of skins and layers, per-pixel alpha at full strength, on whole pixels.
+    // A picture that stays the same between frames is walked by its runs.
+    const platform::AlphaRuns* runs = from->StableAlphaRuns();
+    for (int y = d.Top; y < d.Bottom; ++y) {
+      const int row = sy + (y - d.Top);
+      std::uint8_t* t = target_.ScanLine(y) + d.Left * 4;
+      if (runs != nullptr)
+        BlendRowByRuns(t, from->ScanLine(row), sx, width, runs->RowBegin(row), runs->RowEnd(row));
+      else
+        BlendRowFullStrength(t, from->ScanLine(row) + sx * 4, width);
+    }
+    return;
+  }
   for (int y = d.Top; y < d.Bottom; ++y) {
     const std::uint8_t* s = from->ScanLine(sy + (y - d.Top)) + sx * fromBpp;
     std::uint8_t* t = target_.ScanLine(y) + d.Left * toBpp;
-    for (int x = d.Left; x < d.Right; ++x, s += fromBpp, t += toBpp) {
+    for (int x = 0; x < width; ++x, s += fromBpp, t += toBpp) {
       const unsigned sa = sourceAlpha ? s[3] : 255;
       // Two exact shortcuts of the rule below, for the pixels that make up most of a frame:
       // a fully transparent black pixel leaves the target as it is, and an opaque one at full

@@ -1,11 +1,13 @@
 #include "platform/TBitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#include "platform/AlphaRuns.h"
 #include "platform/TCanvas.h"
 
 namespace {
@@ -21,12 +23,19 @@ std::size_t PixelBytes(int width, int height, TPixelFormat format) {
   return w * h * bpp;
 }
 
+// Versions count up across all bitmaps, so a value never comes back, not even for a new bitmap
+// at a freed one's address. 0 is never handed out.
+std::uint64_t NextVersion() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
-TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)) {}
+TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)), version_(NextVersion()) {}
 
 TBitmap::TBitmap(int width, int height, TPixelFormat format)
-    : format_(format), canvas_(std::make_unique<TCanvas>(*this)) {
+    : format_(format), canvas_(std::make_unique<TCanvas>(*this)), version_(NextVersion()) {
   assert(width >= 0 && height >= 0);
   width_ = width < 0 ? 0 : width;
   height_ = height < 0 ? 0 : height;
@@ -78,6 +87,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
 
 std::uint8_t* TBitmap::ScanLine(int row) {
   assert(row >= 0 && row < height_);
+  Touch();
   return pixels_.data() + static_cast<std::size_t>(row) * Stride();
 }
 
@@ -107,6 +117,21 @@ void TBitmap::Clear() {
   Modified();
 }
 
+void TBitmap::Touch() { version_ = NextVersion(); }
+
+const platform::AlphaRuns* TBitmap::StableAlphaRuns() const {
+  if (format_ != pf32bit || Empty()) return nullptr;
+  if (runs_ != nullptr && runsVersion_ == version_) return runs_.get();
+  if (lastAskedVersion_ != version_) {
+    lastAskedVersion_ = version_;
+    return nullptr;
+  }
+  runs_ = std::make_unique<platform::AlphaRuns>(*this);
+  runsVersion_ = version_;
+  return runs_.get();
+}
+
 void TBitmap::Modified() {
+  Touch();
   if (OnChange) OnChange(this);
 }

@@ -8,6 +8,9 @@
 #include "platform/Types.h"
 
 class TCanvas;
+namespace platform {
+class AlphaRuns;
+}
 
 // pfDevice behaves as the 32-bit screen format but is not pf32bit: code that asks for pf32bit
 // must set it. pf32bit rows are blue, green, red, alpha; pf24bit rows are blue, green, red.
@@ -49,6 +52,14 @@ class TBitmap : public TObject {
   // Fires OnChange; for code that changed pixels through ScanLine and wants listeners to know.
   void Modified();
 
+  // Changes whenever the pixels may have changed: a writable ScanLine (so every drawing call),
+  // SetSize, SetPixelFormat, Assign, Clear and Modified. No two bitmaps ever share a value.
+  std::uint64_t ContentVersion() const { return version_; }
+  // The alpha runs of a pf32bit bitmap whose pixels are the same as at the previous call, for
+  // blends that want to skip its transparent parts; nullptr while the pixels keep changing (a
+  // layer repainted for every frame is not worth describing). Main thread only.
+  const platform::AlphaRuns* StableAlphaRuns() const;
+
   // Fired by SetSize, SetPixelFormat, Assign, Clear, Modified and by loading a picture.
   // Drawing on the canvas does not fire it (nothing in the program listens for that).
   TNotifyEvent OnChange;
@@ -59,6 +70,12 @@ class TBitmap : public TObject {
   TPixelFormat format_ = pfDevice;
   std::vector<std::uint8_t> pixels_;
   std::unique_ptr<TCanvas> canvas_;
+  std::uint64_t version_;
+  mutable std::uint64_t lastAskedVersion_ = 0;
+  mutable std::uint64_t runsVersion_ = 0;
+  mutable std::unique_ptr<platform::AlphaRuns> runs_;
+
+  void Touch();
 };
 
 using TGraphic = TBitmap;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -91,6 +92,63 @@ TEST(CanvasAlphaBlend, CutsToTargetClipAndSource) {
     target.Canvas().AlphaBlend(c.dest, *source, c.sourceOrigin, TBlendFunction{});
     EXPECT_EQ(BlueRow(target), c.expected) << c.name;
   }
+}
+
+// A picture with long transparent, opaque and partly covered stretches, and short ones between.
+std::unique_ptr<TBitmap> StripedPicture() {
+  auto picture = std::make_unique<TBitmap>(96, 3, pf32bit);
+  for (int y = 0; y < picture->Height(); ++y) {
+    for (int x = 0; x < picture->Width(); ++x) {
+      const int stretch = (x + 7 * y) / 20 % 4;
+      if (stretch == 0) continue;  // transparent black
+      const int alpha = stretch == 1 ? 255 : stretch == 2 ? 40 + x : x % 3 == 0 ? 0 : 255;
+      const int colour = alpha == 0 ? x % 5 : alpha * (x % 7) / 7;
+      SetPixel(*picture, x, y, {colour, colour / 2, colour / 3, alpha});
+    }
+  }
+  return picture;
+}
+
+int BlendByRule(int src, int dst, int sa) {
+  return std::min(255, (src * 255 * 255 + dst * (65025 - sa * 255) + 32512) / 65025);
+}
+
+// A picture that stays the same is walked by a description of its stretches from the second
+// blend on; every blend, and every blend after the picture changes, must follow the rule.
+TEST(CanvasAlphaBlend, RepeatedBlendsOfAnUnchangedPictureFollowTheRule) {
+  const auto picture = StripedPicture();
+  const TPoint sourceOrigin{5, 0};
+  const TRect dest = Rect(3, 0, 83, 3);
+  auto checkBlend = [&](const char* when) {
+    TBitmap target(90, 3, pf32bit);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 90; ++x) SetPixel(target, x, y, {x * 2, 255 - x, 100, (x * 3 + y) % 256});
+    TBitmap before;
+    before.Assign(target);
+    target.Canvas().AlphaBlend(dest, *picture, sourceOrigin, TBlendFunction{});
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 90; ++x) {
+        Bytes expected = PixelAt(before, x, y);
+        if (x >= dest.Left && x < dest.Right) {
+          const Bytes src = PixelAt(*picture, x - dest.Left + sourceOrigin.X, y);
+          for (int channel = 0; channel < 3; ++channel)
+            expected[channel] = BlendByRule(src[channel], expected[channel], src[3]);
+          expected[3] = BlendByRule(src[3], expected[3], src[3]);
+        }
+        ASSERT_EQ(PixelAt(target, x, y), expected) << when << " at " << x << "," << y;
+      }
+    }
+  };
+  checkBlend("first blend");
+  checkBlend("second blend");
+  checkBlend("third blend");
+  // Written through ScanLine without Modified(): the change must still show.
+  std::uint8_t* pixel = picture->ScanLine(1) + 50 * 4;
+  pixel[0] = 9, pixel[1] = 8, pixel[2] = 7, pixel[3] = 200;
+  pixel = picture->ScanLine(2);  // a transparent stretch becomes opaque
+  for (int x = 0; x < 12; ++x) pixel[x * 4 + 3] = 255;
+  checkBlend("after a change");
+  checkBlend("after a change, again");
 }
 
 TEST(CanvasCopy, DrawCopiesEveryByteAndConvertsFormats) {
