@@ -50,7 +50,7 @@ export DISPLAY=":$display_number"
 wait_for 5 xwininfo -root >/dev/null 2>&1 || fail "Xvfb did not start"
 
 export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 eval "$("$demo/prepare-world" "VANTARA VKA R2.0" "$work/world")"
 export KELVANE_REGISTRY="$work/registry"
 unset KELVANE_HEADLESS
@@ -82,13 +82,12 @@ settle() {
   echo "note: the frame kept changing"
 }
 
-# Remembers the frame before an action, so that changed() can tell when the action shows.
-before() { grab "${1:-$window}" "$work/before.png"; }
-frame_differs() { grab "$1" "$work/now.png" && ! same_frame "$work/now.png" "$work/before.png"; }
+# Remembers the main window's frame before an action, so that changed() can tell when it shows.
+before() { grab "$window" "$work/before.png"; }
+frame_differs() { grab "$window" "$work/now.png" && ! same_frame "$work/now.png" "$work/before.png"; }
 # Waits until the frame differs from the one before() kept (at most 3 s), then until it settles.
 changed() {
-  local window=${1:-$window}
-  wait_for 3 frame_differs "$window" || echo "note: the frame did not change"
+  wait_for 3 frame_differs || echo "note: the frame did not change"
   settle "$window"
 }
 
