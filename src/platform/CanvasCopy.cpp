@@ -5,6 +5,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/AlphaRuns.h"
 #include "platform/ClippedSurface.h"
 #include "platform/TBitmap.h"
@@ -84,61 +88,67 @@ std::uint8_t BlendChannel(unsigned src, unsigned dst, unsigned k, unsigned sak) 
 
 // With k = 255 the blend rule splits exactly: src * 255 * 255 is a multiple of 65025, so
 //   out = min(255, src + (dst * (255 - sa) * 255 + 32512) / 65025)
-// and the second term depends on two bytes only; it is looked up instead of divided.
-class FullStrengthTable {
- public:
-  FullStrengthTable() {
-    for (unsigned dst = 0; dst < 256; ++dst)
-      for (unsigned inverse = 0; inverse < 256; ++inverse)
-        scaled_[inverse][dst] = static_cast<std::uint8_t>((dst * inverse * 255 + 32512) / 65025);
-  }
-  // The row of products for one source alpha, indexed by the target byte.
-  const std::uint8_t* ForAlpha(unsigned sa) const { return scaled_[255 - sa]; }
-
- private:
-  std::uint8_t scaled_[256][256];
-};
-
-const FullStrengthTable& FullStrength() {
-  static const FullStrengthTable table;
-  return table;
+// and the second term equals dst * (255 - sa) / 255 rounded to nearest, which
+// (t + t / 256) / 256 with t = dst * (255 - sa) + 128 gives exactly for all byte values.
+unsigned ScaledByInverse(unsigned dst, unsigned inverse) {
+  const unsigned t = dst * inverse + 128;
+  return (t + (t >> 8)) >> 8;
 }
 
-std::uint8_t AddClamped(unsigned src, std::uint8_t scaledDst) {
-  return static_cast<std::uint8_t>(std::min(255u, src + scaledDst));
+void BlendPixelFullStrength(std::uint8_t* to, const std::uint8_t* from) {
+  const unsigned inverse = 255 - from[3];
+  for (int channel = 0; channel < 4; ++channel)
+    to[channel] = static_cast<std::uint8_t>(std::min(255u, from[channel] + ScaledByInverse(to[channel], inverse)));
 }
 
-// One row of the blend with per-pixel alpha, k = 255, 4-byte pixels on both sides. Transparent
-// black pixels leave the target alone and opaque ones replace it (both exact cases of the rule);
-// runs of transparent pixels are skipped eight bytes at a time.
+#if defined(__SSE2__)
+// Four pixels of the rule above at once, in 16-bit lanes; the saturating byte add is the min.
+__m128i BlendFourFullStrength(__m128i src, __m128i dst) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i alpha = _mm_srli_epi32(src, 24);
+  alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+  alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+  const __m128i inverse = _mm_xor_si128(alpha, _mm_set1_epi8(static_cast<char>(0xFF)));
+  const __m128i bias = _mm_set1_epi16(128);
+  auto scaled = [&](__m128i d, __m128i i) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, i), bias);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  const __m128i low = scaled(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(inverse, zero));
+  const __m128i high = scaled(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(inverse, zero));
+  return _mm_adds_epu8(src, _mm_packus_epi16(low, high));
+}
+#endif
+
+// One row of the blend with per-pixel alpha, k = 255, 4-byte pixels on both sides. Groups of
+// transparent black pixels leave the target alone and groups of opaque ones replace it (both
+// exact cases of the rule).
 void BlendRowFullStrength(std::uint8_t* t, const std::uint8_t* s, int width) {
-  const FullStrengthTable& table = FullStrength();
   int x = 0;
-  while (x < width) {
-    if (x + 2 <= width) {
-      std::uint64_t pair;
-      std::memcpy(&pair, s + x * 4, 8);
-      if (pair == 0) {
-        x += 2;
-        continue;
-      }
-    }
-    std::uint32_t pixel;
-    std::memcpy(&pixel, s + x * 4, 4);
-    std::uint8_t* to = t + x * 4;
-    const std::uint8_t* from = s + x * 4;
-    ++x;
-    if (pixel == 0) continue;
-    const unsigned sa = from[3];
-    if (sa == 255) {
-      std::memcpy(to, from, 4);
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; x + 4 <= width; x += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(src, zero)) == 0xFFFF) continue;
+    __m128i* to = reinterpret_cast<__m128i*>(t + x * 4);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), alphaMask)) == 0xFFFF) {
+      _mm_storeu_si128(to, src);
       continue;
     }
-    const std::uint8_t* scaled = table.ForAlpha(sa);
-    to[0] = AddClamped(from[0], scaled[to[0]]);
-    to[1] = AddClamped(from[1], scaled[to[1]]);
-    to[2] = AddClamped(from[2], scaled[to[2]]);
-    to[3] = AddClamped(sa, scaled[to[3]]);
+    _mm_storeu_si128(to, BlendFourFullStrength(src, _mm_loadu_si128(to)));
+  }
+#endif
+  for (; x < width; ++x) {
+    const std::uint8_t* from = s + x * 4;
+    std::uint8_t* to = t + x * 4;
+    std::uint32_t pixel;
+    std::memcpy(&pixel, from, 4);
+    if (pixel == 0) continue;
+    if (from[3] == 255)
+      std::memcpy(to, from, 4);
+    else
+      BlendPixelFullStrength(to, from);
   }
 }
 

@@ -117,17 +117,26 @@ void TBitmap::Clear() {
   Modified();
 }
 
-void TBitmap::Touch() { version_ = NextVersion(); }
+void TBitmap::Touch() { changed_ = true; }
+
+std::uint64_t TBitmap::ContentVersion() const {
+  if (changed_) {
+    version_ = NextVersion();
+    changed_ = false;
+  }
+  return version_;
+}
 
 const platform::AlphaRuns* TBitmap::StableAlphaRuns() const {
   if (format_ != pf32bit || Empty()) return nullptr;
-  if (runs_ != nullptr && runsVersion_ == version_) return runs_.get();
-  if (lastAskedVersion_ != version_) {
-    lastAskedVersion_ = version_;
+  const std::uint64_t version = ContentVersion();
+  if (runs_ != nullptr && runsVersion_ == version) return runs_.get();
+  if (lastAskedVersion_ != version) {
+    lastAskedVersion_ = version;
     return nullptr;
   }
   runs_ = std::make_unique<platform::AlphaRuns>(*this);
-  runsVersion_ = version_;
+  runsVersion_ = version;
   return runs_.get();
 }
 

@@ -54,7 +54,7 @@ class TBitmap : public TObject {
 
   // Changes whenever the pixels may have changed: a writable ScanLine (so every drawing call),
   // SetSize, SetPixelFormat, Assign, Clear and Modified. No two bitmaps ever share a value.
-  std::uint64_t ContentVersion() const { return version_; }
+  std::uint64_t ContentVersion() const;
   // The alpha runs of a pf32bit bitmap whose pixels are the same as at the previous call, for
   // blends that want to skip its transparent parts; nullptr while the pixels keep changing (a
   // layer repainted for every frame is not worth describing). Main thread only.
@@ -70,7 +70,10 @@ class TBitmap : public TObject {
   TPixelFormat format_ = pfDevice;
   std::vector<std::uint8_t> pixels_;
   std::unique_ptr<TCanvas> canvas_;
-  std::uint64_t version_;
+  mutable std::uint64_t version_;
+  // Set by every change; the next ContentVersion() turns it into a new version. Kept apart so
+  // that ScanLine, called for every row drawn, costs a plain store.
+  mutable bool changed_ = false;
   mutable std::uint64_t lastAskedVersion_ = 0;
   mutable std::uint64_t runsVersion_ = 0;
   mutable std::unique_ptr<platform::AlphaRuns> runs_;

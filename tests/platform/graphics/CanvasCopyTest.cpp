@@ -113,6 +113,28 @@ int BlendByRule(int src, int dst, int sa) {
   return std::min(255, (src * 255 * 255 + dst * (65025 - sa * 255) + 32512) / 65025);
 }
 
+// Every pair of source alpha and target byte, four pixels to a group as wide blends take them.
+TEST(CanvasAlphaBlend, EveryAlphaOverEveryTargetByteFollowsTheRule) {
+  TBitmap source(256, 256, pf32bit);
+  TBitmap target(256, 256, pf32bit);
+  for (int sa = 0; sa < 256; ++sa) {
+    for (int dst = 0; dst < 256; ++dst) {
+      SetPixel(source, dst, sa, {sa / 2, sa, (sa + dst) % (sa + 1), sa});
+      SetPixel(target, dst, sa, {dst, 255 - dst, dst, dst});
+    }
+  }
+  target.Canvas().AlphaBlend(Rect(0, 0, 256, 256), source, {0, 0}, TBlendFunction{});
+  for (int sa = 0; sa < 256; ++sa) {
+    for (int dst = 0; dst < 256; ++dst) {
+      const Bytes src{sa / 2, sa, (sa + dst) % (sa + 1), sa};
+      const Bytes before{dst, 255 - dst, dst, dst};
+      Bytes expected;
+      for (int channel = 0; channel < 4; ++channel) expected[channel] = BlendByRule(src[channel], before[channel], sa);
+      ASSERT_EQ(PixelAt(target, dst, sa), expected) << "alpha " << sa << ", target " << dst;
+    }
+  }
+}
+
 // A picture that stays the same is walked by a description of its stretches from the second
 // blend on; every blend, and every blend after the picture changes, must follow the rule.
 TEST(CanvasAlphaBlend, RepeatedBlendsOfAnUnchangedPictureFollowTheRule) {
