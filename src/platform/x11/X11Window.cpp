@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -84,6 +87,22 @@ std::u16string KeysymText(KeySym key, std::string_view latin1) {
   }
   for (char c : latin1) units.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
   return units;
+}
+
+// With KELVANE_TRACE_FIRST_FRAME set, the wall-clock time at which the first frame has reached
+// the X server goes to stderr ("kelvane-first-frame <seconds since the epoch>"), so the start-up
+// benchmark can measure from exec to the first picture. Costs nothing without the variable.
+void TraceFirstFrame(Display* display) {
+  static bool traced = false;
+  if (traced) return;
+  traced = true;
+  const char* wanted = std::getenv("KELVANE_TRACE_FIRST_FRAME");
+  if (wanted == nullptr || *wanted == '\0') return;
+  XSync(display, False);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "kelvane-first-frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -249,6 +268,7 @@ void X11Window::Redraw() {
   XPutImage(d, window_, gc_, image, 0, 0, 0, 0, width, height);
   image->data = nullptr;  // the buffer is ours
   XDestroyImage(image);
+  TraceFirstFrame(d);
 }
 
 void X11Window::ReportPosition() {
