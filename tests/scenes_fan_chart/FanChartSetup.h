@@ -10,13 +10,6 @@
 
 namespace fan_chart_test {
 
-inline const bool kSkinSetUp = [] {
-  setenv("KELVANE_HEADLESS", "1", 1);
-  platform::Clock::UseVirtualTime();
-  platform::SetProgramFolder(KELVANE_BIN_DIR);
-  return true;
-}();
-
 struct Pixel {
   std::uint8_t b, g, r, a;
   friend bool operator==(const Pixel&, const Pixel&) = default;

@@ -18,13 +18,6 @@
 
 namespace fan_widgets_test {
 
-inline const bool kHeadlessSkin = [] {
-  setenv("KELVANE_HEADLESS", "1", 1);
-  platform::Clock::UseVirtualTime();
-  platform::SetProgramFolder(KELVANE_BIN_DIR);
-  return true;
-}();
-
 inline const TShiftState kLeftHeld{ssLeft};
 
 class FanWidgetsFixture : public ::testing::Test {

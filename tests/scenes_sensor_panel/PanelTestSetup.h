@@ -10,13 +10,6 @@
 
 namespace sensor_panel_test {
 
-inline const bool kSetUp = [] {
-  setenv("KELVANE_HEADLESS", "1", 1);
-  platform::Clock::UseVirtualTime();
-  platform::SetProgramFolder(KELVANE_BIN_DIR);
-  return true;
-}();
-
 // A left click at (x, y) in the root's coordinates, with the pointer moved there first.
 inline void Click(gs::GsWidget& root, int x, int y) {
   root.MouseMove({}, x, y);

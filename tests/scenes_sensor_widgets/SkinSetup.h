@@ -12,13 +12,6 @@
 
 namespace sensor_widget_test {
 
-inline const bool kSkinSetUp = [] {
-  setenv("KELVANE_HEADLESS", "1", 1);
-  platform::Clock::UseVirtualTime();
-  platform::SetProgramFolder(KELVANE_BIN_DIR);
-  return true;
-}();
-
 // True when both bitmaps have the same size and the same pixels.
 inline bool SamePixels(const TBitmap& a, const TBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
