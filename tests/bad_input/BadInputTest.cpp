@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoWorld.h"
@@ -27,6 +28,7 @@ struct RowFolders {
   fs::path state;    // the outside libraries' state folder
   fs::path itemStore;
   fs::path registry;
+  fs::path world;
 };
 
 std::string ReadBytes(const fs::path& file) {
@@ -65,11 +67,23 @@ void ReplaceWithEmptyLibrary(const fs::path& library) { ReplaceLibrary(library, 
 void CutShort(const fs::path& file) { WriteBytes(file, ReadBytes(file).substr(0, 100)); }
 
 struct Row {
+  Row(const char* name, std::function<void(const RowFolders&)> breakIt, std::vector<std::string> messages,
+      std::string errorNote = "", bool boardKnown = true)
+      : name(name),
+        breakIt(std::move(breakIt)),
+        messages(std::move(messages)),
+        errorNote(std::move(errorNote)),
+        boardKnown(boardKnown) {}
+
   const char* name;
   std::function<void(const RowFolders&)> breakIt;
   // The expected messages, "CAPTION|TEXT"; {program} stands for the program folder with a
   // trailing slash, {title} for the application's title.
   std::vector<std::string> messages;
+  // A note the outside libraries leave on stderr about their own broken input ({state} and
+  // {world} stand for the folders), or nothing.
+  std::string errorNote;
+  bool boardKnown;  // the model store's name of the board is found
 };
 
 class BadInputTest : public ::testing::Test {
@@ -95,7 +109,7 @@ class BadInputTest : public ::testing::Test {
     }
     const auto world = kelvane::demo::PrepareDemoWorld("VANTARA VKA R2.0", folder / "world");
     EXPECT_TRUE(world.ok) << world.error;
-    RowFolders folders{folder / "program", {}, {}, folder / "registry"};
+    RowFolders folders{folder / "program", {}, {}, folder / "registry", folder / "world"};
     environment = {{"KELVANE_HEADLESS", "1"}, {"KELVANE_REGISTRY", folders.registry.string()},
                    {"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
     for (const auto& setting : world.environment) {
@@ -110,7 +124,9 @@ class BadInputTest : public ::testing::Test {
     // The caption of a shown exception is the application's title: the running executable's name.
     const std::string title = fs::read_symlink("/proc/self/exe").filename().string();
     const std::pair<std::string, std::string> fields[] = {{"{program}", folders.program.string() + "/"},
-                                                          {"{title}", title}};
+                                                          {"{title}", title},
+                                                          {"{state}", folders.state.string()},
+                                                          {"{world}", folders.world.string()}};
     for (const auto& [field, value] : fields) {
       for (auto at = text.find(field); at != std::string::npos; at = text.find(field)) text.replace(at, field.size(), value);
     }
@@ -146,22 +162,31 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
        [](const RowFolders& f) { WriteBytes(f.program / "LangFiles/English/English.ini", std::string("\0\xff[[=\n", 6)); },
        {}},
       // A missing model store is a board without an entry; a broken one is told (DirectorTest).
-      {"model store missing", [](const RowFolders& f) { fs::remove(f.program / "ModelStore.xml"); }, {}},
+      {"model store missing", [](const RowFolders& f) { fs::remove(f.program / "ModelStore.xml"); }, {}, "", false},
       // The outside libraries report their own damaged files on stderr and go on from defaults,
       // leaving the file for the user to look at.
-      {"item store missing", [](const RowFolders& f) { fs::remove(f.itemStore); }, {}},
-      {"item store garbage", [](const RowFolders& f) { WriteBytes(f.itemStore, "item 0x0408 {{{\n\x01\x02"); }, {}},
+      {"item store missing", [](const RowFolders& f) { fs::remove(f.itemStore); }, {},
+       "noracpi: cannot open {world}/firmware.items: No such file or directory; no firmware items until it is fixed"},
+      {"item store garbage", [](const RowFolders& f) { WriteBytes(f.itemStore, "item 0x0408 {{{\n\x01\x02"); }, {},
+       "noracpi: the item store {world}/firmware.items is malformed: line 1: unknown keyword 'item'; no firmware "
+       "items until it is fixed"},
       {"hardware monitor state garbage", [](const RowFolders& f) { WriteBytes(f.state / "quillmon.state", "quillmon?\n"); },
-       {}},
+       {},
+       "quillmon: the state file {state}/quillmon.state is damaged (line 1: expected 'quillmon-state 1'); starting "
+       "from the defaults and leaving the file alone until a setting changes"},
       {"fan control state garbage", [](const RowFolders& f) { WriteBytes(f.state / "fancontrol.state", "fancontrol?\n"); },
-       {}},
+       {},
+       "fancontrol: {state}/fancontrol.state: line 1: not a fan control state file; using the settings in force (the "
+       "file is kept until a setting is saved)"},
       // No hardware monitor or board query: empty sensor lists and board name, quietly.
       {"hardware monitor library missing", [](const RowFolders& f) { fs::remove(f.program / "libquillmon.so"); }, {}},
       {"hardware monitor library without its functions",
-       [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libquillmon.so"); }, {}},
-      {"board query library missing", [](const RowFolders& f) { fs::remove(f.program / "libboardquery.so"); }, {}},
+       [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libquillmon.so"); }, {},
+       "{program}libquillmon.so lacks HM_GetData or HM_SetData; no sensors are shown."},
+      {"board query library missing", [](const RowFolders& f) { fs::remove(f.program / "libboardquery.so"); }, {}, "",
+       false},
       {"board query library without GetModel",
-       [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libboardquery.so"); }, {}},
+       [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libboardquery.so"); }, {}, "", false},
       {"firmware library missing", [](const RowFolders& f) { fs::remove(f.program / "libnoracpi.so"); },
        {"|Can not load noracpi.dll"}},
       {"firmware library without its functions",
@@ -196,6 +221,9 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
     EXPECT_EQ(outcome.messages, expected);
     EXPECT_TRUE(outcome.windowOpened);
     EXPECT_TRUE(outcome.fanControlShown);
+    EXPECT_EQ(outcome.modelName, row.boardKnown ? "VKA R2.0" : "");
+    const std::string note = Expand(row.errorNote, folders);
+    EXPECT_NE(outcome.errorOutput.find(note), std::string::npos) << "stderr lacks: " << note;
     const auto after = Snapshot(stored);
     for (const auto& [file, bytes] : before) {
       const auto now = after.find(file);

@@ -1,11 +1,13 @@
 #include "ProgramRun.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -100,10 +102,13 @@ ProgramRunOutcome ReadReport(const std::filesystem::path& reportFile) {
 ProgramRunOutcome RunProgram(const std::filesystem::path& programFolder, const Environment& environment,
                              const std::filesystem::path& reportFile) {
   std::filesystem::remove(reportFile);
+  const std::filesystem::path errorFile = reportFile.string() + ".stderr";
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errors >= 0) dup2(errors, STDERR_FILENO);
     try {
       RunInChild(programFolder, reportFile);
     } catch (...) {
@@ -115,6 +120,8 @@ ProgramRunOutcome RunProgram(const std::filesystem::path& programFolder, const E
   int status = 0;
   waitpid(child, &status, 0);
   ProgramRunOutcome outcome = ReadReport(reportFile);
+  std::ifstream errors(errorFile);
+  outcome.errorOutput.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
   if (WIFEXITED(status)) {
     outcome.ending = "exit " + std::to_string(WEXITSTATUS(status));
   } else if (WIFSIGNALED(status)) {

@@ -1,7 +1,7 @@
 // Runs the whole program headless on virtual time in a child process, so that each run starts
 // with fresh libraries and singletons: it opens the main window, lets the sensor scene refresh,
 // shows the fan control scene, refreshes it, goes back, and closes. The outcome says what the
-// user would have seen.
+// user would have seen. The report and the child's stderr are kept beside reportFile.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +17,7 @@ struct ProgramRunOutcome {
   bool windowOpened = false;          // the main window was shown with the background's size
   bool fanControlShown = false;       // the fan control scene became the current one
   std::string modelName;              // the board's model name from the model store
+  std::string errorOutput;            // what the run wrote to stderr (the libraries' own notes)
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
