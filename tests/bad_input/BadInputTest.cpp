@@ -80,8 +80,8 @@ struct Row {
   // The expected messages, "CAPTION|TEXT"; {program} stands for the program folder with a
   // trailing slash, {title} for the application's title.
   std::vector<std::string> messages;
-  // A note the outside libraries leave on stderr about their own broken input ({state} and
-  // {world} stand for the folders), or nothing.
+  // A note left on stderr about a broken file that is not the program's own ({state}, {world}
+  // and {root} stand for the row's folders), or nothing.
   std::string errorNote;
   bool boardKnown;  // the model store's name of the board is found
 };
@@ -126,7 +126,8 @@ class BadInputTest : public ::testing::Test {
     const std::pair<std::string, std::string> fields[] = {{"{program}", folders.program.string() + "/"},
                                                           {"{title}", title},
                                                           {"{state}", folders.state.string()},
-                                                          {"{world}", folders.world.string()}};
+                                                          {"{world}", folders.world.string()},
+                                                          {"{root}", folders.registry.parent_path().string()}};
     for (const auto& [field, value] : fields) {
       for (auto at = text.find(field); at != std::string::npos; at = text.find(field)) text.replace(at, field.size(), value);
     }
@@ -178,6 +179,10 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
        {},
        "fancontrol: {state}/fancontrol.state: line 1: not a fan control state file; using the settings in force (the "
        "file is kept until a setting is saved)"},
+      // A damaged registry store reads as empty; it is set aside only when a value is written.
+      {"registry garbage", [](const RowFolders& f) { WriteBytes(f.registry, "\x01registry?\n"); }, {},
+       "Kelvane: the registry store {root}/registry is damaged (line 1: a value before the first key); it is read "
+       "as empty and kept as {root}/registry.corrupt when a value is next written."},
       // No hardware monitor or board query: empty sensor lists and board name, quietly.
       {"hardware monitor library missing", [](const RowFolders& f) { fs::remove(f.program / "libquillmon.so"); }, {}},
       {"hardware monitor library without its functions",
@@ -215,7 +220,7 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
 
     const ProgramRunOutcome outcome = bad_input::RunProgram(folders.program, environment, root / (folderName + ".report"));
 
-    EXPECT_EQ(outcome.ending, "exit 0");
+    EXPECT_EQ(outcome.ending, "exit 0") << outcome.errorOutput;
     std::vector<std::string> expected;
     for (const auto& message : row.messages) expected.push_back(Expand(message, folders));
     EXPECT_EQ(outcome.messages, expected);
@@ -223,7 +228,7 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
     EXPECT_TRUE(outcome.fanControlShown);
     EXPECT_EQ(outcome.modelName, row.boardKnown ? "VKA R2.0" : "");
     const std::string note = Expand(row.errorNote, folders);
-    EXPECT_NE(outcome.errorOutput.find(note), std::string::npos) << "stderr lacks: " << note;
+    EXPECT_NE(outcome.errorOutput.find(note), std::string::npos) << "stderr lacks: " << note << "\nstderr: " << outcome.errorOutput;
     const auto after = Snapshot(stored);
     for (const auto& [file, bytes] : before) {
       const auto now = after.find(file);
