@@ -4,38 +4,11 @@
 # Usage: x11_window_test.sh BIN_DIR TOOLS_DIR DEMO_DIR OUT_DIR
 set -euo pipefail
 bin=$1 tools=$2 demo=$3 out=$4
-for needed in Xvfb xdotool xwininfo; do
-  command -v "$needed" >/dev/null || { echo "SKIP: $needed is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
+x11_tools="Xvfb xdotool xwininfo"
+source "$(dirname "$0")/../support/x11_session.sh"
 mkdir -p "$out"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; exit 1; }
-check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
-
-screen_w=1280 screen_h=800
-display_number=$((200 + $$ % 500))
-Xvfb ":$display_number" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display_number"
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
-
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-eval "$("$demo/prepare-world" "VANTARA VKA R2.0" "$work/world")"
-export KELVANE_REGISTRY="$work/registry"
-unset KELVANE_HEADLESS
-
-# The background picture's size, from its PNG header.
-png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'; }
+# The background picture's size.
 read -r bg_w bg_h < <(png_size "$bin/resource/big_bg001.png")
 
 start_kelvane() {

@@ -5,36 +5,10 @@
 # Usage: x11_rename_test.sh BIN_DIR DEMO_DIR OUT_DIR
 set -euo pipefail
 bin=$1 demo=$2 out=$3
-for needed in Xvfb xdotool xwininfo; do
-  command -v "$needed" >/dev/null || { echo "SKIP: $needed is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
+x11_tools="Xvfb xdotool xwininfo" x11_board="VANTARA VKB"
+source "$(dirname "$0")/../support/x11_session.sh"
 mkdir -p "$out"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; exit 1; }
-check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
-
-display_number=$((200 + ($$ + 250) % 500))
-Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display_number"
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
-
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-eval "$("$demo/prepare-world" "VANTARA VKB" "$work/world")"
-export KELVANE_REGISTRY="$work/registry"
-unset KELVANE_HEADLESS
-
-png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'; }
 read -r button_w button_h < <(png_size "$bin/resource/button/button01_n.png")
 
 "$bin/kelvane" >"$work/kelvane.log" 2>&1 &

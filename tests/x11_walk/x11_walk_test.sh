@@ -10,9 +10,6 @@
 # Usage: x11_walk_test.sh BIN_DIR DEMO_DIR COMPARE_TOOL REFERENCE_DIR OUT_DIR
 set -euo pipefail
 bin=$1 demo=$2 compare=$3 references=$4 out=$5
-for needed in Xvfb xdotool xwininfo; do
-  command -v "$needed" >/dev/null || { echo "SKIP: $needed is not installed"; exit 77; }
-done
 update=${KELVANE_UPDATE_REFERENCES:-0}
 
 # A channel may move by this much (blending, text antialiasing); this share of a frame may differ
@@ -21,41 +18,12 @@ update=${KELVANE_UPDATE_REFERENCES:-0}
 channel_tolerance=24
 max_share=0.01
 
-work=$(mktemp -d)
+x11_tools="Xvfb xdotool xwininfo"
+source "$(dirname "$0")/../support/x11_session.sh"
 mkdir -p "$out"
 rm -f "$out"/*.png
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 failures=()
-fail() { echo "FAIL: $*"; exit 1; }
-check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
-# Polls a command every 50 ms for up to $1 seconds; true as soon as it succeeds.
-wait_for() {
-  local seconds=$1; shift
-  local tries=$((seconds * 20))
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
 
-display_number=$((200 + ($$ + 400) % 500))
-Xvfb ":$display_number" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display_number"
-wait_for 5 xwininfo -root >/dev/null 2>&1 || fail "Xvfb did not start"
-
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-eval "$("$demo/prepare-world" "VANTARA VKA R2.0" "$work/world")"
-export KELVANE_REGISTRY="$work/registry"
-unset KELVANE_HEADLESS
-
-png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'; }
 read -r button_w button_h < <(png_size "$bin/resource/button/button01_n.png")
 
 # --- frames ------------------------------------------------------------------------------------
