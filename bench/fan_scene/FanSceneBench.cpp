@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "DemoWorld.h"
+#include "support/BenchProgram.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "gui/lists/WdgComboBox.h"
@@ -22,43 +22,20 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // The program on the headless back-end and virtual time, showing the user profile of the first
 // chassis fan.
-class FanSceneProgram {
+class FanSceneProgram : public BenchProgram {
  public:
-  FanSceneProgram() {
-    setenv("KELVANE_HEADLESS", "1", 1);
-    platform::Clock::UseVirtualTime();
-    platform::SetProgramFolder(KELVANE_BIN_DIR);
-    world_ = fs::temp_directory_path() / ("kelvane-fan-bench-" + std::to_string(getpid()));
-    const auto prepared = kelvane::demo::PrepareDemoWorld("VANTARA VKB", world_ / "world");
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
-    setenv("KELVANE_REGISTRY", (world_ / "registry").c_str(), 1);
-    Application->Initialize();
-    form_ = std::make_unique<TMainForm>();
-    form_->Show();
-    platform::Clock::Settle();
-    Director& director = form_->GetDirector();
-    director.PresetFanControl(1, 0);
-    director.SwitchScene(Director::kFanControlScene);
+  FanSceneProgram() : BenchProgram("VANTARA VKB") {
+    GetDirector().PresetFanControl(1, 0);
+    GetDirector().SwitchScene(Director::kFanControlScene);
     Scene().ProfileList().SetItemIndex(kUserProfile);
     platform::Clock::Settle();
   }
-  ~FanSceneProgram() {
-    form_.reset();
-    fs::remove_all(world_);
-  }
-  TMainForm& Form() { return *form_; }
   FanControlScene& Scene() {
-    return static_cast<FanControlScene&>(form_->GetDirector().SceneAt(Director::kFanControlScene));
+    return static_cast<FanControlScene&>(GetDirector().SceneAt(Director::kFanControlScene));
   }
-  void Paint() { form_->OnPaint(form_.get()); }
-
- private:
-  fs::path world_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 void BM_FanSceneFrame(benchmark::State& state) {

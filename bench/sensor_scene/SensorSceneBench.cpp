@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "DemoWorld.h"
+#include "support/BenchProgram.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "platform/Application.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // The CPU temperature hot-spot of the VKA R2.0 board, in window coordinates.
 constexpr int kCpuSpotX = 345, kCpuSpotY = 258;
@@ -27,48 +26,15 @@ constexpr int kCpuSpotX = 345, kCpuSpotY = 258;
 constexpr int kMidSlideMs = 80;
 
 // The main form on the headless back-end and virtual time, on the demo world.
-class HeadlessProgram {
+class HeadlessProgram : public BenchProgram {
  public:
-  HeadlessProgram() {
-    setenv("KELVANE_HEADLESS", "1", 1);
-    platform::Clock::UseVirtualTime();
-    platform::SetProgramFolder(KELVANE_BIN_DIR);
-    world_ = fs::temp_directory_path() / ("kelvane-sensor-bench-" + std::to_string(getpid()));
-    const auto prepared = kelvane::demo::PrepareDemoWorld("VANTARA VKA R2.0", world_ / "world");
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
-    setenv("KELVANE_REGISTRY", (world_ / "registry").c_str(), 1);
-    Application->Initialize();
-    form_ = std::make_unique<TMainForm>();
-    form_->Show();
-    platform::Clock::Settle();
-  }
-  ~HeadlessProgram() {
-    form_.reset();
-    fs::remove_all(world_);
-  }
-  TMainForm& Form() { return *form_; }
+  HeadlessProgram() : BenchProgram("VANTARA VKA R2.0") {}
   SensorScene& Scene() {
-    return static_cast<SensorScene&>(form_->GetDirector().SceneAt(Director::kSensorScene));
-  }
-  void Advance(int ms) {
-    platform::Clock::Advance(ms);
-    platform::Clock::Settle();
-  }
-  void Click(int x, int y) {
-    auto& desktop = platform::HeadlessDesktop::Instance();
-    desktop.MouseMove(*form_, x, y);
-    desktop.MouseDown(*form_, x, y);
-    desktop.MouseUp(*form_, x, y);
-    platform::Clock::Settle();
+    return static_cast<SensorScene&>(GetDirector().SceneAt(Director::kSensorScene));
   }
   void PaintFrames(benchmark::State& state) {
-    auto& paint = form_->OnPaint;
-    for (auto _ : state) paint(form_.get());
+    for (auto _ : state) Paint();
   }
-
- private:
-  fs::path world_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 void BM_SensorSceneFrame(benchmark::State& state) {
