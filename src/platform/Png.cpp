@@ -193,24 +193,17 @@ PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest) {
   state.file = handle.get();
   if (!DecodeBgra(state)) return fail("damaged PNG file (" + state.error + ")");
 
-  // One change notification for the whole load.
-  TNotifyEvent listener = std::move(dest.OnChange);
-  dest.OnChange = nullptr;
-  dest.SetPixelFormat(pf32bit);
-  dest.SetSize(static_cast<int>(state.width), static_cast<int>(state.height));
-  const std::uint8_t* from = state.pixels.get();
-  for (int y = 0; y < dest.Height(); ++y) {
-    std::uint8_t* to = dest.ScanLine(y);
-    for (int x = 0; x < dest.Width(); ++x, from += 4, to += 4) {
-      const unsigned a = from[3];
-      to[0] = static_cast<std::uint8_t>(from[0] * a / 255);
-      to[1] = static_cast<std::uint8_t>(from[1] * a / 255);
-      to[2] = static_cast<std::uint8_t>(from[2] * a / 255);
-      to[3] = static_cast<std::uint8_t>(a);
-    }
+  // Premultiplied in place; the decoded block becomes the bitmap's pixels (one OnChange).
+  std::uint8_t* pixel = state.pixels.get();
+  const std::size_t count = static_cast<std::size_t>(state.width) * state.height;
+  for (std::size_t i = 0; i < count; ++i, pixel += 4) {
+    const unsigned a = pixel[3];
+    if (a == 255) continue;
+    pixel[0] = static_cast<std::uint8_t>(pixel[0] * a / 255);
+    pixel[1] = static_cast<std::uint8_t>(pixel[1] * a / 255);
+    pixel[2] = static_cast<std::uint8_t>(pixel[2] * a / 255);
   }
-  dest.OnChange = std::move(listener);
-  dest.Modified();
+  dest.AdoptPixels(static_cast<int>(state.width), static_cast<int>(state.height), std::move(state.pixels));
   return PngResult{true, {}};
 }
 

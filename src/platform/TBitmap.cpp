@@ -32,6 +32,32 @@ std::uint64_t NextVersion() {
 
 }  // namespace
 
+// One bitmap's pixels: `size` bytes of rows as the owning bitmaps' width, height and format say.
+class TBitmap::PixelBlock {
+ public:
+  enum class Fill { kZero, kUninitialized };
+  PixelBlock(std::size_t size, Fill fill)
+      : size_(size), bytes_(fill == Fill::kZero ? new std::uint8_t[size]() : new std::uint8_t[size]) {}
+  PixelBlock(std::size_t size, std::unique_ptr<std::uint8_t[]> bytes)
+      : size_(size), bytes_(std::move(bytes)) {}
+
+  std::size_t Size() const { return size_; }
+  std::uint8_t* Bytes() const { return bytes_.get(); }
+
+ private:
+  std::size_t size_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+};
+
+namespace {
+
+std::shared_ptr<TBitmap::PixelBlock> NewBlock(std::size_t size, TBitmap::PixelBlock::Fill fill) {
+  if (size == 0) return nullptr;
+  return std::make_shared<TBitmap::PixelBlock>(size, fill);
+}
+
+}  // namespace
+
 TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>(*this)), version_(NextVersion()) {}
 
 TBitmap::TBitmap(int width, int height, TPixelFormat format)
@@ -39,7 +65,7 @@ TBitmap::TBitmap(int width, int height, TPixelFormat format)
   assert(width >= 0 && height >= 0);
   width_ = width < 0 ? 0 : width;
   height_ = height < 0 ? 0 : height;
-  pixels_.assign(PixelBytes(width_, height_, format_), 0);
+  pixels_ = NewBlock(PixelBytes(width_, height_, format_), PixelBlock::Fill::kZero);
 }
 
 TBitmap::~TBitmap() = default;
@@ -50,13 +76,13 @@ void TBitmap::SetSize(int width, int height) {
   if (height < 0) height = 0;
   if (width == width_ && height == height_) return;
 
-  std::vector<std::uint8_t> resized(PixelBytes(width, height, format_), 0);
+  std::shared_ptr<PixelBlock> resized = NewBlock(PixelBytes(width, height, format_), PixelBlock::Fill::kZero);
   const int bpp = BytesPerPixel();
   const int keptRowBytes = std::min(width, width_) * bpp;
   const int keptRows = std::min(height, height_);
-  for (int row = 0; row < keptRows; ++row) {
-    std::memcpy(resized.data() + static_cast<std::size_t>(row) * width * bpp,
-                pixels_.data() + static_cast<std::size_t>(row) * Stride(), keptRowBytes);
+  for (int row = 0; row < keptRows && keptRowBytes > 0; ++row) {
+    std::memcpy(resized->Bytes() + static_cast<std::size_t>(row) * width * bpp,
+                Bytes() + static_cast<std::size_t>(row) * Stride(), keptRowBytes);
   }
   pixels_ = std::move(resized);
   width_ = width;
@@ -69,10 +95,10 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   const int oldBpp = BytesPerPixel();
   const int newBpp = BytesPerPixelOf(format);
   if (oldBpp != newBpp) {
-    std::vector<std::uint8_t> converted(PixelBytes(width_, height_, format), 0);
+    std::shared_ptr<PixelBlock> converted = NewBlock(PixelBytes(width_, height_, format), PixelBlock::Fill::kZero);
     const std::size_t count = static_cast<std::size_t>(width_) * height_;
-    const std::uint8_t* from = pixels_.data();
-    std::uint8_t* to = converted.data();
+    const std::uint8_t* from = Bytes();
+    std::uint8_t* to = count == 0 ? nullptr : converted->Bytes();
     // Only blue, green and red travel; a new alpha channel starts at 0 as the desktop API leaves it.
     for (std::size_t i = 0; i < count; ++i, from += oldBpp, to += newBpp) {
       to[0] = from[0];
@@ -88,12 +114,13 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
 std::uint8_t* TBitmap::ScanLine(int row) {
   assert(row >= 0 && row < height_);
   Touch();
-  return pixels_.data() + static_cast<std::size_t>(row) * Stride();
+  Unshare();
+  return Bytes() + static_cast<std::size_t>(row) * Stride();
 }
 
 const std::uint8_t* TBitmap::ScanLine(int row) const {
   assert(row >= 0 && row < height_);
-  return pixels_.data() + static_cast<std::size_t>(row) * Stride();
+  return Bytes() + static_cast<std::size_t>(row) * Stride();
 }
 
 TCanvas& TBitmap::Canvas() { return *canvas_; }
@@ -109,13 +136,45 @@ void TBitmap::Assign(const TBitmap& source) {
   Modified();
 }
 
+void TBitmap::AdoptPixels(int width, int height, std::unique_ptr<std::uint8_t[]> bytes) {
+  assert(width >= 0 && height >= 0);
+  width_ = width < 0 ? 0 : width;
+  height_ = height < 0 ? 0 : height;
+  format_ = pf32bit;
+  const std::size_t size = PixelBytes(width_, height_, format_);
+  pixels_ = size == 0 ? nullptr : std::make_shared<PixelBlock>(size, std::move(bytes));
+  Modified();
+}
+
+TBitmap::PixelHandle TBitmap::Handle() const { return PixelHandle{width_, height_, format_, pixels_}; }
+
+bool TBitmap::ShowPixels(const PixelHandle& handle) {
+  std::shared_ptr<const PixelBlock> shown = handle.pixels.lock();
+  if (shown == nullptr) return false;
+  width_ = handle.width;
+  height_ = handle.height;
+  format_ = handle.format;
+  // The block is written only after Unshare has copied it.
+  pixels_ = std::const_pointer_cast<PixelBlock>(std::move(shown));
+  Modified();
+  return true;
+}
+
 void TBitmap::Clear() {
   width_ = 0;
   height_ = 0;
-  pixels_.clear();
-  pixels_.shrink_to_fit();
+  pixels_.reset();
   Modified();
 }
+
+void TBitmap::Unshare() {
+  if (pixels_ == nullptr || pixels_.use_count() == 1) return;
+  auto own = NewBlock(pixels_->Size(), PixelBlock::Fill::kUninitialized);
+  std::memcpy(own->Bytes(), pixels_->Bytes(), pixels_->Size());
+  pixels_ = std::move(own);
+}
+
+std::uint8_t* TBitmap::Bytes() const { return pixels_ == nullptr ? nullptr : pixels_->Bytes(); }
 
 void TBitmap::Touch() { changed_ = true; }
 

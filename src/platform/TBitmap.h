@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/Types.h"
 
@@ -45,8 +44,27 @@ class TBitmap : public TObject {
   TCanvas& Canvas();
   const TCanvas& Canvas() const;
 
-  // Copies size, format and pixels; fires OnChange.
+  // Copies size, format and pixels; fires OnChange. The pixels are shared until either bitmap
+  // is written to (a writable ScanLine copies them first), so assigning a picture is cheap and
+  // the two still never see each other's drawing. A pointer from a writable ScanLine is only
+  // good until the bitmap is next assigned from or to.
   void Assign(const TBitmap& source);
+  // Takes over `bytes` (width * height rows of 4 bytes) as the pixels of a pf32bit bitmap of
+  // that size; fires OnChange. For decoders, which fill a block of their own.
+  void AdoptPixels(int width, int height, std::unique_ptr<std::uint8_t[]> bytes);
+
+  // The pixels as a handle for caches that want to hand the same pixels to later bitmaps
+  // without keeping them alive: ShowPixels makes this bitmap share them (as Assign does) while
+  // any bitmap still holds them, and returns false once they are gone.
+  class PixelBlock;
+  struct PixelHandle {
+    int width = 0;
+    int height = 0;
+    TPixelFormat format = pfDevice;
+    std::weak_ptr<const PixelBlock> pixels;
+  };
+  PixelHandle Handle() const;
+  bool ShowPixels(const PixelHandle& handle);
   // Gives up all pixels (0 x 0); fires OnChange.
   void Clear();
   // Fires OnChange; for code that changed pixels through ScanLine and wants listeners to know.
@@ -68,7 +86,8 @@ class TBitmap : public TObject {
   int width_ = 0;
   int height_ = 0;
   TPixelFormat format_ = pfDevice;
-  std::vector<std::uint8_t> pixels_;
+  // Null when empty; shared with other bitmaps after Assign or ShowPixels (copy-on-write).
+  std::shared_ptr<PixelBlock> pixels_;
   std::unique_ptr<TCanvas> canvas_;
   mutable std::uint64_t version_;
   // Set by every change; the next ContentVersion() turns it into a new version. Kept apart so
@@ -79,6 +98,9 @@ class TBitmap : public TObject {
   mutable std::unique_ptr<platform::AlphaRuns> runs_;
 
   void Touch();
+  // Makes pixels_ this bitmap's own before a write.
+  void Unshare();
+  std::uint8_t* Bytes() const;
 };
 
 using TGraphic = TBitmap;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "PixelSupport.h"
@@ -71,6 +72,45 @@ TEST_F(ImageTest, ButtonWithAMissingPictureIsReportedOnceAndFallsBack) {
   EXPECT_EQ(button->Width(), 3) << "sized by the raised picture";
   EXPECT_EQ(button->Height(), 2);
   EXPECT_EQ(&button->Appearance().GetBitmap(lookHovered), &button->Appearance().Raised());
+}
+
+// Pictures written in the last moments are decoded afresh every time; aged ones are remembered.
+void Age(const fs::path& file) {
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST_F(ImageTest, APictureLoadedAgainSharesItsPixelsUntilTheFileChanges) {
+  const fs::path file = folder_ / "resource" / "x" / "small_n.png";
+  Age(file);
+  TBitmap first;
+  TBitmap second;
+  ASSERT_TRUE(LoadImage(ResourceFolder() + u"x\\small_n.png", first));
+  ASSERT_TRUE(LoadImage(ResourceFolder() + u"X\\SMALL_N.png", second));
+  EXPECT_EQ(first.Handle().pixels.lock(), second.Handle().pixels.lock()) << "decoded once";
+  test::Fill(second, {0, 255, 0, 255});
+  EXPECT_EQ(test::PixelAt(first, 0, 0), (test::Pixel{0, 0, 128, 128})) << "drawing copies first";
+
+  TBitmap replaced(4, 1, pf32bit);
+  test::Fill(replaced, {255, 0, 0, 255});
+  ASSERT_TRUE(platform::SavePng(file, replaced));
+  Age(file);
+  TBitmap third;
+  ASSERT_TRUE(LoadImage(ResourceFolder() + u"x\\small_n.png", third));
+  EXPECT_EQ(third.Width(), 4) << "a changed file is read again";
+  EXPECT_EQ(test::PixelAt(third, 3, 0), (test::Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(first.Width(), 3);
+}
+
+TEST_F(ImageTest, APictureDamagedInPlaceIsReportedWhileAnOldCopyIsStillShown) {
+  const fs::path file = folder_ / "resource" / "x" / "small_n.png";
+  Age(file);
+  TBitmap shown;
+  ASSERT_TRUE(LoadImage(ResourceFolder() + u"x\\small_n.png", shown));
+  std::filesystem::resize_file(file, 10);
+  Age(file);
+  TBitmap again;
+  EXPECT_FALSE(LoadImage(ResourceFolder() + u"x\\small_n.png", again));
+  EXPECT_EQ(platform::ShownMessageBoxes().size(), 1u);
 }
 
 }  // namespace

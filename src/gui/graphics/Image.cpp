@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "gui/graphics/PictureCache.h"
 #include "platform/MessageBox.h"
 #include "platform/PathResolver.h"
-#include "platform/Png.h"
 #include "platform/ProgramFolder.h"
 
 namespace gs {
@@ -13,7 +13,7 @@ namespace gs {
 UnicodeString ResourceFolder() { return platform::ProgramFolderWide() + u"resource\\"; }
 
 bool LoadImage(const UnicodeString& path, TBitmap& dest) {
-  const platform::PngResult loaded = platform::LoadPng(platform::ResolvePath(path), dest);
+  const platform::PngResult loaded = PictureCache::Instance().Load(platform::ResolvePath(path), dest);
   if (dest.PixelFormat() != pf32bit) dest.SetPixelFormat(pf32bit);
   if (loaded && !dest.Empty()) return true;
   // The box names the picture as the file system knows it; the decoder's reason (missing,

@@ -74,4 +74,41 @@ TEST(Bitmap, AssignCopiesEverythingAndClearEmpties) {
   EXPECT_EQ(source.Width(), 2);  // the source is untouched
 }
 
+TEST(Bitmap, AssignedPixelsAreSharedUntilEitherSideDraws) {
+  TBitmap source(2, 2, pf32bit);
+  SetPixel(source, 0, 0, {1, 2, 3, 4});
+  TBitmap copy;
+  copy.Assign(source);
+  SetPixel(copy, 0, 0, {9, 9, 9, 9});
+  EXPECT_EQ(PixelAt(source, 0, 0), (Bytes{1, 2, 3, 4})) << "drawing on the copy";
+
+  TBitmap second;
+  second.Assign(source);
+  SetPixel(source, 1, 1, {5, 5, 5, 5});
+  EXPECT_EQ(PixelAt(second, 1, 1), (Bytes{0, 0, 0, 0})) << "drawing on the source";
+  EXPECT_NE(source.ContentVersion(), second.ContentVersion());
+}
+
+TEST(Bitmap, APixelHandleShowsThePixelsOnlyWhileABitmapHoldsThem) {
+  TBitmap::PixelHandle handle;
+  {
+    TBitmap holder(3, 1, pf32bit);
+    SetPixel(holder, 2, 0, {7, 7, 7, 7});
+    handle = holder.Handle();
+    TBitmap shown;
+    int changes = 0;
+    shown.OnChange = [&](TObject*) { ++changes; };
+    ASSERT_TRUE(shown.ShowPixels(handle));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(shown.Width(), 3);
+    EXPECT_EQ(shown.PixelFormat(), pf32bit);
+    EXPECT_EQ(PixelAt(shown, 2, 0), (Bytes{7, 7, 7, 7}));
+    SetPixel(shown, 2, 0, {1, 1, 1, 1});
+    EXPECT_EQ(PixelAt(holder, 2, 0), (Bytes{7, 7, 7, 7}));
+  }
+  TBitmap late(1, 1, pf32bit);
+  EXPECT_FALSE(late.ShowPixels(handle));
+  EXPECT_EQ(late.Width(), 1) << "left as it was";
+}
+
 }  // namespace

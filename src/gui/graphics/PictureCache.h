@@ -1,0 +1,41 @@
+// Decoded skin pictures shared by every bitmap that shows the same file, for as long as one does:
+// the same picture asked for again (same file, unchanged since) costs no decoding and no second
+// copy of its pixels. The cache itself keeps nothing alive.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Png.h"
+#include "platform/TBitmap.h"
+
+namespace gs {
+
+class PictureCache {
+ public:
+  static PictureCache& Instance();
+
+  // As platform::LoadPng, but the pixels of an earlier load of the same unchanged file are
+  // shown again (copy-on-write) while any bitmap still holds them.
+  platform::PngResult Load(const std::filesystem::path& file, TBitmap& dest);
+
+ private:
+  // Tells one version of a file from another: a rewrite in place changes its size or times, a
+  // replacement its inode.
+  struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  struct Entry {
+    FileStamp stamp;
+    TBitmap::PixelHandle pixels;
+  };
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace gs
