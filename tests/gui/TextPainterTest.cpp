@@ -2,6 +2,10 @@
 // object with its painter front.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "PixelSupport.h"
 #include "gui/Painter/GsTextRadiationEffect.h"
 #include "gui/Painter/OuterGlowTextPainter.h"
@@ -117,6 +121,51 @@ TEST(OuterGlowTextPainter, HaloSurroundsTheTextWithinTheRadius) {
   EXPECT_GT(beside.a, 0);
   EXPECT_EQ(beside.r, beside.a);
   EXPECT_EQ(beside.g, beside.a);
+}
+
+// A painter reuses its rendered layers when a caption comes again unchanged; each change of what
+// the caption is drawn from must draw it afresh, exactly as a painter that never drew before.
+TEST(OuterGlowTextPainter, ACaptionDrawnAgainAfterAnyChangeMatchesAFreshPainter) {
+  struct Change {
+    const char* what;
+    std::function<void(TOuterGlowTextPainter&, TextTarget&, std::u16string&, TRect&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](auto&, auto&, auto&, auto&) {}},
+      {"text", [](auto&, auto&, std::u16string& text, auto&) { text = u"Fan 2"; }},
+      {"rectangle size", [](auto&, auto&, auto&, TRect& rect) { rect.Right -= 7; }},
+      {"font colour", [](auto&, TextTarget& target, auto&, auto&) { target.Canvas().Font().SetColor(RGB(0, 90, 250)); }},
+      {"font height", [](auto&, TextTarget& target, auto&, auto&) { target.Canvas().Font().SetHeight(-15); }},
+      {"font style", [](auto&, TextTarget& target, auto&, auto&) { target.Canvas().Font().SetStyle({fsBold}); }},
+      {"glow colour", [](TOuterGlowTextPainter& p, auto&, auto&, auto&) { p.GlowColor = RGB(0, 255, 0); }},
+      {"radius", [](TOuterGlowTextPainter& p, auto&, auto&, auto&) { p.Radius = 4; }},
+      {"spread", [](TOuterGlowTextPainter& p, auto&, auto&, auto&) { p.Spread = 200; }},
+      {"opacity", [](TOuterGlowTextPainter& p, auto&, auto&, auto&) { p.Opacity = 90; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    TOuterGlowTextPainter reused;
+    reused.Radius = 2;
+    TextTarget first(90, 30);
+    std::u16string text = u"Fan 1";
+    TRect rect = Rect(2, 1, 88, 29);
+    reused.DrawText(first, text, rect, DT_LEFT);
+
+    TextTarget again(90, 30);
+    change.apply(reused, again, text, rect);
+    reused.DrawText(again, text, rect, DT_LEFT);
+
+    TOuterGlowTextPainter fresh;
+    fresh.Radius = reused.Radius;
+    fresh.Spread = reused.Spread;
+    fresh.Opacity = reused.Opacity;
+    fresh.GlowColor = reused.GlowColor;
+    TextTarget expected(90, 30);
+    expected.Canvas().Font().Assign(again.Canvas().Font());
+    fresh.DrawText(expected, text, rect, DT_LEFT);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 90; ++x) ASSERT_EQ(PixelAt(again, x, y), PixelAt(expected, x, y)) << x << "," << y;
+  }
 }
 
 TEST(GsTextRadiationEffect, SettersReportRealChangesAndOffsetIsRadiation) {

@@ -52,16 +52,27 @@ void TRadiateTextPainter::DrawHalo(TextSurface target, std::u16string_view text,
                                    unsigned format, bool alpha, TColor color) {
   const int width = rect.Width(), height = rect.Height();
   if (text.empty() || width <= 0 || height <= 0) return;
-  TBitmap& layer = PrepareLayer(haloLayer_, width, height, target.canvas.Font());
-  TCanvas& canvas = layer.Canvas();
-  canvas.Font().SetColor(clWhite);
-  canvas.Brush().Color = clBlack;
-  canvas.Brush().Style = bsSolid;
-  canvas.FillRect(TRect{0, 0, width, height});
-  TRect textArea{Radius, Radius, width - Radius, height - Radius};
-  if (!textArea.IsEmpty()) canvas.DrawText(text, textArea, format);
-  RadiateLayer(layer, TRect{0, 0, width, height}, alpha, color);
-  CompositeLayer(target, layer, rect, alpha);
+  RenderedText wanted = RenderedText::Of(text, width, height, format, target.canvas.Font());
+  wanted.fontColor = clWhite;  // the halo is rasterized in white whatever the font's colour
+  wanted.radius = Radius;
+  wanted.spread = Spread;
+  wanted.opacity = Opacity;
+  wanted.premultiplied = alpha;
+  wanted.glowColor = color;
+  if (!(wanted == haloHolds_)) {
+    haloHolds_ = {};
+    TBitmap& layer = PrepareLayer(haloLayer_, width, height, target.canvas.Font());
+    TCanvas& canvas = layer.Canvas();
+    canvas.Font().SetColor(clWhite);
+    canvas.Brush().Color = clBlack;
+    canvas.Brush().Style = bsSolid;
+    canvas.FillRect(TRect{0, 0, width, height});
+    TRect textArea{Radius, Radius, width - Radius, height - Radius};
+    if (!textArea.IsEmpty()) canvas.DrawText(text, textArea, format);
+    RadiateLayer(layer, TRect{0, 0, width, height}, alpha, color);
+    haloHolds_ = std::move(wanted);
+  }
+  CompositeLayer(target, haloLayer_, rect, alpha);
 }
 
 void TRadiateTextPainter::DrawReplaced(TextSurface target, std::u16string_view text, const TRect& rect,

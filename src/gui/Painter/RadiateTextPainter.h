@@ -38,6 +38,7 @@ class TRadiateTextPainter : public TTextPainter {
  private:
   OuterGlowFilterFactory factory_;
   TBitmap haloLayer_;
+  RenderedText haloHolds_;  // what haloLayer_ holds; an empty text when nothing valid
   TBitmap composeLayer_;
   IntMatrix luminance_;
   IntMatrix glow_;

@@ -71,8 +71,14 @@ void TTextPainter::DrawPlainText(TextSurface target, std::u16string_view text, c
     AlphaText(*target.bitmap, text, rect, format);
     return;
   }
-  TBitmap& layer = PrepareLayer(layer_, rect.Width(), rect.Height(), target.canvas.Font());
-  AlphaText(layer, text, TRect{0, 0, rect.Width(), rect.Height()}, format);
+  RenderedText wanted = RenderedText::Of(text, rect.Width(), rect.Height(), format, target.canvas.Font());
+  if (!(wanted == layerHolds_)) {
+    layerHolds_ = {};
+    TBitmap& layer = PrepareLayer(layer_, rect.Width(), rect.Height(), target.canvas.Font());
+    AlphaText(layer, text, TRect{0, 0, rect.Width(), rect.Height()}, format);
+    layerHolds_ = std::move(wanted);
+  }
+  const TBitmap& layer = layer_;
   if (mode.replace)
     CopyToCanvas(target.canvas, rect, layer, TPoint{0, 0});
   else

@@ -2,12 +2,14 @@
 // be composited onto the transparent back buffers of the widget tree. TTextPainter draws plain
 // text; TRadiateTextPainter and TOuterGlowTextPainter add a glow.
 //
-// Every painter keeps its scratch layers between draws (captions are painted on every frame);
-// painters run on the main thread only.
+// Every painter keeps its scratch layers between draws, and a caption drawn again exactly as last
+// time (captions are painted on every frame) reuses the rendered layer; painters run on the main
+// thread only.
 #pragma once
 
 #include <string_view>
 
+#include "gui/Painter/RenderedText.h"
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
 #include "platform/Types.h"
@@ -71,6 +73,7 @@ class TTextPainter {
  private:
   TBitmap mask_;   // white text on black: coverage in every colour byte
   TBitmap layer_;  // AlphaText result before it is composited
+  RenderedText layerHolds_;  // what layer_ holds; an empty text when nothing valid
 };
 
 // One shared plain painter, created on first use and kept for the life of the program.
