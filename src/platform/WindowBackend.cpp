@@ -2,9 +2,11 @@
 
 #include "platform/TBitmap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/x11/X11Backend.h"
@@ -34,30 +36,70 @@ std::uint8_t Scale(std::uint8_t value, std::uint8_t factor) {
   return static_cast<std::uint8_t>((value * factor + 127) / 255);
 }
 
+// Leftmost and rightmost differing pixel of two rows (4 bytes a pixel), and whether an alpha
+// byte differs between them; false when the rows are equal.
+bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int width, int& first, int& last,
+                   bool& alphaDiffers) {
+  const std::size_t bytes = static_cast<std::size_t>(width) * 4;
+  if (std::memcmp(a, b, bytes) == 0) return false;
+  first = 0;
+  while (std::memcmp(a + first * 4, b + first * 4, 4) == 0) ++first;
+  last = width - 1;
+  while (std::memcmp(a + last * 4, b + last * 4, 4) == 0) --last;
+  alphaDiffers = false;
+  for (int x = first; x <= last && !alphaDiffers; ++x) alphaDiffers = a[x * 4 + 3] != b[x * 4 + 3];
+  return true;
+}
+
 }  // namespace
 
-void RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how, TBitmap& shown) {
+PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how, TBitmap& shown) {
+  PresentedChange change;
   if (shown.PixelFormat() != pf32bit) shown.SetPixelFormat(pf32bit);
-  if (shown.Width() != frame.Width() || shown.Height() != frame.Height()) shown.SetSize(frame.Width(), frame.Height());
+  if (shown.Width() != frame.Width() || shown.Height() != frame.Height()) {
+    shown.SetSize(frame.Width(), frame.Height());
+    change.resized = true;
+  }
   const bool ownAlpha = frame.PixelFormat() == pf32bit && how.PerPixelAlpha;
   const int inStep = frame.BytesPerPixel();
+  std::vector<std::uint8_t> converted;
+  int left = frame.Width(), top = frame.Height(), right = 0, bottom = 0;
   for (int row = 0; row < frame.Height(); ++row) {
     const std::uint8_t* in = frame.ScanLine(row);
-    std::uint8_t* out = shown.ScanLine(row);
-    if (ownAlpha && how.ConstantAlpha == 255) {
-      std::memcpy(out, in, static_cast<std::size_t>(frame.Stride()));
+    const std::uint8_t* wanted = in;
+    if (!(ownAlpha && how.ConstantAlpha == 255)) {
+      converted.resize(static_cast<std::size_t>(frame.Width()) * 4);
+      std::uint8_t* out = converted.data();
+      for (int x = 0; x < frame.Width(); ++x, in += inStep, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = ownAlpha ? in[3] : 255;
+        // Premultiplied pixels: a constant alpha scales colour and alpha alike.
+        if (how.ConstantAlpha != 255)
+          for (int c = 0; c < 4; ++c) out[c] = Scale(out[c], how.ConstantAlpha);
+      }
+      wanted = converted.data();
+    }
+    int first = 0, last = 0;
+    bool alphaDiffers = false;
+    if (!DifferingSpan(wanted, static_cast<const TBitmap&>(shown).ScanLine(row), frame.Width(), first, last,
+                       alphaDiffers))
       continue;
-    }
-    for (int x = 0; x < frame.Width(); ++x, in += inStep, out += 4) {
-      out[0] = in[0];
-      out[1] = in[1];
-      out[2] = in[2];
-      out[3] = ownAlpha ? in[3] : 255;
-      // Premultiplied pixels: a constant alpha scales colour and alpha alike.
-      if (how.ConstantAlpha != 255)
-        for (int c = 0; c < 4; ++c) out[c] = Scale(out[c], how.ConstantAlpha);
-    }
+    std::memcpy(shown.ScanLine(row), wanted, static_cast<std::size_t>(frame.Width()) * 4);
+    left = std::min(left, first);
+    right = std::max(right, last + 1);
+    top = std::min(top, row);
+    bottom = row + 1;
+    change.alphaChanged = change.alphaChanged || alphaDiffers;
   }
+  if (change.resized) {
+    change.area = TRect{0, 0, frame.Width(), frame.Height()};
+    change.alphaChanged = true;
+  } else if (right > left) {
+    change.area = TRect{left, top, right, bottom};
+  }
+  return change;
 }
 
 bool WindowBackend::IsHeadless() {

@@ -41,10 +41,17 @@ struct FramePresentation {
   std::uint8_t ConstantAlpha = 255;   // multiplies the alpha
 };
 
+// Which part of the shown frame a new frame changed, so a back-end sends only that.
+struct PresentedChange {
+  TRect area;                 // bounding box of the changed pixels; empty when none changed
+  bool alphaChanged = false;  // some pixel's alpha changed (the window's shape may have too)
+  bool resized = false;       // the frame has a new size: everything is new
+};
+
 // What the screen shows for `frame`: a pf32bit, premultiplied copy with the alpha applied as
 // `how` asks (no per-pixel alpha: opaque; ConstantAlpha scales every channel). `shown` keeps its
 // pixel buffer when the size stays, so a frame a paint costs no allocation.
-void RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how, TBitmap& shown);
+PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how, TBitmap& shown);
 
 class NativeWindow {
  public:

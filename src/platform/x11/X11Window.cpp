@@ -203,18 +203,20 @@ void X11Window::Hide() {
 
 void X11Window::Present(const TBitmap& frame, const FramePresentation& how) {
   // The visual takes the shown frame's bytes as they are: blue, green, red, alpha.
-  RenderPresentedFrame(frame, how, shown_);
+  const PresentedChange change = RenderPresentedFrame(frame, how, shown_);
   if (shown_.Width() != bounds_.Width() || shown_.Height() != bounds_.Height()) {
     bounds_.Right = bounds_.Left + shown_.Width();
     bounds_.Bottom = bounds_.Top + shown_.Height();
     XResizeWindow(display_.Get(), window_, static_cast<unsigned>(shown_.Width()),
                   static_cast<unsigned>(shown_.Height()));
   }
-  if (how.PerPixelAlpha || how.ConstantAlpha != 255)
-    ApplyShape();
-  else
+  // Most frames change a few read-outs: the shape is worked out again only when some alpha
+  // changed, and only the changed rectangle travels to the server.
+  if (!(how.PerPixelAlpha || how.ConstantAlpha != 255))
     ClearShape();
-  Redraw();
+  else if (change.alphaChanged || !shaped_)
+    ApplyShape();
+  if (!change.area.IsEmpty()) Redraw(change.area);
 }
 
 void X11Window::ApplyShape() {
@@ -255,8 +257,10 @@ void X11Window::ClearShape() {
   XShapeCombineMask(display_.Get(), window_, ShapeBounding, 0, 0, None, ShapeSet);
 }
 
-void X11Window::Redraw() {
-  if (shown_.Empty() || !mapped_) return;
+void X11Window::Redraw() { Redraw(TRect{0, 0, shown_.Width(), shown_.Height()}); }
+
+void X11Window::Redraw(const TRect& area) {
+  if (shown_.Empty() || !mapped_ || area.IsEmpty()) return;
   Display* d = display_.Get();
   const unsigned width = static_cast<unsigned>(shown_.Width());
   const unsigned height = static_cast<unsigned>(shown_.Height());
@@ -265,7 +269,8 @@ void X11Window::Redraw() {
                                reinterpret_cast<char*>(shown_.ScanLine(0)), width, height, 32, shown_.Stride());
   if (!image) return;
   image->byte_order = LSBFirst;  // our buffer's order; Xlib swaps for a big-endian server
-  XPutImage(d, window_, gc_, image, 0, 0, 0, 0, width, height);
+  XPutImage(d, window_, gc_, image, area.Left, area.Top, area.Left, area.Top,
+            static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
   image->data = nullptr;  // the buffer is ours
   XDestroyImage(image);
   TraceFirstFrame(d);

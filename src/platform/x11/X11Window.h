@@ -41,6 +41,7 @@ class X11Window : public NativeWindow, public X11EventTarget {
 
  private:
   void Redraw();
+  void Redraw(const TRect& area);  // part of the shown frame
   // Input shape (and outline without a compositor) from the shown frame's alpha.
   void ApplyShape();
   void SetShapeRectangles(const std::vector<TRect>& rectangles);
