@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the PNG loader: it must fail cleanly or produce a consistent
-// premultiplied picture.
+// Feeds arbitrary bytes to both PNG loaders: each must fail cleanly or produce a consistent
+// premultiplied picture, and the deferred one the same picture as the immediate one.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <sys/mman.h>
@@ -28,13 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TBitmap picture;
   const platform::PngResult result = platform::LoadPng(path, picture);
+  // The deferred loader checks the same bytes now and decodes them at the first use.
+  TBitmap deferred;
+  const platform::PngResult checked = platform::LoadPngDeferred(path, deferred);
+  if (!checked && (!deferred.Empty() || checked.error.find(path) == std::string::npos)) std::abort();
   if (!result) {
     if (!picture.Empty() || result.error.find(path) == std::string::npos) std::abort();
+    // Only a stream that passes every check and still fails to decode gets here: transparent.
+    for (int y = 0; checked && y < deferred.Height(); ++y) {
+      const std::uint8_t* p = deferred.ScanLine(y);
+      for (int i = 0; i < deferred.Width() * 4; ++i)
+        if (p[i] != 0) std::abort();
+    }
     return 0;
   }
   if (picture.PixelFormat() != pf32bit) std::abort();
+  if (checked && (deferred.Width() != picture.Width() || deferred.Height() != picture.Height())) std::abort();
   for (int y = 0; y < picture.Height(); ++y) {
     const std::uint8_t* p = picture.ScanLine(y);
+    if (checked && std::memcmp(p, deferred.ScanLine(y), static_cast<std::size_t>(picture.Width()) * 4) != 0)
+      std::abort();
     for (int x = 0; x < picture.Width(); ++x, p += 4) {
       if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) std::abort();  // premultiplied
     }

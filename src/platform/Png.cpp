@@ -4,6 +4,7 @@
 #include "platform/Png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -47,13 +48,21 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // ---- reading ------------------------------------------------------------------------------
 
 struct ReadState {
-  std::FILE* file = nullptr;
+  const std::string* data = nullptr;  // the whole file
+  std::size_t offset = 0;             // how far libpng has read
   std::string error;
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   std::unique_ptr<std::uint8_t[]> pixels;  // BGRA, straight alpha
   std::vector<png_bytep> rows;
 };
+
+void ReadFromMemory(png_structp png, png_bytep into, png_size_t length) {
+  auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+  if (length > state->data->size() - state->offset) png_error(png, "the file ends early");
+  std::memcpy(into, state->data->data() + state->offset, length);
+  state->offset += length;
+}
 
 bool DecodeBgra(ReadState& state) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.error, RecordError, IgnoreWarning);
@@ -72,8 +81,7 @@ bool DecodeBgra(ReadState& state) {
     return false;
   }
   png_set_user_limits(png, kMaxSide, kMaxSide);
-  png_init_io(png, state.file);
-  png_set_sig_bytes(png, 8);
+  png_set_read_fn(png, &state, ReadFromMemory);
   png_read_info(png, info);
 
   state.width = png_get_image_width(png, info);
@@ -172,28 +180,94 @@ bool EncodeRows(WriteState& state) {
   return true;
 }
 
-}  // namespace
-
-PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest) {
-  auto fail = [&](const std::string& why) {
-    if (!dest.Empty()) dest.Clear();
-    return Failure(file, why);
-  };
+// The whole file, or why it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& data, std::string& why) {
   FileHandle handle(std::fopen(file.c_str(), "rb"));
-  if (!handle) return fail(std::strerror(errno));
-
-  png_byte signature[8];
-  const std::size_t got = std::fread(signature, 1, sizeof signature, handle.get());
-  if (got == 0) return fail(std::ferror(handle.get()) ? std::strerror(errno) : "the file is empty");
-  if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
-    return fail("not a PNG file");
+  if (!handle) {
+    why = std::strerror(errno);
+    return false;
   }
+  char buffer[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, handle.get())) > 0) data.append(buffer, got);
+  if (std::ferror(handle.get())) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (data.empty()) {
+    why = "the file is empty";
+    return false;
+  }
+  return true;
+}
 
+std::uint32_t BigEndian32(const std::string& data, std::size_t at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(data.data() + at);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+
+// Everything that can be checked without decompressing, as strictly as the decoder would: the
+// signature, a sound header within the size limits, every chunk whole, the CRC of every critical
+// chunk, and image data. A file cut short or with a damaged byte in its image fails here; only a
+// forged image stream gets past.
+bool CheckStructure(const std::string& data, png_uint_32& width, png_uint_32& height, std::string& why) {
+  if (data.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) != 0) {
+    why = "not a PNG file";
+    return false;
+  }
+  auto damaged = [&](const std::string& what) {
+    why = "damaged PNG file (" + what + ")";
+    return false;
+  };
+  std::size_t at = 8;
+  bool first = true;
+  bool imageData = false;
+  while (at < data.size()) {
+    if (data.size() - at < 12) return damaged("the file ends early");
+    const std::uint32_t length = BigEndian32(data, at);
+    if (length > 0x7fffffffu || data.size() - at - 12 < length) return damaged("the file ends early");
+    const std::string type = data.substr(at + 4, 4);
+    const bool critical = (type[0] & 0x20) == 0;  // upper-case first letter
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(data.data() + at + 4);
+    if (critical && crc32(0, typeAndData, length + 4) != BigEndian32(data, at + 8 + length)) {
+      return damaged(type + ": CRC error");
+    }
+    if (first) {
+      if (type != "IHDR" || length != 13) return damaged("no image header");
+      width = BigEndian32(data, at + 8);
+      height = BigEndian32(data, at + 12);
+      const unsigned depth = static_cast<unsigned char>(data[at + 16]);
+      const unsigned colour = static_cast<unsigned char>(data[at + 17]);
+      const bool depthFits = (colour == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) ||
+                             (colour == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8)) ||
+                             ((colour == 2 || colour == 4 || colour == 6) && (depth == 8 || depth == 16));
+      if (width == 0 || height == 0 || !depthFits || data[at + 18] != 0 || data[at + 19] != 0 ||
+          static_cast<unsigned char>(data[at + 20]) > 1) {
+        return damaged("invalid image header");
+      }
+      if (width > kMaxSide || height > kMaxSide || std::uint64_t{width} * height > kMaxPixels) {
+        return damaged("image too large");
+      }
+      first = false;
+    }
+    imageData = imageData || type == "IDAT";
+    at += 12 + length;
+    if (type == "IEND") break;
+  }
+  if (first) return damaged("the file ends early");
+  if (!imageData) return damaged("no image data");
+  return true;
+}
+
+// Decodes a whole file's bytes into premultiplied BGRA rows; nullptr and `why` on failure.
+std::unique_ptr<std::uint8_t[]> DecodePremultiplied(const std::string& data, png_uint_32& width,
+                                                     png_uint_32& height, std::string& why) {
   ReadState state;
-  state.file = handle.get();
-  if (!DecodeBgra(state)) return fail("damaged PNG file (" + state.error + ")");
-
-  // Premultiplied in place; the decoded block becomes the bitmap's pixels (one OnChange).
+  state.data = &data;
+  if (!DecodeBgra(state)) {
+    why = "damaged PNG file (" + state.error + ")";
+    return nullptr;
+  }
   std::uint8_t* pixel = state.pixels.get();
   const std::size_t count = static_cast<std::size_t>(state.width) * state.height;
   for (std::size_t i = 0; i < count; ++i, pixel += 4) {
@@ -203,7 +277,55 @@ PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest) {
     pixel[1] = static_cast<std::uint8_t>(pixel[1] * a / 255);
     pixel[2] = static_cast<std::uint8_t>(pixel[2] * a / 255);
   }
-  dest.AdoptPixels(static_cast<int>(state.width), static_cast<int>(state.height), std::move(state.pixels));
+  width = state.width;
+  height = state.height;
+  return std::move(state.pixels);
+}
+
+}  // namespace
+
+PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest) {
+  auto fail = [&](const std::string& why) {
+    if (!dest.Empty()) dest.Clear();
+    return Failure(file, why);
+  };
+  std::string data;
+  std::string why;
+  if (!ReadWholeFile(file, data, why)) return fail(why);
+  if (data.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) != 0) {
+    return fail("not a PNG file");
+  }
+  png_uint_32 width = 0, height = 0;
+  std::unique_ptr<std::uint8_t[]> pixels = DecodePremultiplied(data, width, height, why);
+  if (pixels == nullptr) return fail(why);
+  // The decoded block becomes the bitmap's pixels (one OnChange).
+  dest.AdoptPixels(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
+  return PngResult{true, {}};
+}
+
+PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest) {
+  auto fail = [&](const std::string& why) {
+    if (!dest.Empty()) dest.Clear();
+    return Failure(file, why);
+  };
+  auto data = std::make_shared<std::string>();
+  std::string why;
+  if (!ReadWholeFile(file, *data, why)) return fail(why);
+  png_uint_32 width = 0, height = 0;
+  if (!CheckStructure(*data, width, height, why)) return fail(why);
+  const std::string name = file.string();
+  dest.DeferPixels(static_cast<int>(width), static_cast<int>(height),
+                   [data = std::move(data), name, width, height]() -> std::unique_ptr<std::uint8_t[]> {
+                     png_uint_32 decodedWidth = 0, decodedHeight = 0;
+                     std::string failure;
+                     std::unique_ptr<std::uint8_t[]> pixels = DecodePremultiplied(*data, decodedWidth, decodedHeight, failure);
+                     if (pixels != nullptr && decodedWidth == width && decodedHeight == height) return pixels;
+                     // Past the checks at loading only a forged image stream fails here, while
+                     // painting: noted, and the picture stays transparent.
+                     std::fprintf(stderr, "kelvane: \"%s\": %s\n", name.c_str(),
+                                  pixels == nullptr ? failure.c_str() : "damaged PNG file (size changed)");
+                     return nullptr;
+                   });
   return PngResult{true, {}};
 }
 

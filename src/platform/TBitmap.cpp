@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -33,20 +34,50 @@ std::uint64_t NextVersion() {
 }  // namespace
 
 // One bitmap's pixels: `size` bytes of rows as the owning bitmaps' width, height and format say.
+// A block made from a decoder holds no bytes until they are first asked for.
 class TBitmap::PixelBlock {
  public:
   enum class Fill { kZero, kUninitialized };
-  PixelBlock(std::size_t size, Fill fill)
-      : size_(size), bytes_(fill == Fill::kZero ? new std::uint8_t[size]() : new std::uint8_t[size]) {}
-  PixelBlock(std::size_t size, std::unique_ptr<std::uint8_t[]> bytes)
-      : size_(size), bytes_(std::move(bytes)) {}
+  PixelBlock(std::size_t size, Fill fill) : size_(size), allocated_(Allocate(size, fill)) {
+    bytes_ = allocated_.get();
+  }
+  PixelBlock(std::size_t size, std::unique_ptr<std::uint8_t[]> bytes) : size_(size), adopted_(std::move(bytes)) {
+    bytes_ = adopted_.get();
+  }
+  PixelBlock(std::size_t size, PixelDecoder decode) : size_(size), decode_(std::move(decode)) {}
 
   std::size_t Size() const { return size_; }
-  std::uint8_t* Bytes() const { return bytes_.get(); }
+  std::uint8_t* Bytes() const {
+    if (bytes_ == nullptr) {
+      // Taken out first: a decoder that throws is not run again, the pixels stay transparent.
+      const PixelDecoder decode = std::move(decode_);
+      decode_ = nullptr;
+      adopted_ = decode ? decode() : nullptr;
+      if (adopted_ == nullptr) allocated_ = Allocate(size_, Fill::kZero);
+      bytes_ = adopted_ != nullptr ? adopted_.get() : allocated_.get();
+    }
+    return bytes_;
+  }
 
  private:
+  struct Free {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+  using Allocated = std::unique_ptr<std::uint8_t, Free>;
+
+  // calloc hands out fresh pages from the system as they are, already zero: a large layer costs
+  // no clearing pass, and pages never drawn on are never touched.
+  static Allocated Allocate(std::size_t size, Fill fill) {
+    void* bytes = fill == Fill::kZero ? std::calloc(size, 1) : std::malloc(size);
+    if (bytes == nullptr) throw std::bad_alloc();
+    return Allocated(static_cast<std::uint8_t*>(bytes));
+  }
+
   std::size_t size_;
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  mutable Allocated allocated_;                     // made here
+  mutable std::unique_ptr<std::uint8_t[]> adopted_;  // handed over by a decoder
+  mutable std::uint8_t* bytes_ = nullptr;           // whichever of the two holds the pixels
+  mutable PixelDecoder decode_;
 };
 
 namespace {
@@ -143,6 +174,16 @@ void TBitmap::AdoptPixels(int width, int height, std::unique_ptr<std::uint8_t[]>
   format_ = pf32bit;
   const std::size_t size = PixelBytes(width_, height_, format_);
   pixels_ = size == 0 ? nullptr : std::make_shared<PixelBlock>(size, std::move(bytes));
+  Modified();
+}
+
+void TBitmap::DeferPixels(int width, int height, PixelDecoder decode) {
+  assert(width >= 0 && height >= 0);
+  width_ = width < 0 ? 0 : width;
+  height_ = height < 0 ? 0 : height;
+  format_ = pf32bit;
+  const std::size_t size = PixelBytes(width_, height_, format_);
+  pixels_ = size == 0 ? nullptr : std::make_shared<PixelBlock>(size, std::move(decode));
   Modified();
 }
 

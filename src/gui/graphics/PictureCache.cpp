@@ -28,7 +28,7 @@ PictureCache& PictureCache::Instance() {
 platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitmap& dest) {
   struct stat info{};
   if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return platform::LoadPng(file, dest);  // it names the reason
+    return platform::LoadPngDeferred(file, dest);  // it names the reason
   }
   const FileStamp stamp{static_cast<unsigned long long>(info.st_dev),
                         static_cast<unsigned long long>(info.st_ino),
@@ -45,7 +45,7 @@ platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitma
       entries_.erase(found);
     }
   }
-  platform::PngResult loaded = platform::LoadPng(file, dest);
+  platform::PngResult loaded = platform::LoadPngDeferred(file, dest);
   if (loaded && !dest.Empty() && !RecentlyChanged(info)) {
     std::lock_guard lock(mutex_);
     entries_[key] = Entry{stamp, dest.Handle()};

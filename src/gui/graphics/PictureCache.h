@@ -17,8 +17,9 @@ class PictureCache {
  public:
   static PictureCache& Instance();
 
-  // As platform::LoadPng, but the pixels of an earlier load of the same unchanged file are
-  // shown again (copy-on-write) while any bitmap still holds them.
+  // As platform::LoadPngDeferred (checked now, decoded at the first use of the pixels), but the
+  // pixels of an earlier load of the same unchanged file are shown again (copy-on-write) while
+  // any bitmap still holds them.
   platform::PngResult Load(const std::filesystem::path& file, TBitmap& dest);
 
  private:

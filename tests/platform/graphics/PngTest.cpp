@@ -120,7 +120,26 @@ TEST_F(PngTest, EveryLayoutLoadsAsPremultipliedBgra) {
     const platform::PngResult result = platform::LoadPng(c.file, loaded);
     ASSERT_TRUE(result) << c.name << ": " << result.error;
     EXPECT_EQ(PixelAt(loaded, 0, 0), c.expected) << c.name;
+
+    TBitmap deferred;
+    ASSERT_TRUE(platform::LoadPngDeferred(c.file, deferred)) << c.name;
+    EXPECT_EQ(deferred.Width(), 1);
+    EXPECT_EQ(deferred.PixelFormat(), pf32bit);
+    EXPECT_EQ(PixelAt(deferred, 0, 0), c.expected) << c.name << ", decoded at first use";
   }
+}
+
+TEST_F(PngTest, ADeferredPictureIsTheFileAsItWasWhenLoaded) {
+  TBitmap picture(2, 1, pf32bit);
+  SetPixel(picture, 1, 0, {10, 20, 30, 255});
+  ASSERT_TRUE(platform::SavePng(File("kept.png"), picture));
+  TBitmap deferred;
+  ASSERT_TRUE(platform::LoadPngDeferred(File("kept.png"), deferred));
+  TBitmap shared;
+  shared.Assign(deferred);
+  fs::remove(File("kept.png"));
+  EXPECT_EQ(PixelAt(shared, 1, 0), (Bytes{10, 20, 30, 255}));
+  EXPECT_EQ(PixelAt(deferred, 1, 0), (Bytes{10, 20, 30, 255}));
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
@@ -171,19 +190,37 @@ TEST_F(PngTest, MalformedFilesFailCleanlyNamingTheFile) {
       {"zero width", WithSize(good, 0, 32)},
       {"more rows than the data holds", WithSize(good, 32, 4000)},
   };
-  for (const auto& c : cases) {
-    const fs::path file = WriteBytes(std::string("bad-") + std::to_string(&c - cases) + ".png", c.bytes);
-    TBitmap dest(3, 3, pf32bit);
-    const platform::PngResult result = platform::LoadPng(file, dest);
-    EXPECT_FALSE(result) << c.name;
-    EXPECT_NE(result.error.find(file.string()), std::string::npos) << c.name << ": " << result.error;
-    EXPECT_TRUE(dest.Empty()) << c.name;
-  }
+  std::vector<std::uint8_t> badData = good;
+  badData[good.size() / 2] ^= 0x10;  // inside the image data: its chunk's CRC no longer matches
+  const std::string forged = "more rows than the data holds";
 
-  TBitmap dest;
-  const platform::PngResult missing = platform::LoadPng(File("missing.png"), dest);
-  EXPECT_FALSE(missing);
-  EXPECT_NE(missing.error.find("missing.png"), std::string::npos);
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "checked now, decoded at first use" : "decoded at once");
+    const auto load = deferred ? platform::LoadPngDeferred : platform::LoadPng;
+    for (const auto& c : cases) {
+      const fs::path file = WriteBytes(std::string("bad-") + std::to_string(&c - cases) + ".png", c.bytes);
+      TBitmap dest(3, 3, pf32bit);
+      const platform::PngResult result = load(file, dest);
+      if (deferred && c.name == forged) {
+        // Every chunk is sound; only decoding finds the image stream too short. The picture
+        // stays transparent.
+        ASSERT_TRUE(result) << result.error;
+        EXPECT_EQ(dest.Height(), 4000);
+        EXPECT_EQ(PixelAt(dest, 5, 3000), (Bytes{0, 0, 0, 0}));
+        continue;
+      }
+      EXPECT_FALSE(result) << c.name;
+      EXPECT_NE(result.error.find(file.string()), std::string::npos) << c.name << ": " << result.error;
+      EXPECT_TRUE(dest.Empty()) << c.name;
+    }
+    TBitmap dest;
+    const fs::path damaged = WriteBytes("bad-data.png", badData);
+    EXPECT_FALSE(load(damaged, dest)) << "a damaged byte in the image data";
+    EXPECT_TRUE(dest.Empty());
+    const platform::PngResult missing = load(File("missing.png"), dest);
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error.find("missing.png"), std::string::npos);
+  }
 }
 
 TEST_F(PngTest, FailedSaveLeavesNoFileBehind) {
