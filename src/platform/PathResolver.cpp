@@ -116,11 +116,36 @@ class FolderListings {
   }
 };
 
+
+// The path as the component walk below writes it when every component matches exactly: "\\" as
+// "/", empty and "." components dropped.
+std::filesystem::path Normalized(const std::string& text) {
+  std::filesystem::path result;
+  std::size_t start = 0;
+  if (!text.empty() && text.front() == '/') {
+    result = "/";
+    start = 1;
+  }
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('/', start), text.size());
+    const std::string_view component(text.data() + start, end - start);
+    start = end + 1;
+    if (component.empty() || component == ".") continue;
+    result /= component;
+  }
+  return result;
+}
+
 }  // namespace
 
 std::filesystem::path ResolvePath(std::string_view path) {
   std::string text(path);
   std::replace(text.begin(), text.end(), '\\', '/');
+  // Most names are written as the files are: when the whole path exists as written, every
+  // component matched exactly, and that is the answer without walking the folders.
+  std::filesystem::path exact = Normalized(text);
+  struct stat info{};
+  if (!exact.empty() && ::lstat(exact.c_str(), &info) == 0) return exact;
   std::filesystem::path result;
   std::size_t start = 0;
   if (!text.empty() && text.front() == '/') {
