@@ -53,7 +53,7 @@ struct ReadState {
   std::string error;
   png_uint_32 width = 0;
   png_uint_32 height = 0;
-  std::unique_ptr<std::uint8_t[]> pixels;  // BGRA, straight alpha
+  PixelMemory pixels;  // BGRA, straight alpha
   std::vector<png_bytep> rows;
 };
 
@@ -105,7 +105,7 @@ bool DecodeBgra(ReadState& state) {
   }
 
   const std::size_t stride = static_cast<std::size_t>(state.width) * 4;
-  state.pixels.reset(new std::uint8_t[stride * state.height]);
+  state.pixels = AllocatePixelMemory(stride * state.height, false);
   state.rows.resize(state.height);
   for (png_uint_32 y = 0; y < state.height; ++y) state.rows[y] = state.pixels.get() + y * stride;
   png_read_image(png, state.rows.data());
@@ -260,7 +260,7 @@ bool CheckStructure(const std::string& data, png_uint_32& width, png_uint_32& he
 }
 
 // Decodes a whole file's bytes into premultiplied BGRA rows; nullptr and `why` on failure.
-std::unique_ptr<std::uint8_t[]> DecodePremultiplied(const std::string& data, png_uint_32& width,
+PixelMemory DecodePremultiplied(const std::string& data, png_uint_32& width,
                                                      png_uint_32& height, std::string& why) {
   ReadState state;
   state.data = &data;
@@ -296,7 +296,7 @@ PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest) {
     return fail("not a PNG file");
   }
   png_uint_32 width = 0, height = 0;
-  std::unique_ptr<std::uint8_t[]> pixels = DecodePremultiplied(data, width, height, why);
+  PixelMemory pixels = DecodePremultiplied(data, width, height, why);
   if (pixels == nullptr) return fail(why);
   // The decoded block becomes the bitmap's pixels (one OnChange).
   dest.AdoptPixels(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
@@ -315,10 +315,10 @@ PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest) {
   if (!CheckStructure(*data, width, height, why)) return fail(why);
   const std::string name = file.string();
   dest.DeferPixels(static_cast<int>(width), static_cast<int>(height),
-                   [data = std::move(data), name, width, height]() -> std::unique_ptr<std::uint8_t[]> {
+                   [data = std::move(data), name, width, height]() -> PixelMemory {
                      png_uint_32 decodedWidth = 0, decodedHeight = 0;
                      std::string failure;
-                     std::unique_ptr<std::uint8_t[]> pixels = DecodePremultiplied(*data, decodedWidth, decodedHeight, failure);
+                     PixelMemory pixels = DecodePremultiplied(*data, decodedWidth, decodedHeight, failure);
                      if (pixels != nullptr && decodedWidth == width && decodedHeight == height) return pixels;
                      // Past the checks at loading only a forged image stream fails here, while
                      // painting: noted, and the picture stays transparent.

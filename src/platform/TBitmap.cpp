@@ -38,12 +38,8 @@ std::uint64_t NextVersion() {
 class TBitmap::PixelBlock {
  public:
   enum class Fill { kZero, kUninitialized };
-  PixelBlock(std::size_t size, Fill fill) : size_(size), allocated_(Allocate(size, fill)) {
-    bytes_ = allocated_.get();
-  }
-  PixelBlock(std::size_t size, std::unique_ptr<std::uint8_t[]> bytes) : size_(size), adopted_(std::move(bytes)) {
-    bytes_ = adopted_.get();
-  }
+  PixelBlock(std::size_t size, Fill fill) : size_(size), bytes_(platform::AllocatePixelMemory(size, fill == Fill::kZero)) {}
+  PixelBlock(std::size_t size, platform::PixelMemory bytes) : size_(size), bytes_(std::move(bytes)) {}
   PixelBlock(std::size_t size, PixelDecoder decode) : size_(size), decode_(std::move(decode)) {}
 
   std::size_t Size() const { return size_; }
@@ -52,31 +48,15 @@ class TBitmap::PixelBlock {
       // Taken out first: a decoder that throws is not run again, the pixels stay transparent.
       const PixelDecoder decode = std::move(decode_);
       decode_ = nullptr;
-      adopted_ = decode ? decode() : nullptr;
-      if (adopted_ == nullptr) allocated_ = Allocate(size_, Fill::kZero);
-      bytes_ = adopted_ != nullptr ? adopted_.get() : allocated_.get();
+      bytes_ = decode ? decode() : nullptr;
+      if (bytes_ == nullptr) bytes_ = platform::AllocatePixelMemory(size_, true);
     }
-    return bytes_;
+    return bytes_.get();
   }
 
  private:
-  struct Free {
-    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-  };
-  using Allocated = std::unique_ptr<std::uint8_t, Free>;
-
-  // calloc hands out fresh pages from the system as they are, already zero: a large layer costs
-  // no clearing pass, and pages never drawn on are never touched.
-  static Allocated Allocate(std::size_t size, Fill fill) {
-    void* bytes = fill == Fill::kZero ? std::calloc(size, 1) : std::malloc(size);
-    if (bytes == nullptr) throw std::bad_alloc();
-    return Allocated(static_cast<std::uint8_t*>(bytes));
-  }
-
   std::size_t size_;
-  mutable Allocated allocated_;                     // made here
-  mutable std::unique_ptr<std::uint8_t[]> adopted_;  // handed over by a decoder
-  mutable std::uint8_t* bytes_ = nullptr;           // whichever of the two holds the pixels
+  mutable platform::PixelMemory bytes_;
   mutable PixelDecoder decode_;
 };
 
@@ -167,7 +147,7 @@ void TBitmap::Assign(const TBitmap& source) {
   Modified();
 }
 
-void TBitmap::AdoptPixels(int width, int height, std::unique_ptr<std::uint8_t[]> bytes) {
+void TBitmap::AdoptPixels(int width, int height, platform::PixelMemory bytes) {
   assert(width >= 0 && height >= 0);
   width_ = width < 0 ? 0 : width;
   height_ = height < 0 ? 0 : height;

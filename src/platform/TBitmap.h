@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/PixelMemory.h"
 #include "platform/Types.h"
 
 class TCanvas;
@@ -52,13 +53,13 @@ class TBitmap : public TObject {
   void Assign(const TBitmap& source);
   // Takes over `bytes` (width * height rows of 4 bytes) as the pixels of a pf32bit bitmap of
   // that size; fires OnChange. For decoders, which fill a block of their own.
-  void AdoptPixels(int width, int height, std::unique_ptr<std::uint8_t[]> bytes);
+  void AdoptPixels(int width, int height, platform::PixelMemory bytes);
   // Gives the bitmap its size now and its pixels when they are first needed: `decode` runs at
   // the first access to the pixels (through this bitmap or any that shares them) and returns
   // width * height rows of 4 bytes as AdoptPixels takes them, or nullptr for a picture that
   // turned out damaged (its pixels are then transparent). A pf32bit bitmap; fires OnChange. So a
   // picture that is never shown is never decoded.
-  using PixelDecoder = std::function<std::unique_ptr<std::uint8_t[]>()>;
+  using PixelDecoder = std::function<platform::PixelMemory()>;
   void DeferPixels(int width, int height, PixelDecoder decode);
 
   // The pixels as a handle for caches that want to hand the same pixels to later bitmaps

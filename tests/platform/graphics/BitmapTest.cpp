@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "PixelAssertions.h"
 #include "platform/TBitmap.h"
 
@@ -109,6 +112,26 @@ TEST(Bitmap, APixelHandleShowsThePixelsOnlyWhileABitmapHoldsThem) {
   TBitmap late(1, 1, pf32bit);
   EXPECT_FALSE(late.ShowPixels(handle));
   EXPECT_EQ(late.Width(), 1) << "left as it was";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PixelMemory, SmallAndLargeBlocksAreZeroedWhenAskedAndWholeToWrite) {
+  for (const std::size_t size : {std::size_t{16}, std::size_t{1} << 20, (std::size_t{5} << 20) + 3}) {
+    SCOPED_TRACE(size);
+    platform::PixelMemory block = platform::AllocatePixelMemory(size, true);
+    ASSERT_NE(block, nullptr);
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < size; ++i) nonZero += block[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    std::memset(block.get(), 0xAB, size);  // every byte is ours to write
+    if (size >= (std::size_t{1} << 20)) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % (std::size_t{2} << 20), 0u)
+          << "large blocks start on a huge-page boundary";
+    }
+  }
 }
 
 }  // namespace
