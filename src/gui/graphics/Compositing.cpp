@@ -136,4 +136,13 @@ void ClearBitmap(TBitmap& bitmap) {
     std::memset(bitmap.ScanLine(row), 0, static_cast<std::size_t>(bitmap.Stride()));
 }
 
+void ClearArea(TBitmap& bitmap, const TRect& area) {
+  const int left = std::max(area.Left, 0), right = std::min(area.Right, bitmap.Width());
+  const int top = std::max(area.Top, 0), bottom = std::min(area.Bottom, bitmap.Height());
+  if (left >= right) return;
+  const int bytes = bitmap.BytesPerPixel();
+  for (int row = top; row < bottom; ++row)
+    std::memset(bitmap.ScanLine(row) + left * bytes, 0, static_cast<std::size_t>(right - left) * bytes);
+}
+
 }  // namespace gs

@@ -59,5 +59,7 @@ void BlendOntoCanvas24(TCanvas& canvas, const TRect& dest, const TBitmap& source
 
 // Zeroes every byte (transparent black) without reallocating.
 void ClearBitmap(TBitmap& bitmap);
+// Sets the pixels of `area` (cut to the bitmap) to 0.
+void ClearArea(TBitmap& bitmap, const TRect& area);
 
 }  // namespace gs

@@ -47,7 +47,10 @@ void GsWidget::PaintThroughLayer(TBitmap& target) {
   if (layer_ == nullptr) layer_ = std::make_unique<TBitmap>(0, 0, pf32bit);
   TBitmap& layer = *layer_;
   layer.SetSize(ContentWidth, ContentHeight);
-  ClearBitmap(layer);
+  // Only the part blended below is ever seen: the rest of the content is neither cleared nor
+  // looked at, whatever the children draw there.
+  const TRect shown = Bounds(scrollOffset_.X, scrollOffset_.Y, width_, height_);
+  ClearArea(layer, shown);
   layer.Canvas().Brush().Color = clBlack;
   Paint(layer, TRect{0, 0, ContentWidth, ContentHeight});
   const std::vector<GsWidget*> children = children_;
