@@ -68,7 +68,7 @@ void Director::ReadModelName() {
 
 void Director::BuildChrome() {
   background = std::make_unique<gs::WdgImage>();
-  gs::LoadImage(gs::ResourceFolder() + u"big_bg001.png", background->Picture());
+  gs::LoadImageAhead(gs::ResourceFolder() + u"big_bg001.png", background->Picture());
   background->SetAutoSize(true);
   background->SetHostForm(&mainForm);
 
@@ -97,7 +97,7 @@ void Director::BuildChrome() {
   minimizeButton->SetVisible(true);
 
   shadow = new gs::WdgImage();
-  gs::LoadImage(gs::ResourceFolder() + u"big_bg001_shadow.png", shadow->Picture());
+  gs::LoadImageAhead(gs::ResourceFolder() + u"big_bg001_shadow.png", shadow->Picture());
   shadow->SetParent(background.get());
   shadow->IgnoreMouse = true;
   shadow->SetAutoSize(true);

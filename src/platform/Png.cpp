@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -303,7 +304,7 @@ PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest) {
   return PngResult{true, {}};
 }
 
-PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest) {
+PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest, Decoding when) {
   auto fail = [&](const std::string& why) {
     if (!dest.Empty()) dest.Clear();
     return Failure(file, why);
@@ -313,19 +314,24 @@ PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest) {
   if (!ReadWholeFile(file, *data, why)) return fail(why);
   png_uint_32 width = 0, height = 0;
   if (!CheckStructure(*data, width, height, why)) return fail(why);
-  const std::string name = file.string();
-  dest.DeferPixels(static_cast<int>(width), static_cast<int>(height),
-                   [data = std::move(data), name, width, height]() -> PixelMemory {
-                     png_uint_32 decodedWidth = 0, decodedHeight = 0;
-                     std::string failure;
-                     PixelMemory pixels = DecodePremultiplied(*data, decodedWidth, decodedHeight, failure);
-                     if (pixels != nullptr && decodedWidth == width && decodedHeight == height) return pixels;
-                     // Past the checks at loading only a forged image stream fails here, while
-                     // painting: noted, and the picture stays transparent.
-                     std::fprintf(stderr, "kelvane: \"%s\": %s\n", name.c_str(),
-                                  pixels == nullptr ? failure.c_str() : "damaged PNG file (size changed)");
-                     return nullptr;
-                   });
+  auto decode = [data = std::move(data), name = file.string(), width, height]() -> PixelMemory {
+    png_uint_32 decodedWidth = 0, decodedHeight = 0;
+    std::string failure;
+    PixelMemory pixels = DecodePremultiplied(*data, decodedWidth, decodedHeight, failure);
+    if (pixels != nullptr && decodedWidth == width && decodedHeight == height) return pixels;
+    // Past the checks at loading only a forged image stream fails here, while painting: noted,
+    // and the picture stays transparent.
+    std::fprintf(stderr, "kelvane: \"%s\": %s\n", name.c_str(),
+                 pixels == nullptr ? failure.c_str() : "damaged PNG file (size changed)");
+    return nullptr;
+  };
+  if (when == Decoding::kStartNow) {
+    // Shared, as the bitmap's decoder must be copyable; the first use waits for the thread.
+    auto decoding = std::make_shared<std::future<PixelMemory>>(std::async(std::launch::async, std::move(decode)));
+    dest.DeferPixels(static_cast<int>(width), static_cast<int>(height), [decoding] { return decoding->get(); });
+  } else {
+    dest.DeferPixels(static_cast<int>(width), static_cast<int>(height), std::move(decode));
+  }
   return PngResult{true, {}};
 }
 

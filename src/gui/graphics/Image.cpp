@@ -12,8 +12,10 @@ namespace gs {
 
 UnicodeString ResourceFolder() { return platform::ProgramFolderWide() + u"resource\\"; }
 
-bool LoadImage(const UnicodeString& path, TBitmap& dest) {
-  const platform::PngResult loaded = PictureCache::Instance().Load(platform::ResolvePath(path), dest);
+namespace {
+
+bool Load(const UnicodeString& path, TBitmap& dest, platform::Decoding when) {
+  const platform::PngResult loaded = PictureCache::Instance().Load(platform::ResolvePath(path), dest, when);
   if (dest.PixelFormat() != pf32bit) dest.SetPixelFormat(pf32bit);
   if (loaded && !dest.Empty()) return true;
   // The box names the picture as the file system knows it; the decoder's reason (missing,
@@ -24,5 +26,11 @@ bool LoadImage(const UnicodeString& path, TBitmap& dest) {
   platform::ShowMessageBox(u"LoadImage", u"Can not load image " + shown);
   return false;
 }
+
+}  // namespace
+
+bool LoadImage(const UnicodeString& path, TBitmap& dest) { return Load(path, dest, platform::Decoding::kAtFirstUse); }
+
+bool LoadImageAhead(const UnicodeString& path, TBitmap& dest) { return Load(path, dest, platform::Decoding::kStartNow); }
 
 }  // namespace gs

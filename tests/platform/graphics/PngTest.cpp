@@ -121,11 +121,14 @@ TEST_F(PngTest, EveryLayoutLoadsAsPremultipliedBgra) {
     ASSERT_TRUE(result) << c.name << ": " << result.error;
     EXPECT_EQ(PixelAt(loaded, 0, 0), c.expected) << c.name;
 
-    TBitmap deferred;
-    ASSERT_TRUE(platform::LoadPngDeferred(c.file, deferred)) << c.name;
-    EXPECT_EQ(deferred.Width(), 1);
-    EXPECT_EQ(deferred.PixelFormat(), pf32bit);
-    EXPECT_EQ(PixelAt(deferred, 0, 0), c.expected) << c.name << ", decoded at first use";
+    for (const auto when : {platform::Decoding::kAtFirstUse, platform::Decoding::kStartNow}) {
+      TBitmap deferred;
+      ASSERT_TRUE(platform::LoadPngDeferred(c.file, deferred, when)) << c.name;
+      EXPECT_EQ(deferred.Width(), 1);
+      EXPECT_EQ(deferred.PixelFormat(), pf32bit);
+      EXPECT_EQ(PixelAt(deferred, 0, 0), c.expected)
+          << c.name << (when == platform::Decoding::kStartNow ? ", decoded on another thread" : ", decoded at first use");
+    }
   }
 }
 
@@ -196,7 +199,9 @@ TEST_F(PngTest, MalformedFilesFailCleanlyNamingTheFile) {
 
   for (const bool deferred : {false, true}) {
     SCOPED_TRACE(deferred ? "checked now, decoded at first use" : "decoded at once");
-    const auto load = deferred ? platform::LoadPngDeferred : platform::LoadPng;
+    auto load = [deferred](const fs::path& file, TBitmap& dest) {
+      return deferred ? platform::LoadPngDeferred(file, dest) : platform::LoadPng(file, dest);
+    };
     for (const auto& c : cases) {
       const fs::path file = WriteBytes(std::string("bad-") + std::to_string(&c - cases) + ".png", c.bytes);
       TBitmap dest(3, 3, pf32bit);
