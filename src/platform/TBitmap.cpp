@@ -147,22 +147,22 @@ void TBitmap::Assign(const TBitmap& source) {
   Modified();
 }
 
-void TBitmap::AdoptPixels(int width, int height, platform::PixelMemory bytes) {
+std::size_t TBitmap::BecomePf32(int width, int height) {
   assert(width >= 0 && height >= 0);
   width_ = width < 0 ? 0 : width;
   height_ = height < 0 ? 0 : height;
   format_ = pf32bit;
-  const std::size_t size = PixelBytes(width_, height_, format_);
+  return PixelBytes(width_, height_, format_);
+}
+
+void TBitmap::AdoptPixels(int width, int height, platform::PixelMemory bytes) {
+  const std::size_t size = BecomePf32(width, height);
   pixels_ = size == 0 ? nullptr : std::make_shared<PixelBlock>(size, std::move(bytes));
   Modified();
 }
 
 void TBitmap::DeferPixels(int width, int height, PixelDecoder decode) {
-  assert(width >= 0 && height >= 0);
-  width_ = width < 0 ? 0 : width;
-  height_ = height < 0 ? 0 : height;
-  format_ = pf32bit;
-  const std::size_t size = PixelBytes(width_, height_, format_);
+  const std::size_t size = BecomePf32(width, height);
   pixels_ = size == 0 ? nullptr : std::make_shared<PixelBlock>(size, std::move(decode));
   Modified();
 }

@@ -1,6 +1,7 @@
 // An in-memory bitmap with the class library's pixel formats and its drawing canvas.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -109,6 +110,8 @@ class TBitmap : public TObject {
   void Touch();
   // Makes pixels_ this bitmap's own before a write.
   void Unshare();
+  // Takes the given size as pf32bit and returns the byte count of its pixels.
+  std::size_t BecomePf32(int width, int height);
   std::uint8_t* Bytes() const;
 };
 
