@@ -1,6 +1,8 @@
 // Painting the widget tree: clipping, origin handling, visibility, layers and DrawGraphic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -106,6 +108,40 @@ TEST(GsWidgetPaint, LayerShowsItsContentFromTheScrollOffset) {
   EXPECT_EQ(PixelAt(frame, 1, 0), (Pixel{0, 0, 20, 255}));
   EXPECT_EQ(PixelAt(frame, 3, 0), (Pixel{0, 0, 40, 255}));
   EXPECT_EQ(PixelAt(frame, 4, 0), kClear) << "the view is 3 pixels wide";
+}
+
+// Only the part of a layer that is blended is painted: a picture lying elsewhere in the content
+// is not even decoded until scrolling brings it into view, and then it shows.
+TEST(GsWidgetPaint, ALayerPaintsOnlyWhatItsScrollOffsetShows) {
+  TBitmap frame(3, 1, pf32bit);
+  Painted root(nullptr, Rect(0, 0, 3, 1));
+  auto* view = new Painted(&root, Rect(0, 0, 3, 1));
+  view->Options << woLayer;
+  view->ContentWidth = 9;
+  int decoded = 0;
+  TBitmap dot;
+  dot.DeferPixels(1, 1, [&decoded] {
+    ++decoded;
+    platform::PixelMemory pixel = platform::AllocatePixelMemory(4, false);
+    const std::uint8_t green[4] = {0, 255, 0, 255};
+    std::copy(green, green + 4, pixel.get());
+    return pixel;
+  });
+  new Painted(view, Rect(7, 0, 8, 1), [&dot](TBitmap& target, const TRect&) {
+    target.Canvas().AlphaBlend(Rect(0, 0, 1, 1), dot, TPoint{0, 0}, TBlendFunction{});
+  });
+  view->SetScrollOffset(0, 0);
+  root.PaintTree(frame);
+  EXPECT_EQ(decoded, 0) << "drawn outside the shown part of the layer";
+  EXPECT_EQ(PixelAt(frame, 1, 0), kClear);
+
+  view->SetScrollOffset(6, 0);
+  root.PaintTree(frame);
+  EXPECT_EQ(decoded, 1);
+  EXPECT_EQ(PixelAt(frame, 1, 0), (Pixel{0, 255, 0, 255})) << "content column 7";
+  view->SetScrollOffset(0, 0);
+  root.PaintTree(frame);
+  EXPECT_EQ(PixelAt(frame, 1, 0), kClear) << "the part shown before is cleared again";
 }
 
 TEST(GsWidgetPaint, DrawGraphicFollowsTheAlphaFormat) {

@@ -2,6 +2,8 @@
 // the viewport origin at its own top-left corner and clipped to its own bounds only (a child may
 // paint outside its parent, as the skins expect).
 
+#include <algorithm>
+
 #include "gui/graphics/CanvasStateSaver.h"
 #include "gui/graphics/Compositing.h"
 #include "gui/widgets/GsWidget.h"
@@ -10,12 +12,36 @@ namespace gs {
 
 namespace {
 
+// While a layer is painted: the part of it that will be blended, in the layer's pixels. Nothing
+// drawn elsewhere in the layer is ever seen, so the clip of every widget in it is cut to this
+// (a child still paints outside its parent's bounds, only not outside what is seen). Null
+// outside layers. Main thread only, like all painting.
+const TRect* seenArea = nullptr;
+
+class SeenAreaScope {
+ public:
+  explicit SeenAreaScope(const TRect& area) : outside_(seenArea) { seenArea = &area; }
+  ~SeenAreaScope() { seenArea = outside_; }
+  SeenAreaScope(const SeenAreaScope&) = delete;
+  SeenAreaScope& operator=(const SeenAreaScope&) = delete;
+
+ private:
+  const TRect* outside_;
+};
+
+TRect CutToSeen(const TRect& r) {
+  if (seenArea == nullptr) return r;
+  const TRect cut{std::max(r.Left, seenArea->Left), std::max(r.Top, seenArea->Top),
+                  std::min(r.Right, seenArea->Right), std::min(r.Bottom, seenArea->Bottom)};
+  return cut.IsEmpty() ? TRect{cut.Left, cut.Top, cut.Left, cut.Top} : cut;
+}
+
 // Moves the origin to the widget's corner and clips to its bounds, in device coordinates.
 void EnterWidgetArea(TCanvas& canvas, const GsWidget& widget) {
   const TPoint origin = canvas.ViewportOrigin();
   const TPoint corner{origin.X + widget.Left(), origin.Y + widget.Top()};
   canvas.SetViewportOrigin(corner);
-  canvas.SetClipRect(Bounds(corner.X, corner.Y, widget.Width(), widget.Height()));
+  canvas.SetClipRect(CutToSeen(Bounds(corner.X, corner.Y, widget.Width(), widget.Height())));
 }
 
 // A premultiplied copy of a straight-alpha picture; kept between calls (main thread only).
@@ -52,10 +78,15 @@ void GsWidget::PaintThroughLayer(TBitmap& target) {
   const TRect shown = Bounds(scrollOffset_.X, scrollOffset_.Y, width_, height_);
   ClearArea(layer, shown);
   layer.Canvas().Brush().Color = clBlack;
-  Paint(layer, TRect{0, 0, ContentWidth, ContentHeight});
-  const std::vector<GsWidget*> children = children_;
-  for (GsWidget* child : children)
-    if (HasChild(child)) PaintWidget(*child, layer);
+  {
+    const SeenAreaScope seen(shown);
+    CanvasStateSaver saved(layer.Canvas());
+    layer.Canvas().SetClipRect(CutToSeen(TRect{0, 0, ContentWidth, ContentHeight}));
+    Paint(layer, TRect{0, 0, ContentWidth, ContentHeight});
+    const std::vector<GsWidget*> children = children_;
+    for (GsWidget* child : children)
+      if (HasChild(child)) PaintWidget(*child, layer);
+  }
 
   CanvasStateSaver saved(target.Canvas());
   EnterWidgetArea(target.Canvas(), *this);
