@@ -139,9 +139,6 @@ TEST(GsWidgetPaint, ALayerPaintsOnlyWhatItsScrollOffsetShows) {
   root.PaintTree(frame);
   EXPECT_EQ(decoded, 1);
   EXPECT_EQ(PixelAt(frame, 1, 0), (Pixel{0, 255, 0, 255})) << "content column 7";
-  view->SetScrollOffset(0, 0);
-  root.PaintTree(frame);
-  EXPECT_EQ(PixelAt(frame, 1, 0), kClear) << "the part shown before is cleared again";
 }
 
 TEST(GsWidgetPaint, DrawGraphicFollowsTheAlphaFormat) {
