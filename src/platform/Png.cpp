@@ -10,7 +10,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -304,7 +303,7 @@ PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest) {
   return PngResult{true, {}};
 }
 
-PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest, Decoding when) {
+PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest) {
   auto fail = [&](const std::string& why) {
     if (!dest.Empty()) dest.Clear();
     return Failure(file, why);
@@ -325,13 +324,7 @@ PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest, Deco
                  pixels == nullptr ? failure.c_str() : "damaged PNG file (size changed)");
     return nullptr;
   };
-  if (when == Decoding::kStartNow) {
-    // Shared, as the bitmap's decoder must be copyable; the first use waits for the thread.
-    auto decoding = std::make_shared<std::future<PixelMemory>>(std::async(std::launch::async, std::move(decode)));
-    dest.DeferPixels(static_cast<int>(width), static_cast<int>(height), [decoding] { return decoding->get(); });
-  } else {
-    dest.DeferPixels(static_cast<int>(width), static_cast<int>(height), std::move(decode));
-  }
+  dest.DeferPixels(static_cast<int>(width), static_cast<int>(height), std::move(decode));
   return PngResult{true, {}};
 }
 

@@ -21,11 +21,7 @@ PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest);
 // As LoadPng, but only checks the file now (all but decompressing it: signature, header, every
 // chunk's CRC, the end chunk) and decodes it when its pixels are first used. A file that fails
 // the checks fails here as with LoadPng.
-// With kStartNow the decoding begins at once on a thread of its own, for a picture the first
-// frame will show while the program goes on building everything else.
-enum class Decoding { kAtFirstUse, kStartNow };
-PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest,
-                          Decoding when = Decoding::kAtFirstUse);
+PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest);
 
 // Writes a pf32bit bitmap (premultiplied, as painted) as an RGBA PNG with straight alpha, or a
 // pf24bit / pfDevice one as opaque RGB. Written atomically (temporary file, then rename).

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <new>
 
@@ -43,6 +44,12 @@ class TBitmap::PixelBlock {
   PixelBlock(std::size_t size, PixelDecoder decode) : size_(size), decode_(std::move(decode)) {}
 
   std::size_t Size() const { return size_; }
+  void DecodeAhead() {
+    if (bytes_ != nullptr || !decode_) return;
+    // Shared, as a decoder must be copyable; the future waits for the thread when it goes.
+    auto decoding = std::make_shared<std::future<platform::PixelMemory>>(std::async(std::launch::async, std::move(decode_)));
+    decode_ = [decoding] { return decoding->get(); };
+  }
   std::uint8_t* Bytes() const {
     if (bytes_ == nullptr) {
       // Taken out first: a decoder that throws is not run again, the pixels stay transparent.
@@ -165,6 +172,10 @@ void TBitmap::DeferPixels(int width, int height, PixelDecoder decode) {
   const std::size_t size = BecomePf32(width, height);
   pixels_ = size == 0 ? nullptr : std::make_shared<PixelBlock>(size, std::move(decode));
   Modified();
+}
+
+void TBitmap::DecodeAhead() {
+  if (pixels_ != nullptr) pixels_->DecodeAhead();
 }
 
 TBitmap::PixelHandle TBitmap::Handle() const { return PixelHandle{width_, height_, format_, pixels_}; }

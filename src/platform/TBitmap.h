@@ -62,6 +62,10 @@ class TBitmap : public TObject {
   // picture that is never shown is never decoded.
   using PixelDecoder = std::function<platform::PixelMemory()>;
   void DeferPixels(int width, int height, PixelDecoder decode);
+  // Starts the decoding of deferred pixels now on a thread of its own (the first use waits for
+  // it): for a picture the first frame shows, decoded while the program builds the rest. Does
+  // nothing for pixels that are there already.
+  void DecodeAhead();
 
   // The pixels as a handle for caches that want to hand the same pixels to later bitmaps
   // without keeping them alive: ShowPixels makes this bitmap share them (as Assign does) while

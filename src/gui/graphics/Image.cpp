@@ -12,10 +12,8 @@ namespace gs {
 
 UnicodeString ResourceFolder() { return platform::ProgramFolderWide() + u"resource\\"; }
 
-namespace {
-
-bool Load(const UnicodeString& path, TBitmap& dest, platform::Decoding when) {
-  const platform::PngResult loaded = PictureCache::Instance().Load(platform::ResolvePath(path), dest, when);
+bool LoadImage(const UnicodeString& path, TBitmap& dest) {
+  const platform::PngResult loaded = PictureCache::Instance().Load(platform::ResolvePath(path), dest);
   if (dest.PixelFormat() != pf32bit) dest.SetPixelFormat(pf32bit);
   if (loaded && !dest.Empty()) return true;
   // The box names the picture as the file system knows it; the decoder's reason (missing,
@@ -27,10 +25,10 @@ bool Load(const UnicodeString& path, TBitmap& dest, platform::Decoding when) {
   return false;
 }
 
-}  // namespace
-
-bool LoadImage(const UnicodeString& path, TBitmap& dest) { return Load(path, dest, platform::Decoding::kAtFirstUse); }
-
-bool LoadImageAhead(const UnicodeString& path, TBitmap& dest) { return Load(path, dest, platform::Decoding::kStartNow); }
+bool LoadImageAhead(const UnicodeString& path, TBitmap& dest) {
+  if (!LoadImage(path, dest)) return false;
+  dest.DecodeAhead();
+  return true;
+}
 
 }  // namespace gs

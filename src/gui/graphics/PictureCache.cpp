@@ -25,11 +25,10 @@ PictureCache& PictureCache::Instance() {
   return cache;
 }
 
-platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitmap& dest,
-                                       platform::Decoding when) {
+platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitmap& dest) {
   struct stat info{};
   if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return platform::LoadPngDeferred(file, dest, when);  // it names the reason
+    return platform::LoadPngDeferred(file, dest);  // it names the reason
   }
   const FileStamp stamp{static_cast<unsigned long long>(info.st_dev),
                         static_cast<unsigned long long>(info.st_ino),
@@ -46,7 +45,7 @@ platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitma
       entries_.erase(found);
     }
   }
-  platform::PngResult loaded = platform::LoadPngDeferred(file, dest, when);
+  platform::PngResult loaded = platform::LoadPngDeferred(file, dest);
   if (loaded && !dest.Empty() && !RecentlyChanged(info)) {
     std::lock_guard lock(mutex_);
     entries_[key] = Entry{stamp, dest.Handle()};

@@ -20,8 +20,7 @@ class PictureCache {
   // As platform::LoadPngDeferred (checked now, decoded at the first use of the pixels), but the
   // pixels of an earlier load of the same unchanged file are shown again (copy-on-write) while
   // any bitmap still holds them.
-  platform::PngResult Load(const std::filesystem::path& file, TBitmap& dest,
-                           platform::Decoding when = platform::Decoding::kAtFirstUse);
+  platform::PngResult Load(const std::filesystem::path& file, TBitmap& dest);
 
  private:
   // Tells one version of a file from another: a rewrite in place changes its size or times, a

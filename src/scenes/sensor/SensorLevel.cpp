@@ -35,6 +35,9 @@ SensorLevel::SensorLevel(SensorScene* scene) : HotSpotLevel(scene, UnicodeString
 
   BuildTab(u"level_pic\\tab01_up.png", u"level_pic\\tab11_up.png");
   levelImage = AddTabPicture(u"model\\" + modelName + u"\\l001.png", u"level_pic\\l001.png");
+  // The scene opens on this level: its two large pictures are decoded while the rest is built.
+  Tab().Picture().DecodeAhead();
+  levelImage->Picture().DecodeAhead();
   AttachInformation(NewTempInformation());
   SetHint(&scene->Hint());
 

@@ -72,7 +72,7 @@ void SensorSceneLayout::BuildCornerImage() {
   gs::WdgImage& background = director->Background();
   auto* corner = new gs::WdgImage();
   corner->SetParent(&background);
-  gs::LoadImage(gs::ResourceFolder() + u"from_001.png", corner->Picture());
+  gs::LoadImageAhead(gs::ResourceFolder() + u"from_001.png", corner->Picture());
   corner->SetAutoSize(true);
   corner->SetTop(41);
   corner->SetLeft(background.Width() - corner->Picture().Width() - 40);

@@ -121,13 +121,14 @@ TEST_F(PngTest, EveryLayoutLoadsAsPremultipliedBgra) {
     ASSERT_TRUE(result) << c.name << ": " << result.error;
     EXPECT_EQ(PixelAt(loaded, 0, 0), c.expected) << c.name;
 
-    for (const auto when : {platform::Decoding::kAtFirstUse, platform::Decoding::kStartNow}) {
+    for (const bool ahead : {false, true}) {
       TBitmap deferred;
-      ASSERT_TRUE(platform::LoadPngDeferred(c.file, deferred, when)) << c.name;
+      ASSERT_TRUE(platform::LoadPngDeferred(c.file, deferred)) << c.name;
+      if (ahead) deferred.DecodeAhead();
       EXPECT_EQ(deferred.Width(), 1);
       EXPECT_EQ(deferred.PixelFormat(), pf32bit);
       EXPECT_EQ(PixelAt(deferred, 0, 0), c.expected)
-          << c.name << (when == platform::Decoding::kStartNow ? ", decoded on another thread" : ", decoded at first use");
+          << c.name << (ahead ? ", decoded on another thread" : ", decoded at first use");
     }
   }
 }
