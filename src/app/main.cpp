@@ -1,4 +1,8 @@
 // Kelvane's entry point.
 #include "app/Program.h"
+#include "platform/HeapOnHugePages.h"
 
-int main() { return RunKelvane(); }
+int main() {
+  platform::PutHeapOnHugePages(std::size_t{24} << 20);
+  return RunKelvane();
+}
