@@ -1,6 +1,8 @@
 #include "platform/ClippedSurface.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -26,11 +28,17 @@ void ClippedSurface::FillSpan(int y, int x0, int x1, TColor color) {
   const std::uint8_t b = GetBValue(color), g = GetGValue(color), r = GetRValue(color);
   const int bpp = bitmap_.BytesPerPixel();
   std::uint8_t* p = bitmap_.ScanLine(y) + x0 * bpp;
+  if (bpp == 4) {
+    const std::uint8_t pixel[4] = {b, g, r, 255};
+    std::uint32_t word;
+    std::memcpy(&word, pixel, sizeof word);
+    for (int x = x0; x < x1; ++x, p += 4) std::memcpy(p, &word, sizeof word);
+    return;
+  }
   for (int x = x0; x < x1; ++x, p += bpp) {
     p[0] = b;
     p[1] = g;
     p[2] = r;
-    if (bpp == 4) p[3] = 255;
   }
 }
 

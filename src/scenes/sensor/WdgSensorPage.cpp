@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
-#include "gui/graphics/Compositing.h"
 #include "gui/graphics/Image.h"
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "scenes/sensor/WdgSensor.h"
 
-WdgSensorPage::WdgSensorPage() : pageBitmap(kWidth, kHeight, pf32bit) {
-  // Opaque black: the page blots out whatever lies under it in the panel's layer, which matters
-  // while pages overlap during a roll. Nothing else draws into it, so filling once is enough.
-  pageBitmap.Canvas().Brush().Color = clBlack;
-  pageBitmap.Canvas().FillRect(TRect{0, 0, kWidth, kHeight});
-  SetBounds(Left(), Top(), kWidth, kHeight);
-}
+WdgSensorPage::WdgSensorPage() { SetBounds(Left(), Top(), kWidth, kHeight); }
 
 void WdgSensorPage::Init() {
   const HeaderItemList items = HeaderItems();
@@ -83,5 +76,11 @@ void WdgSensorPage::RefreshName(int index) {
 }
 
 void WdgSensorPage::Paint(TBitmap& target, const TRect& area) {
-  gs::CopyToCanvas(target.Canvas(), area, pageBitmap, TPoint{0, 0});
+  // Opaque black: the page blots out whatever lies under it in the panel's layer, which matters
+  // while pages overlap during a roll.
+  TCanvas& canvas = target.Canvas();
+  const TBrush kept = canvas.Brush();
+  canvas.Brush() = TBrush{clBlack, bsSolid};
+  canvas.FillRect(area);
+  canvas.Brush() = kept;
 }

@@ -75,6 +75,5 @@ class WdgSensorPage : public gs::GsWidget {
 
  private:
   std::vector<WdgSensor*> rows;  // children: owned by the widget tree
-  TBitmap pageBitmap;
   gs::WdgCheckBox* header = nullptr;
 };
