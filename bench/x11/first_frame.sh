@@ -19,9 +19,10 @@ for run in $(seq "$runs"); do
   for _ in $(seq 200); do grep -q '^kelvane-first-frame ' "$log" 2>/dev/null && break; sleep 0.05; done
   stop_program "$pid"
   shown=$(awk '/^kelvane-first-frame /{print $2; exit}' "$log")
+  cpu=$(awk '/^kelvane-first-frame /{printf "%.1f", $3 * 1000; exit}' "$log")
   [ -n "$shown" ] || { echo "run $run: no first frame within 10 s" >&2; cat "$log" >&2; exit 1; }
   ms=$(awk -v a="$(cat "$log.start")" -v b="$shown" 'BEGIN{printf "%.1f", (b - a) * 1000}')
-  echo "run $run: ${ms} ms"
+  echo "run $run: ${ms} ms (${cpu} ms of CPU on all threads)"
   times+=("$ms")
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR]=$1} END{printf "start to first frame, median of %d: %.1f ms\n", NR, v[int((NR+1)/2)]}'

@@ -90,8 +90,9 @@ std::u16string KeysymText(KeySym key, std::string_view latin1) {
 }
 
 // With KELVANE_TRACE_FIRST_FRAME set, the wall-clock time at which the first frame has reached
-// the X server goes to stderr ("kelvane-first-frame <seconds since the epoch>"), so the start-up
-// benchmark can measure from exec to the first picture. Costs nothing without the variable.
+// the X server goes to stderr ("kelvane-first-frame <seconds since the epoch> <CPU seconds used by
+// the process so far>"), so the start-up benchmark can measure from exec to the first picture and
+// tell work from waiting. Costs nothing without the variable.
 void TraceFirstFrame(Display* display) {
   static bool traced = false;
   if (traced) return;
@@ -101,7 +102,10 @@ void TraceFirstFrame(Display* display) {
   XSync(display, False);
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "kelvane-first-frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  std::fprintf(stderr, "kelvane-first-frame %lld.%09ld %lld.%09ld\n", static_cast<long long>(now.tv_sec),
+               now.tv_nsec, static_cast<long long>(used.tv_sec), used.tv_nsec);
   std::fflush(stderr);
 }
 
