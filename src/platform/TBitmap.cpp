@@ -44,6 +44,10 @@ class TBitmap::PixelBlock {
   PixelBlock(std::size_t size, PixelDecoder decode) : size_(size), decode_(std::move(decode)) {}
 
   std::size_t Size() const { return size_; }
+  // Once handed out as a handle, a block is never written in place: a cache may show it to the
+  // next bitmap that asks for the same picture even while no bitmap holds it but one.
+  void Publish() const { published_ = true; }
+  bool Published() const { return published_; }
   void DecodeAhead() {
     if (bytes_ != nullptr || !decode_) return;
     // Shared, as a decoder must be copyable; the future waits for the thread when it goes.
@@ -65,6 +69,7 @@ class TBitmap::PixelBlock {
   std::size_t size_;
   mutable platform::PixelMemory bytes_;
   mutable PixelDecoder decode_;
+  mutable bool published_ = false;
 };
 
 namespace {
@@ -178,7 +183,10 @@ void TBitmap::DecodeAhead() {
   if (pixels_ != nullptr) pixels_->DecodeAhead();
 }
 
-TBitmap::PixelHandle TBitmap::Handle() const { return PixelHandle{width_, height_, format_, pixels_}; }
+TBitmap::PixelHandle TBitmap::Handle() const {
+  if (pixels_ != nullptr) pixels_->Publish();
+  return PixelHandle{width_, height_, format_, pixels_};
+}
 
 bool TBitmap::ShowPixels(const PixelHandle& handle) {
   std::shared_ptr<const PixelBlock> shown = handle.pixels.lock();
@@ -200,7 +208,7 @@ void TBitmap::Clear() {
 }
 
 void TBitmap::Unshare() {
-  if (pixels_ == nullptr || pixels_.use_count() == 1) return;
+  if (pixels_ == nullptr || (pixels_.use_count() == 1 && !pixels_->Published())) return;
   auto own = NewBlock(pixels_->Size(), PixelBlock::Fill::kUninitialized);
   std::memcpy(own->Bytes(), pixels_->Bytes(), pixels_->Size());
   pixels_ = std::move(own);

@@ -69,7 +69,8 @@ class TBitmap : public TObject {
 
   // The pixels as a handle for caches that want to hand the same pixels to later bitmaps
   // without keeping them alive: ShowPixels makes this bitmap share them (as Assign does) while
-  // any bitmap still holds them, and returns false once they are gone.
+  // any bitmap still holds them, and returns false once they are gone. Pixels handed out so are
+  // never drawn on in place: drawing copies them first, even in their last holder.
   class PixelBlock;
   struct PixelHandle {
     int width = 0;

@@ -108,6 +108,11 @@ TEST(Bitmap, APixelHandleShowsThePixelsOnlyWhileABitmapHoldsThem) {
     EXPECT_EQ(PixelAt(shown, 2, 0), (Bytes{7, 7, 7, 7}));
     SetPixel(shown, 2, 0, {1, 1, 1, 1});
     EXPECT_EQ(PixelAt(holder, 2, 0), (Bytes{7, 7, 7, 7}));
+    // Drawing on the last holder copies the pixels too: the handle never shows the drawing.
+    SetPixel(holder, 2, 0, {3, 3, 3, 3});
+    TBitmap next;
+    EXPECT_FALSE(next.ShowPixels(handle));
+    EXPECT_EQ(PixelAt(holder, 2, 0), (Bytes{3, 3, 3, 3}));
   }
   TBitmap late(1, 1, pf32bit);
   EXPECT_FALSE(late.ShowPixels(handle));
