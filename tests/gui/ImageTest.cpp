@@ -101,6 +101,32 @@ TEST_F(ImageTest, APictureLoadedAgainSharesItsPixelsUntilTheFileChanges) {
   EXPECT_EQ(first.Width(), 3);
 }
 
+TEST_F(ImageTest, DrawingOnALoadedPictureNeverChangesTheNextLoadOfIt) {
+  Age(folder_ / "resource" / "x" / "small_n.png");
+  TBitmap only;
+  ASSERT_TRUE(LoadImage(ResourceFolder() + u"x\\small_n.png", only));
+  test::Fill(only, {0, 255, 0, 255});
+  TBitmap next;
+  ASSERT_TRUE(LoadImage(ResourceFolder() + u"x\\small_n.png", next));
+  EXPECT_EQ(test::PixelAt(next, 0, 0), (test::Pixel{0, 0, 128, 128}));
+}
+
+TEST_F(ImageTest, APicturePremultipliedAgainIsSharedApartFromThePlainOne) {
+  Age(folder_ / "resource" / "x" / "small_n.png");
+  TBitmap plain, again, againToo;
+  ASSERT_TRUE(LoadImagePremultipliedAgain(ResourceFolder() + u"x\\small_n.png", again));
+  ASSERT_TRUE(LoadImage(ResourceFolder() + u"x\\small_n.png", plain));
+  ASSERT_TRUE(LoadImagePremultipliedAgain(ResourceFolder() + u"X\\SMALL_N.png", againToo));
+  EXPECT_EQ(test::PixelAt(again, 2, 1), (test::Pixel{0, 0, 64, 128}));
+  EXPECT_EQ(test::PixelAt(plain, 2, 1), (test::Pixel{0, 0, 128, 128}));
+  EXPECT_EQ(again.Handle().pixels.lock(), againToo.Handle().pixels.lock()) << "made once";
+
+  TBitmap missing;
+  EXPECT_FALSE(LoadImagePremultipliedAgain(ResourceFolder() + u"x\\missing_n.png", missing));
+  EXPECT_TRUE(IsEmptyBitmap(&missing));
+  EXPECT_EQ(platform::ShownMessageBoxes().size(), 1u);
+}
+
 TEST_F(ImageTest, APictureDamagedInPlaceIsReportedWhileAnOldCopyIsStillShown) {
   const fs::path file = folder_ / "resource" / "x" / "small_n.png";
   Age(file);

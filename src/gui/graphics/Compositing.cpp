@@ -10,13 +10,16 @@ namespace gs {
 void Premultiply(TBitmap& bitmap) {
   if (bitmap.PixelFormat() != pf32bit) return;
   for (int row = 0; row < bitmap.Height(); ++row) {
-    std::uint8_t* pixel = bitmap.ScanLine(row);
-    for (int column = 0; column < bitmap.Width(); ++column, pixel += 4) {
-      const unsigned alpha = pixel[3];
-      pixel[0] = static_cast<std::uint8_t>(pixel[0] * alpha / 255);
-      pixel[1] = static_cast<std::uint8_t>(pixel[1] * alpha / 255);
-      pixel[2] = static_cast<std::uint8_t>(pixel[2] * alpha / 255);
-    }
+    PremultiplyPixels(bitmap.ScanLine(row), static_cast<std::size_t>(bitmap.Width()));
+  }
+}
+
+void PremultiplyPixels(std::uint8_t* pixels, std::size_t count) {
+  for (std::uint8_t* pixel = pixels; pixel != pixels + 4 * count; pixel += 4) {
+    const unsigned alpha = pixel[3];
+    pixel[0] = static_cast<std::uint8_t>(pixel[0] * alpha / 255);
+    pixel[1] = static_cast<std::uint8_t>(pixel[1] * alpha / 255);
+    pixel[2] = static_cast<std::uint8_t>(pixel[2] * alpha / 255);
   }
 }
 

@@ -3,6 +3,7 @@
 // straight-alpha pixels onto 24-bit targets, and opaque copies between canvases and bitmaps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/TBitmap.h"
@@ -14,6 +15,8 @@ namespace gs {
 // Multiplies blue, green and red of every pixel by alpha / 255 (truncating); alpha is kept.
 // Only pf32bit bitmaps are touched.
 void Premultiply(TBitmap& bitmap);
+// The same for `count` pixels of 4 bytes (blue, green, red, alpha) at `pixels`.
+void PremultiplyPixels(std::uint8_t* pixels, std::size_t count);
 
 // True for a null bitmap or one without pixels.
 bool IsEmptyBitmap(const TBitmap* bitmap);

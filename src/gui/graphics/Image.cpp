@@ -12,8 +12,10 @@ namespace gs {
 
 UnicodeString ResourceFolder() { return platform::ProgramFolderWide() + u"resource\\"; }
 
-bool LoadImage(const UnicodeString& path, TBitmap& dest) {
-  const platform::PngResult loaded = PictureCache::Instance().Load(platform::ResolvePath(path), dest);
+namespace {
+
+bool LoadImageWith(const UnicodeString& path, TBitmap& dest, PictureCache::Alpha alpha) {
+  const platform::PngResult loaded = PictureCache::Instance().Load(platform::ResolvePath(path), dest, alpha);
   if (dest.PixelFormat() != pf32bit) dest.SetPixelFormat(pf32bit);
   if (loaded && !dest.Empty()) return true;
   // The box names the picture as the file system knows it; the decoder's reason (missing,
@@ -23,6 +25,16 @@ bool LoadImage(const UnicodeString& path, TBitmap& dest) {
   if (!loaded) std::cerr << loaded.error << "\n";
   platform::ShowMessageBox(u"LoadImage", u"Can not load image " + shown);
   return false;
+}
+
+}  // namespace
+
+bool LoadImage(const UnicodeString& path, TBitmap& dest) {
+  return LoadImageWith(path, dest, PictureCache::Alpha::AsDecoded);
+}
+
+bool LoadImagePremultipliedAgain(const UnicodeString& path, TBitmap& dest) {
+  return LoadImageWith(path, dest, PictureCache::Alpha::PremultipliedAgain);
 }
 
 bool LoadImageAhead(const UnicodeString& path, TBitmap& dest) {

@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <ctime>
+#include <memory>
+
+#include "gui/graphics/Compositing.h"
+#include "platform/PixelMemory.h"
 
 namespace gs {
 namespace {
@@ -18,6 +23,28 @@ bool RecentlyChanged(const struct stat& info) {
   return Nanoseconds(now) - Nanoseconds(info.st_mtim) < 2'000'000'000LL;
 }
 
+// Loads `file` deferred with its alpha applied a second time at decoding. The file is read and
+// checked now into a bitmap of its own, which only the decoder touches (so it may decode on
+// another thread).
+platform::PngResult LoadPremultipliedAgain(const std::filesystem::path& file, TBitmap& dest) {
+  auto decoded = std::make_shared<TBitmap>(0, 0, pf32bit);
+  platform::PngResult loaded = platform::LoadPngDeferred(file, *decoded);
+  if (!loaded || decoded->Empty()) {
+    if (!dest.Empty()) dest.Clear();
+    return loaded;
+  }
+  const int width = decoded->Width(), height = decoded->Height();
+  dest.DeferPixels(width, height, [decoded = std::move(decoded)] {
+    const TBitmap& source = *decoded;
+    const std::size_t count = static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height());
+    platform::PixelMemory pixels = platform::AllocatePixelMemory(4 * count, false);
+    std::memcpy(pixels.get(), source.ScanLine(0), 4 * count);
+    PremultiplyPixels(pixels.get(), count);
+    return pixels;
+  });
+  return loaded;
+}
+
 }  // namespace
 
 PictureCache& PictureCache::Instance() {
@@ -25,16 +52,19 @@ PictureCache& PictureCache::Instance() {
   return cache;
 }
 
-platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitmap& dest) {
+platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitmap& dest, Alpha alpha) {
+  const auto loadAnew = [&] {
+    return alpha == Alpha::AsDecoded ? platform::LoadPngDeferred(file, dest) : LoadPremultipliedAgain(file, dest);
+  };
   struct stat info{};
   if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return platform::LoadPngDeferred(file, dest);  // it names the reason
+    return loadAnew();  // it names the reason
   }
   const FileStamp stamp{static_cast<unsigned long long>(info.st_dev),
                         static_cast<unsigned long long>(info.st_ino),
                         static_cast<unsigned long long>(info.st_size), Nanoseconds(info.st_mtim),
                         Nanoseconds(info.st_ctim)};
-  const std::string key = file.string();
+  const std::string key = std::to_string(static_cast<int>(alpha)) + file.string();
   {
     std::lock_guard lock(mutex_);
     const auto found = entries_.find(key);
@@ -45,7 +75,7 @@ platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitma
       entries_.erase(found);
     }
   }
-  platform::PngResult loaded = platform::LoadPngDeferred(file, dest);
+  platform::PngResult loaded = loadAnew();
   if (loaded && !dest.Empty() && !RecentlyChanged(info)) {
     std::lock_guard lock(mutex_);
     entries_[key] = Entry{stamp, dest.Handle()};

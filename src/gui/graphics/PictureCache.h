@@ -17,10 +17,15 @@ class PictureCache {
  public:
   static PictureCache& Instance();
 
+  // How the decoded (premultiplied) pixels are kept: as they are, or multiplied by their alpha
+  // a second time, which some skins were drawn for.
+  enum class Alpha { AsDecoded, PremultipliedAgain };
+
   // As platform::LoadPngDeferred (checked now, decoded at the first use of the pixels), but the
   // pixels of an earlier load of the same unchanged file are shown again (copy-on-write) while
   // any bitmap still holds them.
-  platform::PngResult Load(const std::filesystem::path& file, TBitmap& dest);
+  platform::PngResult Load(const std::filesystem::path& file, TBitmap& dest,
+                           Alpha alpha = Alpha::AsDecoded);
 
  private:
   // Tells one version of a file from another: a rewrite in place changes its size or times, a
@@ -36,6 +41,7 @@ class PictureCache {
   };
 
   std::mutex mutex_;
+  // By the alpha's number followed by the file's path.
   std::unordered_map<std::string, Entry> entries_;
 };
 

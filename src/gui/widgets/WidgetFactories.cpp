@@ -13,8 +13,10 @@ enum class Premultiplied { AsLoaded, Again };
 void LoadSkin(const UnicodeString& name, TBitmap& into, Premultiplied premultiplied = Premultiplied::AsLoaded) {
   if (name.empty()) return;
   TBitmap picture(0, 0, pf32bit);
-  LoadImage(ResourceFolder() + name, picture);
-  if (premultiplied == Premultiplied::Again) Premultiply(picture);
+  if (premultiplied == Premultiplied::Again)
+    LoadImagePremultipliedAgain(ResourceFolder() + name, picture);
+  else
+    LoadImage(ResourceFolder() + name, picture);
   into.Assign(picture);
 }
 
