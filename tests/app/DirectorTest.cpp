@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "DemoWorld.h"
+#include "DemoWorldEnvironment.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "app/WindowMessages.h"
@@ -45,12 +45,7 @@ class DirectorTest : public ::testing::Test {
   static void SetUpTestSuite() {
     Application->Initialize();
     world = fs::temp_directory_path() / ("kelvane-director-test-" + std::to_string(getpid()));
-    const auto prepared = kelvane::demo::PrepareDemoWorld("VANTARA VKA R2.0", world / "world");
-    ASSERT_TRUE(prepared.ok) << prepared.error;
-    for (const auto& setting : prepared.environment) {
-      setenv(setting.name.c_str(), setting.value.c_str(), 1);
-    }
-    setenv("KELVANE_REGISTRY", (world / "registry").c_str(), 1);
+    ASSERT_TRUE(kelvane::test::UseDemoWorld("VANTARA VKA R2.0", world));
   }
   static void TearDownTestSuite() { fs::remove_all(world); }
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "DemoWorld.h"
+#include "DemoWorldEnvironment.h"
 #include "ScenarioPlayer.h"
 #include "ScenarioScript.h"
 #include "app/Director.h"
@@ -52,10 +52,7 @@ class FanScenarioTest : public ::testing::Test {
     platform::Clock::UseVirtualTime();
     platform::SetProgramFolder(KELVANE_BIN_DIR);
     world = fs::temp_directory_path() / ("kelvane-fan-scenario-" + std::to_string(getpid()));
-    const auto prepared = kelvane::demo::PrepareDemoWorld("VANTARA VKB", world / "world");
-    ASSERT_TRUE(prepared.ok) << prepared.error;
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
-    setenv("KELVANE_REGISTRY", (world / "registry").c_str(), 1);
+    ASSERT_TRUE(kelvane::test::UseDemoWorld("VANTARA VKB", world));
   }
   static void TearDownTestSuite() { fs::remove_all(world); }
 

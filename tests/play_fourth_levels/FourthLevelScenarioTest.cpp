@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "DemoWorld.h"
+#include "DemoWorldEnvironment.h"
 #include "ScenarioPlayer.h"
 #include "ScenarioScript.h"
 #include "hw/BiosGroupReader.h"
@@ -52,13 +52,10 @@ class FourthLevelScenarioTest : public ::testing::Test {
       return false;
     }
     world = fs::temp_directory_path() / ("kelvane-fourth-level-play-" + std::to_string(getpid()));
-    const auto prepared = kelvane::demo::PrepareDemoWorld(*script.board, world / "world");
-    if (!prepared.ok) {
-      ADD_FAILURE() << prepared.error;
+    if (const auto used = kelvane::test::UseDemoWorld(*script.board, world); !used) {
+      ADD_FAILURE() << used.message();
       return false;
     }
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
-    setenv("KELVANE_REGISTRY", (world / "registry").c_str(), 1);
     player = std::make_unique<play::ScenarioPlayer>(std::cout);
     player->Start();
     return player->Run(script, fs::current_path());

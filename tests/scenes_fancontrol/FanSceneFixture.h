@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "DemoWorld.h"
+#include "DemoWorldEnvironment.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "platform/Application.h"
@@ -29,10 +29,7 @@ class FanSceneFixture : public ::testing::Test {
     Application->Initialize();
     world = std::filesystem::temp_directory_path() / ("kelvane-fan-scene-" + std::to_string(getpid()));
     std::filesystem::remove_all(world);
-    const auto prepared = kelvane::demo::PrepareDemoWorld(board, world / "world");
-    ASSERT_TRUE(prepared.ok) << prepared.error;
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
-    setenv("KELVANE_REGISTRY", (world / "registry").c_str(), 1);
+    ASSERT_TRUE(kelvane::test::UseDemoWorld(board, world));
     stateFolder = getenv("KELVANE_STATE_DIR");
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(world); }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "DemoWorld.h"
+#include "DemoWorldEnvironment.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "gui/widgets/GsWidget.h"
@@ -42,10 +42,7 @@ class LevelFixture : public ::testing::Test {
 
   void SetUp() override {
     world = std::filesystem::temp_directory_path() / ("kelvane-fourth-level-" + std::to_string(getpid()));
-    const auto prepared = kelvane::demo::PrepareDemoWorld(board, world / "world");
-    ASSERT_TRUE(prepared.ok) << prepared.error;
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
-    setenv("KELVANE_REGISTRY", (world / "registry").c_str(), 1);
+    ASSERT_TRUE(kelvane::test::UseDemoWorld(board, world));
     platform::SetProgramFolder(KELVANE_BIN_DIR);
     platform::ClearShownMessageBoxes();
     form = std::make_unique<TMainForm>();

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "DemoWorld.h"
+#include "DemoWorldEnvironment.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "gui/util/Strings.h"
@@ -70,10 +70,7 @@ class SensorSceneTest : public ::testing::Test {
   static void SetUpTestSuite() {
     Application->Initialize();
     world = fs::temp_directory_path() / ("kelvane-sensor-scene-test-" + std::to_string(getpid()));
-    const auto prepared = kelvane::demo::PrepareDemoWorld("VANTARA VKC", world / "world");
-    ASSERT_TRUE(prepared.ok) << prepared.error;
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
-    setenv("KELVANE_REGISTRY", (world / "registry").c_str(), 1);
+    ASSERT_TRUE(kelvane::test::UseDemoWorld("VANTARA VKC", world));
   }
   static void TearDownTestSuite() { fs::remove_all(world); }
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "DemoWorld.h"
+#include "DemoWorldEnvironment.h"
 #include "LiveHeap.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
@@ -81,10 +81,7 @@ class SoakTest : public ::testing::Test {
   static void SetUpTestSuite() {
     Application->Initialize();
     world = fs::temp_directory_path() / ("kelvane-soak-" + std::to_string(getpid()));
-    const auto prepared = kelvane::demo::PrepareDemoWorld("VANTARA VKA R2.0", world / "world");
-    ASSERT_TRUE(prepared.ok) << prepared.error;
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
-    setenv("KELVANE_REGISTRY", (world / "registry").c_str(), 1);
+    ASSERT_TRUE(kelvane::test::UseDemoWorld("VANTARA VKA R2.0", world));
     platform::SetProgramFolder(KELVANE_BIN_DIR);
   }
   static void TearDownTestSuite() { fs::remove_all(world); }
