@@ -155,8 +155,12 @@ void TForm::PaintNow() {
   canvas.FillRect(Rect(0, 0, ClientWidth(), ClientHeight()));
   if (OnPaint) OnPaint(this);
   // OnPaint may have pushed a layered frame (the first paint of a layered form); that frame is
-  // the window's content now, not the canvas.
-  if (layered_) return;
+  // the window's content now, and the canvas, a window-sized bitmap, is let go (Canvas() makes
+  // a new one for whoever still asks).
+  if (layered_) {
+    canvasSurface_.reset();
+    return;
+  }
   if (!canvasSurface_->Empty()) Native().Present(*canvasSurface_, {});
 }
 
