@@ -89,12 +89,18 @@ TEST(GsWidgetPaint, OnPaintFollowsTheChildren) {
   EXPECT_EQ(order, (std::vector<std::string>{"root", "child", "root OnPaint"}));
 }
 
+// A child of `root` at `bounds` that paints its children through a layer `contentWidth` wide.
+Painted* NewLayeredView(Painted& root, const TRect& bounds, int contentWidth) {
+  auto* view = new Painted(&root, bounds);
+  view->Options << woLayer;
+  view->ContentWidth = contentWidth;
+  return view;
+}
+
 TEST(GsWidgetPaint, LayerShowsItsContentFromTheScrollOffset) {
   TBitmap frame(6, 1, pf32bit);
   Painted root(nullptr, Rect(0, 0, 6, 1));
-  auto* view = new Painted(&root, Rect(1, 0, 4, 1));
-  view->Options << woLayer;
-  view->ContentWidth = 6;
+  Painted* view = NewLayeredView(root, Rect(1, 0, 4, 1), 6);
   view->SetScrollOffset(2, 0);
   // Content column x is red 10 * x, opaque.
   new Painted(view, Rect(0, 0, 6, 1), [](TBitmap& target, const TRect&) {
@@ -115,9 +121,7 @@ TEST(GsWidgetPaint, LayerShowsItsContentFromTheScrollOffset) {
 TEST(GsWidgetPaint, ALayerPaintsOnlyWhatItsScrollOffsetShows) {
   TBitmap frame(3, 1, pf32bit);
   Painted root(nullptr, Rect(0, 0, 3, 1));
-  auto* view = new Painted(&root, Rect(0, 0, 3, 1));
-  view->Options << woLayer;
-  view->ContentWidth = 9;
+  Painted* view = NewLayeredView(root, Rect(0, 0, 3, 1), 9);
   int decoded = 0;
   TBitmap dot;
   dot.DeferPixels(1, 1, [&decoded] {
