@@ -1,6 +1,5 @@
 #include "gui/widgets/WidgetFactories.h"
 
-#include "gui/graphics/Compositing.h"
 #include "gui/graphics/Image.h"
 
 namespace gs {
