@@ -10,9 +10,9 @@ namespace platform {
 
 // Grows the heap by `reserve` bytes (under 32 MB) advised to use huge pages, keeps it (freed
 // memory is not given back below that size) and has every thread allocate from it. The pages
-// are made when first touched, two megabytes at a time, so memory only counts once used. Does
-// nothing where malloc is not the system's (as under a sanitizer) or the system gives no huge
-// pages.
+// are made when first touched, two megabytes at a time, so memory only counts once used. Under
+// a sanitizer (a malloc of its own) nothing changes; where the system has no huge pages the
+// heap is kept all the same, on ordinary pages.
 void PutHeapOnHugePages(std::size_t reserve);
 
 }  // namespace platform
