@@ -12,14 +12,15 @@
 namespace kelvane::demo {
 
 struct EnvironmentSetting {
-    std::string name;
-    std::string value;
+  std::string name;
+  std::string value;
 };
 
 struct PreparedWorld {
-    bool ok = false;
-    std::string error;                            // why not, when !ok
-    std::vector<EnvironmentSetting> environment;  // KELVANE_SYSFS_ROOT, NORACPI_STORE, KELVANE_STATE_DIR, QUILLMON_SOURCE
+  bool ok = false;
+  std::string error;  // why not, when !ok
+  std::vector<EnvironmentSetting>
+      environment;  // KELVANE_SYSFS_ROOT, NORACPI_STORE, KELVANE_STATE_DIR, QUILLMON_SOURCE
 };
 
 // The board templates copied into the build folder.
@@ -29,12 +30,14 @@ std::filesystem::path DefaultTemplateFolder();
 std::filesystem::path PrepareWorldScript();
 
 // Product names of the demo boards, sorted.
-std::vector<std::string> DemoBoardNames(const std::filesystem::path& templates = DefaultTemplateFolder());
+std::vector<std::string> DemoBoardNames(
+    const std::filesystem::path& templates = DefaultTemplateFolder());
 
 // Lays out a fresh world for the board in folder. The folder must be missing, empty, or hold a
 // world laid out before (it carries a marker file); only the world's own entries are replaced,
 // so a wrong folder never loses anything. Unknown board names are refused.
-PreparedWorld PrepareDemoWorld(std::string_view boardProductName, const std::filesystem::path& folder,
+PreparedWorld PrepareDemoWorld(std::string_view boardProductName,
+                               const std::filesystem::path& folder,
                                const std::filesystem::path& templates = DefaultTemplateFolder());
 
 }  // namespace kelvane::demo

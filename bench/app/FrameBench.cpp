@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The main form on the headless back-end and virtual time, on the demo world.
 class HeadlessProgram : public BenchProgram {
  public:

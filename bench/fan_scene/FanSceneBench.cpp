@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // The program on the headless back-end and virtual time, showing the user profile of the first
 // chassis fan.
 class FanSceneProgram : public BenchProgram {
@@ -56,7 +55,8 @@ void BM_FanSceneFrameWhileDraggingAPoint(benchmark::State& state) {
   // The drag must be taken, or this would time plain frames.
   const CurvePoint before = chart.Points()[1];
   desktop.MouseMove(program.Form(), x, y - 6);
-  if (chart.Points()[1] == before) state.SkipWithError("the curve point did not follow the pointer");
+  if (chart.Points()[1] == before)
+    state.SkipWithError("the curve point did not follow the pointer");
   int step = 0;
   for (auto _ : state) {
     // Up and down by a few percent, so every step is accepted and repaints the curve.

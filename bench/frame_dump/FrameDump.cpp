@@ -39,7 +39,8 @@ class Program {
  public:
   Program(const std::string& board, const fs::path& world) : world_(world) {
     const auto prepared = kelvane::demo::PrepareDemoWorld(board, world_ / "world");
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
+    for (const auto& setting : prepared.environment)
+      setenv(setting.name.c_str(), setting.value.c_str(), 1);
     setenv("KELVANE_REGISTRY", (world_ / "registry").c_str(), 1);
     form_ = std::make_unique<TMainForm>();
     form_->Show();
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
   platform::Clock::UseVirtualTime();
   platform::SetProgramFolder(KELVANE_BIN_DIR);
   Application->Initialize();
-  const fs::path scratch = fs::temp_directory_path() / ("kelvane-frame-dump-" + std::to_string(getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("kelvane-frame-dump-" + std::to_string(getpid()));
 
   {
     Program program("VANTARA VKA R2.0", scratch / "rest");

@@ -23,7 +23,8 @@ void BM_GlowCaption(benchmark::State& state) {
   GlowingVerdana(effect, 3);
   TBitmap target(160, 24, pf32bit);
   for (auto _ : state) {
-    effect.Painter().DrawText(target, u"CPU Temperature", Rect(0, 0, 160, 24), DT_SINGLELINE | DT_VCENTER);
+    effect.Painter().DrawText(target, u"CPU Temperature", Rect(0, 0, 160, 24),
+                              DT_SINGLELINE | DT_VCENTER);
     benchmark::DoNotOptimize(target.ScanLine(12));
   }
 }

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // The CPU temperature hot-spot of the VKA R2.0 board, in window coordinates.
 constexpr int kCpuSpotX = 345, kCpuSpotY = 258;
 // Two steps of a 40 ms slide: well under way, far from the end.

@@ -25,7 +25,8 @@ class BenchProgram {
     platform::SetProgramFolder(KELVANE_BIN_DIR);
     world_ = std::filesystem::temp_directory_path() / ("kelvane-bench-" + std::to_string(getpid()));
     const auto prepared = kelvane::demo::PrepareDemoWorld(board, world_ / "world");
-    for (const auto& setting : prepared.environment) setenv(setting.name.c_str(), setting.value.c_str(), 1);
+    for (const auto& setting : prepared.environment)
+      setenv(setting.name.c_str(), setting.value.c_str(), 1);
     setenv("KELVANE_REGISTRY", (world_ / "registry").c_str(), 1);
     Application->Initialize();
     form_ = std::make_unique<TMainForm>();

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    std::string converted = boardquery::Utf8ToCp437(std::string_view(reinterpret_cast<const char*>(data), size), 511);
-    if (converted.size() > 511 || converted.find('\0') != std::string::npos) std::abort();
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string converted =
+      boardquery::Utf8ToCp437(std::string_view(reinterpret_cast<const char*>(data), size), 511);
+  if (converted.size() > 511 || converted.find('\0') != std::string::npos) std::abort();
+  return 0;
 }

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    auto state = quillmon::ParseSensorState(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!state) return 0;
-    auto again = quillmon::ParseSensorState(quillmon::SerializeSensorState(state.Value()));
-    if (!again || !(again.Value() == state.Value())) std::abort();
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto state =
+      quillmon::ParseSensorState(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!state) return 0;
+  auto again = quillmon::ParseSensorState(quillmon::SerializeSensorState(state.Value()));
+  if (!again || !(again.Value() == state.Value())) std::abort();
+  return 0;
 }

@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    auto state = fancontrol::ParseState(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!state) return 0;
-    auto again = fancontrol::ParseState(fancontrol::FormatState(state.Value()));
-    if (!again || !(again.Value() == state.Value())) std::abort();
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto state = fancontrol::ParseState(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!state) return 0;
+  auto again = fancontrol::ParseState(fancontrol::FormatState(state.Value()));
+  if (!again || !(again.Value() == state.Value())) std::abort();
+  return 0;
 }

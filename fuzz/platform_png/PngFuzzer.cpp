@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The deferred loader checks the same bytes now and decodes them at the first use.
   TBitmap deferred;
   const platform::PngResult checked = platform::LoadPngDeferred(path, deferred);
-  if (!checked && (!deferred.Empty() || checked.error.find(path) == std::string::npos)) std::abort();
+  if (!checked && (!deferred.Empty() || checked.error.find(path) == std::string::npos))
+    std::abort();
   if (!result) {
     if (!picture.Empty() || result.error.find(path) == std::string::npos) std::abort();
     // Only a stream that passes every check and still fails to decode gets here: transparent.
@@ -44,10 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (picture.PixelFormat() != pf32bit) std::abort();
-  if (checked && (deferred.Width() != picture.Width() || deferred.Height() != picture.Height())) std::abort();
+  if (checked && (deferred.Width() != picture.Width() || deferred.Height() != picture.Height()))
+    std::abort();
   for (int y = 0; y < picture.Height(); ++y) {
     const std::uint8_t* p = picture.ScanLine(y);
-    if (checked && std::memcmp(p, deferred.ScanLine(y), static_cast<std::size_t>(picture.Width()) * 4) != 0)
+    if (checked &&
+        std::memcmp(p, deferred.ScanLine(y), static_cast<std::size_t>(picture.Width()) * 4) != 0)
       std::abort();
     for (int x = 0; x < picture.Width(); ++x, p += 4) {
       if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) std::abort();  // premultiplied

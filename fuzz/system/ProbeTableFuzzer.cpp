@@ -26,7 +26,8 @@ std::int32_t GetData(std::int32_t kind, dali::ProbeDataA* table) {
   // Fills the records with the input bytes over and over.
   auto* bytes = reinterpret_cast<std::uint8_t*>(table);
   const std::size_t total = static_cast<std::size_t>(count) * sizeof(dali::ProbeDataA);
-  for (std::size_t i = 0; i < total; ++i) bytes[i] = input.size == 0 ? 0 : input.data[i % input.size];
+  for (std::size_t i = 0; i < total; ++i)
+    bytes[i] = input.size == 0 ? 0 : input.data[i % input.size];
   return count;
 }
 

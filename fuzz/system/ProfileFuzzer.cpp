@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   accessor.Read(nullptr, nullptr, "");
   for (std::size_t s = 0; s < sections.size() && s < 8; ++s) {
     const char* section = sections[s].c_str();
-    platform::GetPrivateProfileStringA(section, nullptr, "", buffer.data(), bufferSize, path.c_str());
+    platform::GetPrivateProfileStringA(section, nullptr, "", buffer.data(), bufferSize,
+                                       path.c_str());
     accessor.Read(section, nullptr, "");
     const std::vector<std::string> keys = document.KeyNames(section);
     for (std::size_t k = 0; k < keys.size() && k < 8; ++k) {
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string whole = accessor.Read(section, keys[k].c_str(), "Error 737");
       const std::string* expected = document.Find(section, keys[k]);
       // The profile functions hand out text only up to an embedded NUL.
-      if (expected == nullptr || whole != expected->substr(0, expected->find('\0'))) __builtin_trap();
+      if (expected == nullptr || whole != expected->substr(0, expected->find('\0')))
+        __builtin_trap();
     }
   }
   close(fd);

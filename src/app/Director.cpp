@@ -107,8 +107,7 @@ void Director::PlaceWindow() {
   const int width = background->Width();
   const int height = background->Height();
   // Truncating divisions, as the window was always centred.
-  mainForm.SetBounds((Screen->Width() - width) / 2,
-                     (Screen->Height() - height) / 2, width, height);
+  mainForm.SetBounds((Screen->Width() - width) / 2, (Screen->Height() - height) / 2, width, height);
   layeredWindow = std::make_unique<gs::TPerPixelLayeredWindowMaker>();
   layeredWindow->SetUseConstantAlpha(true);
   layeredWindow->SetConstantAlpha(255);

@@ -5,10 +5,10 @@
 
 // Each message acts only when the low byte of wParam is kMessageSignature.
 constexpr unsigned WM_USER = 1024;
-constexpr unsigned kMessageClose = WM_USER;           // close the program
-constexpr unsigned kMessageMinimize = WM_USER + 1;    // minimise
-constexpr unsigned kMessageRestore = WM_USER + 2;     // bring to the front
-constexpr unsigned kMessageActivate = WM_USER + 3;    // bring to the front (a second start sends it)
+constexpr unsigned kMessageClose = WM_USER;         // close the program
+constexpr unsigned kMessageMinimize = WM_USER + 1;  // minimise
+constexpr unsigned kMessageRestore = WM_USER + 2;   // bring to the front
+constexpr unsigned kMessageActivate = WM_USER + 3;  // bring to the front (a second start sends it)
 constexpr unsigned kMessageForeground = WM_USER + 6;  // make it the foreground window
 constexpr std::uintptr_t kMessageSignature = 85;
 

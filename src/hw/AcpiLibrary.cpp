@@ -26,8 +26,8 @@ bool ResolveAll(platform::DynamicLibrary& library, AcpiFunctions& f) {
          Resolve(library, "AcpiGetItem", f.AcpiGetItem) &&
          Resolve(library, "AcpiGetItemEx", f.AcpiGetItemEx) &&
          Resolve(library, "AcpiGetItemBuffer", f.AcpiGetItemBuffer) &&
-         Resolve(library, "AcpiSetItem", f.AcpiSetItem) && Resolve(library, "AcpiMbif", f.AcpiMbif) &&
-         Resolve(library, "AcpiGGrp", f.AcpiGGrp) &&
+         Resolve(library, "AcpiSetItem", f.AcpiSetItem) &&
+         Resolve(library, "AcpiMbif", f.AcpiMbif) && Resolve(library, "AcpiGGrp", f.AcpiGGrp) &&
          Resolve(library, "AcpiCallMethod", f.AcpiCallMethod) &&
          Resolve(library, "AcpiFirstArg", f.AcpiFirstArg) &&
          Resolve(library, "AcpiGetArgCount", f.AcpiGetArgCount) &&

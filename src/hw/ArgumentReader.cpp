@@ -7,8 +7,8 @@ ArgumentReader::ArgumentReader(const AcpiFunctions& acpi, const std::byte* buffe
     : acpi_(acpi), begin_(buffer), end_(buffer + size) {
   if (acpi_.AcpiGetArgCount == nullptr || acpi_.AcpiFirstArg == nullptr) return;
   // Every argument takes at least one byte, so a larger count is a damaged list.
-  count_ = std::clamp<std::int64_t>(acpi_.AcpiGetArgCount(buffer), 0,
-                                    static_cast<std::int64_t>(size));
+  count_ =
+      std::clamp<std::int64_t>(acpi_.AcpiGetArgCount(buffer), 0, static_cast<std::int64_t>(size));
   current_ = acpi_.AcpiFirstArg(buffer);
 }
 
@@ -43,5 +43,6 @@ std::optional<std::string_view> ArgumentReader::Text() const {
   const std::size_t room = static_cast<std::size_t>(reinterpret_cast<const char*>(end_) - data);
   const void* terminator = std::memchr(data, '\0', room);
   if (terminator == nullptr) return std::nullopt;
-  return std::string_view(data, static_cast<std::size_t>(static_cast<const char*>(terminator) - data));
+  return std::string_view(data,
+                          static_cast<std::size_t>(static_cast<const char*>(terminator) - data));
 }

@@ -45,9 +45,15 @@ void BiosGroupReader::LoadCurrentItem() {
 std::unique_ptr<BiosItemA> BiosGroupReader::CreateItem() const {
   std::unique_ptr<BiosItemA> item;
   switch (ItemKind()) {
-    case kStringKind: item = std::make_unique<BiosStringItemA>(); break;
-    case kBooleanKind: item = std::make_unique<BiosBooleanItemA>(); break;
-    default: item = std::make_unique<BiosNumberItemA>(); break;
+    case kStringKind:
+      item = std::make_unique<BiosStringItemA>();
+      break;
+    case kBooleanKind:
+      item = std::make_unique<BiosBooleanItemA>();
+      break;
+    default:
+      item = std::make_unique<BiosNumberItemA>();
+      break;
   }
   if (item_) item->Init(item_.get(), itemSize_);
   return item;

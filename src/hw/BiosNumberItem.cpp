@@ -19,11 +19,15 @@ int ExponentByte(std::int32_t word) {
 // Kinds 1, 2 and 12 and 3 carry values in a smaller unit than their exponent says.
 int UnitAdjustment(int kind) {
   switch (kind) {
-    case 1: return 2;
+    case 1:
+      return 2;
     case 2:
-    case 12: return 3;
-    case 3: return 1;
-    default: return 0;
+    case 12:
+      return 3;
+    case 3:
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -42,7 +46,8 @@ std::string FormatFixed(double value, int decimals) {
   if (fcvt_r(value, decimals, &point, &negative, digits, sizeof digits) != 0) return {};
   std::string text = digits;
   if (point > 0) {
-    if (static_cast<std::size_t>(point) < text.size()) text.insert(static_cast<std::size_t>(point), ".");
+    if (static_cast<std::size_t>(point) < text.size())
+      text.insert(static_cast<std::size_t>(point), ".");
   } else {
     text.insert(0, static_cast<std::size_t>(1 - point), '0');
     text.insert(1, ".");
@@ -59,7 +64,8 @@ int BasicBiosNumberItem<C>::Exponent() const {
 
 template <class C>
 void BasicBiosNumberItem<C>::Rational(int index, double& numerator, double& denominator) const {
-  const std::int64_t option = static_cast<std::int64_t>(index) - static_cast<std::int64_t>(m_exStrs.size());
+  const std::int64_t option =
+      static_cast<std::int64_t>(index) - static_cast<std::int64_t>(exStrs_.size());
   const int exponent = Exponent();
   numerator = static_cast<double>(Mantissa(base) + option * Mantissa(step));
   denominator = 1;
@@ -70,7 +76,8 @@ void BasicBiosNumberItem<C>::Rational(int index, double& numerator, double& deno
 }
 
 template <class C>
-bool BasicBiosNumberItem<C>::IndexToRational(int index, double& numerator, double& denominator) const {
+bool BasicBiosNumberItem<C>::IndexToRational(int index, double& numerator,
+                                             double& denominator) const {
   if (IsExtraText(index)) {
     platform::ShowMessageBox(std::string_view("IndexToRational Fail"),
                              std::string_view("Can not convert extra string to value"));
@@ -97,11 +104,12 @@ double BasicBiosNumberItem<C>::IndexToValue(int index) const {
 
 template <class C>
 typename BasicBiosNumberItem<C>::String BasicBiosNumberItem<C>::IndexToString(int index) const {
-  if (IsExtraText(index)) return String(m_exStrs[static_cast<std::size_t>(index)]);
+  if (IsExtraText(index)) return String(exStrs_[static_cast<std::size_t>(index)]);
   const double value = IndexToValue(index);
   // As many decimals as the exponent asks for, less the zeros every option value ends in.
   const int decimals = -Exponent();
-  const int zeros = std::min(TrailingDecimalZeros(Mantissa(base)), TrailingDecimalZeros(Mantissa(step)));
+  const int zeros =
+      std::min(TrailingDecimalZeros(Mantissa(base)), TrailingDecimalZeros(Mantissa(step)));
   const int shown = std::max(zeros < decimals ? decimals - zeros : 0, 0);
   const std::string text = FormatFixed(value, shown);
   return String(text.begin(), text.end());
@@ -133,7 +141,7 @@ bool BasicBiosNumberItem<C>::Parse(ArgumentReader& arguments) {
   base = *fields[1];
   step = *fields[2];
   count = *fields[3];
-  m_exStrs = std::move(extras);
+  exStrs_ = std::move(extras);
   return true;
 }
 

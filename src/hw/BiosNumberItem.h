@@ -17,8 +17,8 @@ class BasicBiosNumberItem : public BasicBiosItem<C> {
   using typename BasicBiosItem<C>::Text;
 
   int Count() const override {
-    return static_cast<int>(std::min<std::int64_t>(std::int64_t{count} + std::int64_t(m_exStrs.size()),
-                                                   std::numeric_limits<int>::max()));
+    return static_cast<int>(std::min<std::int64_t>(
+        std::int64_t{count} + std::int64_t(exStrs_.size()), std::numeric_limits<int>::max()));
   }
   int CurrentIndex() const override { return current_; }
   bool IndexToRational(int index, double& numerator, double& denominator) const override;
@@ -31,12 +31,12 @@ class BasicBiosNumberItem : public BasicBiosItem<C> {
 
  private:
   bool IsExtraText(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < m_exStrs.size();
+    return index >= 0 && static_cast<std::size_t>(index) < exStrs_.size();
   }
   int Exponent() const;  // with the kind's unit adjustment
   void Rational(int index, double& numerator, double& denominator) const;
 
-  std::vector<Text> m_exStrs;  // inside the description copy
+  std::vector<Text> exStrs_;  // inside the description copy
   int count = 0;
   std::int32_t step = 0;
   std::int32_t base = 0;

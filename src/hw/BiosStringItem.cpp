@@ -4,9 +4,9 @@
 
 template <class C>
 typename BasicBiosStringItem<C>::String BasicBiosStringItem<C>::IndexToString(int index) const {
-  KELVANE_ASSERT_TEXT(static_cast<std::size_t>(index) < m_strs.size(), "index < m_strs.size()",
+  KELVANE_ASSERT_TEXT(static_cast<std::size_t>(index) < strs_.size(), "index < strs_.size()",
                       "src\\norvik\\BiosInterface");
-  return String(m_strs[static_cast<std::size_t>(index)]);
+  return String(strs_[static_cast<std::size_t>(index)]);
 }
 
 template <class C>
@@ -26,7 +26,7 @@ bool BasicBiosStringItem<C>::Parse(ArgumentReader& arguments) {
   }
   current_ = *current;
   count = *optionCount;
-  m_strs = std::move(texts);
+  strs_ = std::move(texts);
   return true;
 }
 

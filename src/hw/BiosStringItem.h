@@ -21,7 +21,7 @@ class BasicBiosStringItem : public BasicBiosItem<C> {
 
  private:
   int count = 0;
-  std::vector<Text> m_strs;  // inside the description copy
+  std::vector<Text> strs_;  // inside the description copy
   std::int32_t current_ = 0;
 };
 

@@ -34,7 +34,9 @@ class FanSensorImpNew final : public FanSensorImp {
     return probe.alertEnabled != 0 ? probe.warning : 0;
   }
   int AlertEnabled(unsigned index) override { return records_.Probe(index).alertEnabled; }
-  int SetAlertEnabled(unsigned index, bool on) override { return records_.SetAlertEnabled(index, on); }
+  int SetAlertEnabled(unsigned index, bool on) override {
+    return records_.SetAlertEnabled(index, on);
+  }
   std::string Name(unsigned index) override { return records_.Name(index); }
   int Id(unsigned index) override { return records_.Probe(index).id; }
   bool Refresh() override { return records_.Refresh(); }

@@ -17,7 +17,9 @@ void GroupInfoTraverser::Next() {
   if (entries_) entries_->Next();
 }
 
-const void* GroupInfoTraverser::CurrentMethod() const { return entries_ ? entries_->Data() : nullptr; }
+const void* GroupInfoTraverser::CurrentMethod() const {
+  return entries_ ? entries_->Data() : nullptr;
+}
 
 void GroupInfoTraverser::Close() {
   entries_.reset();

@@ -16,14 +16,14 @@ constexpr std::size_t kProbeNameSize = 32;  // with the terminator
 // One sensor as the library fills it. All integers 32-bit little-endian, 68 bytes.
 template <class C>
 struct BasicProbeData {
-  std::int32_t id;          // for a fan: the item id of its firmware fan-name item (group 6)
-  std::int32_t value;       // tenths of a degree, millivolts (unsigned) or rpm
-  std::int32_t warning;     // nonzero when the library finds the reading out of its limits
+  std::int32_t id;       // for a fan: the item id of its firmware fan-name item (group 6)
+  std::int32_t value;    // tenths of a degree, millivolts (unsigned) or rpm
+  std::int32_t warning;  // nonzero when the library finds the reading out of its limits
   std::int32_t reserved[3];
-  std::int32_t setting1;    // kept and written back unchanged
-  std::int32_t setting2;    // kept and written back unchanged
+  std::int32_t setting1;  // kept and written back unchanged
+  std::int32_t setting2;  // kept and written back unchanged
   std::int32_t alertEnabled;
-  C name[kProbeNameSize];   // NUL-terminated, at most 31 characters
+  C name[kProbeNameSize];  // NUL-terminated, at most 31 characters
 };
 
 using ProbeDataA = BasicProbeData<char>;

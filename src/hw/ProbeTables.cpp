@@ -8,9 +8,12 @@ namespace {
 
 const char* KindName(ProbeKind kind) {
   switch (kind) {
-    case ProbeKind::Voltage: return "voltage";
-    case ProbeKind::Temperature: return "temperature";
-    case ProbeKind::Fan: return "fan";
+    case ProbeKind::Voltage:
+      return "voltage";
+    case ProbeKind::Temperature:
+      return "temperature";
+    case ProbeKind::Fan:
+      return "fan";
   }
   return "unknown";
 }

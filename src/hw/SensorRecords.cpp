@@ -27,7 +27,8 @@ SensorRecords::SensorRecords(ProbeTables& tables, ProbeKind kind) : tables_(tabl
 }
 
 void SensorRecords::CheckIndex(unsigned index) const {
-  KELVANE_ASSERT_TEXT(index < static_cast<unsigned>(Count()), "index < Count()", "src\\norvik\\Sensor");
+  KELVANE_ASSERT_TEXT(index < static_cast<unsigned>(Count()), "index < Count()",
+                      "src\\norvik\\Sensor");
 }
 
 const ProbeDataA& SensorRecords::Probe(unsigned index) const {

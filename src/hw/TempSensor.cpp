@@ -2,7 +2,8 @@
 
 namespace dali {
 
-TempSensorImpNew::TempSensorImpNew(ProbeTables& tables) : records_(tables, ProbeKind::Temperature) {}
+TempSensorImpNew::TempSensorImpNew(ProbeTables& tables)
+    : records_(tables, ProbeKind::Temperature) {}
 
 TempSensor& TempSensor::Instance() {
   static TempSensor* instance =

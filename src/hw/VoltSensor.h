@@ -33,7 +33,9 @@ class VoltSensorImpNew final : public VoltSensorImp {
   }
   int Warning(unsigned index) override { return records_.Probe(index).warning; }
   int AlertEnabled(unsigned index) override { return records_.Probe(index).alertEnabled; }
-  int SetAlertEnabled(unsigned index, bool on) override { return records_.SetAlertEnabled(index, on); }
+  int SetAlertEnabled(unsigned index, bool on) override {
+    return records_.SetAlertEnabled(index, on);
+  }
   std::string Name(unsigned index) override { return records_.Name(index); }
   int Id(unsigned index) override { return records_.Probe(index).id; }
   bool Refresh() override { return records_.Refresh(); }

@@ -54,7 +54,8 @@ std::string OleObject::MemberPath(std::string_view member, const VariantArgs& ar
   return path + ")";
 }
 
-Variant OleObject::Checked(const DispatchResult& result, std::string_view member, const VariantArgs& args) const {
+Variant OleObject::Checked(const DispatchResult& result, std::string_view member,
+                           const VariantArgs& args) const {
   if (result.Failed()) throw EOleError(MemberPath(member, args) + ": " + result.Cause());
   return result.GetValue();
 }
@@ -66,8 +67,8 @@ Variant OleObject::Get(std::string_view member, const VariantArgs& args) const {
 OleObject OleObject::GetObject(std::string_view member, const VariantArgs& args) const {
   Variant value = Get(member, args);
   if (value.Kind() != VariantKind::Object)
-    throw EOleError(MemberPath(member, args) + ": answered " + KindName(value.Kind()) + " " + value.Describe() +
-                    " where an object was expected");
+    throw EOleError(MemberPath(member, args) + ": answered " + KindName(value.Kind()) + " " +
+                    value.Describe() + " where an object was expected");
   return OleObject(value.ToObject(), MemberPath(member, args));
 }
 
@@ -94,7 +95,8 @@ OleObject CreateOleObject(const UnicodeString& progId, TRegistry& registry) {
   AutomationEntryPoint entry = LoadEntryPoint(location.library, problem);
   if (entry == nullptr) throw EOleError(name + ": " + problem);
   std::shared_ptr<IDispatchObject> root(entry(name.c_str()));
-  if (root == nullptr) throw EOleError(name + ": " + location.library.string() + " does not serve this ProgID");
+  if (root == nullptr)
+    throw EOleError(name + ": " + location.library.string() + " does not serve this ProgID");
   return OleObject(std::move(root), RootName(progId));
 }
 

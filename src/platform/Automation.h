@@ -39,7 +39,8 @@ class OleObject {
 
  private:
   std::string MemberPath(std::string_view member, const VariantArgs& args) const;
-  Variant Checked(const DispatchResult& result, std::string_view member, const VariantArgs& args) const;
+  Variant Checked(const DispatchResult& result, std::string_view member,
+                  const VariantArgs& args) const;
 
   std::shared_ptr<IDispatchObject> object_;
   std::string path_;

@@ -46,7 +46,8 @@ class IDispatchObject {
  public:
   virtual ~IDispatchObject() = default;
   virtual DispatchResult Get(std::string_view member, const VariantArgs& args) = 0;
-  virtual DispatchResult Put(std::string_view member, const VariantArgs& args, const Variant& value) = 0;
+  virtual DispatchResult Put(std::string_view member, const VariantArgs& args,
+                             const Variant& value) = 0;
   virtual DispatchResult Call(std::string_view member, const VariantArgs& args) = 0;
 };
 

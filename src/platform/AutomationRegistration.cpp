@@ -20,7 +20,9 @@ bool IsPlainFileName(const std::string& name) {
 
 }  // namespace
 
-UnicodeString ServerKeyOf(const UnicodeString& progId) { return u"\\SOFTWARE\\Classes\\" + progId + u"\\Server"; }
+UnicodeString ServerKeyOf(const UnicodeString& progId) {
+  return u"\\SOFTWARE\\Classes\\" + progId + u"\\Server";
+}
 
 ServerLocation FindServerLibrary(const UnicodeString& progId, TRegistry& registry) {
   std::string fileName;
@@ -29,7 +31,8 @@ ServerLocation FindServerLibrary(const UnicodeString& progId, TRegistry& registr
     fileName = Utf16ToUtf8(registry.ReadString(kServerLibraryValue));
     registry.CloseKey();
     if (!IsPlainFileName(fileName))
-      return {{}, "registered library \"" + fileName + "\" is not a file name in the program folder"};
+      return {{},
+              "registered library \"" + fileName + "\" is not a file name in the program folder"};
   } else {
     registry.CloseKey();
     for (const auto& [id, library] : kDefaultRegistrations)

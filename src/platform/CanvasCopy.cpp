@@ -68,14 +68,16 @@ void CopyPixels(ClippedSurface& surface, const TRect& dest, const TBitmap& sourc
       int last = first;
       while (last < visible.Width() && columns[last] >= 0) ++last;
       if (first < last) {
-        std::memcpy(targetRow + (visible.Left + first) * toBpp, sourceRow + columns[first] * fromBpp,
+        std::memcpy(targetRow + (visible.Left + first) * toBpp,
+                    sourceRow + columns[first] * fromBpp,
                     static_cast<std::size_t>(last - first) * toBpp);
       }
       continue;
     }
     for (int i = 0; i < visible.Width(); ++i) {
       if (columns[i] < 0) continue;
-      CopyPixel(targetRow + (visible.Left + i) * toBpp, toBpp, sourceRow + columns[i] * fromBpp, fromBpp);
+      CopyPixel(targetRow + (visible.Left + i) * toBpp, toBpp, sourceRow + columns[i] * fromBpp,
+                fromBpp);
     }
   }
 }
@@ -84,7 +86,6 @@ std::uint8_t BlendChannel(unsigned src, unsigned dst, unsigned k, unsigned sak) 
   const unsigned value = (src * k * 255 + dst * (255 * 255 - sak) + 32512) / 65025;
   return static_cast<std::uint8_t>(std::min(255u, value));
 }
-
 
 // With k = 255 the blend rule splits exactly: src * 255 * 255 is a multiple of 65025, so
 //   out = min(255, src + (dst * (255 - sa) * 255 + 32512) / 65025)
@@ -98,7 +99,8 @@ unsigned ScaledByInverse(unsigned dst, unsigned inverse) {
 void BlendPixelFullStrength(std::uint8_t* to, const std::uint8_t* from) {
   const unsigned inverse = 255 - from[3];
   for (int channel = 0; channel < 4; ++channel)
-    to[channel] = static_cast<std::uint8_t>(std::min(255u, from[channel] + ScaledByInverse(to[channel], inverse)));
+    to[channel] = static_cast<std::uint8_t>(
+        std::min(255u, from[channel] + ScaledByInverse(to[channel], inverse)));
 }
 
 #if defined(__SSE2__)
@@ -197,10 +199,22 @@ void TCanvas::AlphaBlend(const TRect& dest, const TBitmap& source, TPoint source
   TRect d = platform::OffsetRect(dest, origin_);
   int sx = sourceOrigin.X, sy = sourceOrigin.Y;
   // Cut the destination to the clip box and the source to what exists, moving the other along.
-  if (d.Left < box.Left) { sx += box.Left - d.Left; d.Left = box.Left; }
-  if (sx < 0) { d.Left -= sx; sx = 0; }
-  if (d.Top < box.Top) { sy += box.Top - d.Top; d.Top = box.Top; }
-  if (sy < 0) { d.Top -= sy; sy = 0; }
+  if (d.Left < box.Left) {
+    sx += box.Left - d.Left;
+    d.Left = box.Left;
+  }
+  if (sx < 0) {
+    d.Left -= sx;
+    sx = 0;
+  }
+  if (d.Top < box.Top) {
+    sy += box.Top - d.Top;
+    d.Top = box.Top;
+  }
+  if (sy < 0) {
+    d.Top -= sy;
+    sy = 0;
+  }
   d.Right = std::min(d.Right, box.Right);
   d.Bottom = std::min(d.Bottom, box.Bottom);
   d.Right = std::min(d.Right, d.Left + std::max(0, source.Width() - sx));

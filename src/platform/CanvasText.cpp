@@ -16,7 +16,8 @@ namespace {
 
 SizedFont& FontOf(const TFont& font) {
   const TFontStyles style = font.Style();
-  return FontEngine::Shared().Find(font.Name(), style.Contains(fsBold), style.Contains(fsItalic), font.Height());
+  return FontEngine::Shared().Find(font.Name(), style.Contains(fsBold), style.Contains(fsItalic),
+                                   font.Height());
 }
 
 platform::TextLayout LayoutFor(SizedFont& font, unsigned format, int maxWidth) {
@@ -43,16 +44,20 @@ void DrawLine(ClippedSurface& surface, SizedFont& font, const platform::TextLayo
     }
     const int next = layout.Step(c, pen);
     if (static_cast<int>(i) == line.underlined) {
-      surface.FillRect(Bounds(x + pen, baseline + metrics.underlineOffset, next - pen, metrics.lineThickness), color);
+      surface.FillRect(
+          Bounds(x + pen, baseline + metrics.underlineOffset, next - pen, metrics.lineThickness),
+          color);
     }
     pen = next;
   }
   const TFontStyles styles = style.Style();
   if (styles.Contains(fsUnderline)) {
-    surface.FillRect(Bounds(x, baseline + metrics.underlineOffset, line.width, metrics.lineThickness), color);
+    surface.FillRect(
+        Bounds(x, baseline + metrics.underlineOffset, line.width, metrics.lineThickness), color);
   }
   if (styles.Contains(fsStrikeOut)) {
-    surface.FillRect(Bounds(x, baseline - metrics.strikeoutOffset, line.width, metrics.lineThickness), color);
+    surface.FillRect(
+        Bounds(x, baseline - metrics.strikeoutOffset, line.width, metrics.lineThickness), color);
   }
 }
 
@@ -113,8 +118,8 @@ int DrawCodePoints(TCanvas& canvas, std::u32string_view text, TRect& rect, unsig
     } else if (format & DT_RIGHT) {
       x = rect.Right - line.width;
     }
-    DrawLine(surface, font, layout, line, x + origin.X, top + static_cast<int>(i) * lineHeight + origin.Y,
-             canvas.Font());
+    DrawLine(surface, font, layout, line, x + origin.X,
+             top + static_cast<int>(i) * lineHeight + origin.Y, canvas.Font());
   }
   return top + height - rect.Top;
 }

@@ -96,8 +96,9 @@ void Clock::Advance(std::int64_t ms) {
       // same moment always take their turns in the same order. It counts as busy until it
       // sleeps again, waits for the main thread or ends.
       std::lock_guard lock(state.mutex);
-      auto first = std::find_if(state.sleepers.begin(), state.sleepers.end(),
-                                [&](const ClockState::Sleeper& s) { return s.deadline == sleeperAt; });
+      auto first =
+          std::find_if(state.sleepers.begin(), state.sleepers.end(),
+                       [&](const ClockState::Sleeper& s) { return s.deadline == sleeperAt; });
       first->token->woken_ = true;
       ++state.busyWorkers;
       state.sleepers.erase(first);
@@ -133,7 +134,8 @@ void Clock::Sleep(std::int64_t ms, SleepToken& token) {
   std::unique_lock lock(state.mutex);
   if (token.interrupted_) return;
   if (!state.isVirtual) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(ms, 0));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(ms, 0));
     state.changed.wait_until(lock, deadline, [&] { return token.interrupted_; });
     return;
   }

@@ -87,8 +87,8 @@ void TControlHost::PaintControls(TCanvas& canvas) {
     if (!control->Visible() || control->BoundsRect().IsEmpty()) continue;
     const TRect bounds = control->BoundsRect();
     canvas.SetViewportOrigin({origin.X + bounds.Left, origin.Y + bounds.Top});
-    canvas.SetClipRect(Bounds(origin.X + bounds.Left, origin.Y + bounds.Top, bounds.Width(),
-                              bounds.Height()));
+    canvas.SetClipRect(
+        Bounds(origin.X + bounds.Left, origin.Y + bounds.Top, bounds.Width(), bounds.Height()));
     control->Paint(canvas);
   }
   canvas.SetViewportOrigin(origin);
@@ -112,7 +112,8 @@ void TControlHost::MouseDown(TMouseButton button, TShiftState shift, int x, int 
   if (target->CanFocus()) SetFocus(target);
   target->MouseDown(button, shift, x - target->Left(), y - target->Top());
   // The handler may have hidden or disabled the control; then nothing repeats.
-  if (firstPress && captured_ == target && target->Repeated && target->Visible() && target->Enabled()) {
+  if (firstPress && captured_ == target && target->Repeated && target->Visible() &&
+      target->Enabled()) {
     repeatButton_ = button;
     repeatShift_ = shift;
     repeatDue_ = true;
@@ -181,11 +182,13 @@ void TControlHost::StopRepeat() {
 
 void TControlHost::RepeatPress() {
   TControl* target = captured_;
-  if (!repeatDue_ || target == nullptr || !target->Visible() || !target->Enabled() || !form_.Visible()) {
+  if (!repeatDue_ || target == nullptr || !target->Visible() || !target->Enabled() ||
+      !form_.Visible()) {
     repeatDue_ = false;
     StopRepeat();
     return;
   }
   if (!PointerOnCaptured()) return;
-  target->MouseDown(repeatButton_, repeatShift_, pointer_.X - target->Left(), pointer_.Y - target->Top());
+  target->MouseDown(repeatButton_, repeatShift_, pointer_.X - target->Left(),
+                    pointer_.Y - target->Top());
 }

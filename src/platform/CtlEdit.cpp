@@ -31,9 +31,7 @@ UnicodeString SingleLine(const UnicodeString& text) {
 
 }  // namespace
 
-TEdit::TEdit() {
-  SetBounds(0, 0, 121, 21);
-}
+TEdit::TEdit() { SetBounds(0, 0, 121, 21); }
 
 std::size_t TEdit::SelStart() const { return std::min(caret_, anchor_); }
 std::size_t TEdit::SelLength() const { return std::max(caret_, anchor_) - SelStart(); }
@@ -91,26 +89,42 @@ void TEdit::KeyDown(unsigned short& key, TShiftState shift) {
   const bool extend = shift.Contains(ssShift);
   if (shift.Contains(ssCtrl)) {
     switch (key) {
-      case kKeyA: SelectAll(); key = 0; return;
-      case kKeyC:
-        if (SelLength() > 0) platform::Clipboard::Instance().SetText(text_.substr(SelStart(), SelLength()));
+      case kKeyA:
+        SelectAll();
         key = 0;
         return;
-      case kKeyV: ReplaceSelection(SingleLine(platform::Clipboard::Instance().Text())); key = 0; return;
-      default: break;
+      case kKeyC:
+        if (SelLength() > 0)
+          platform::Clipboard::Instance().SetText(text_.substr(SelStart(), SelLength()));
+        key = 0;
+        return;
+      case kKeyV:
+        ReplaceSelection(SingleLine(platform::Clipboard::Instance().Text()));
+        key = 0;
+        return;
+      default:
+        break;
     }
   }
   switch (key) {
     case VK_LEFT:
-      if (!extend && SelLength() > 0) MoveCaret(SelStart(), false);
-      else MoveCaret(caret_ == 0 ? 0 : caret_ - 1, extend);
+      if (!extend && SelLength() > 0)
+        MoveCaret(SelStart(), false);
+      else
+        MoveCaret(caret_ == 0 ? 0 : caret_ - 1, extend);
       break;
     case VK_RIGHT:
-      if (!extend && SelLength() > 0) MoveCaret(SelStart() + SelLength(), false);
-      else MoveCaret(caret_ + 1, extend);
+      if (!extend && SelLength() > 0)
+        MoveCaret(SelStart() + SelLength(), false);
+      else
+        MoveCaret(caret_ + 1, extend);
       break;
-    case VK_HOME: MoveCaret(0, extend); break;
-    case VK_END: MoveCaret(text_.size(), extend); break;
+    case VK_HOME:
+      MoveCaret(0, extend);
+      break;
+    case VK_END:
+      MoveCaret(text_.size(), extend);
+      break;
     case VK_DELETE:
       if (SelLength() == 0 && caret_ < text_.size()) anchor_ = caret_ + 1;
       ReplaceSelection({});
@@ -119,7 +133,8 @@ void TEdit::KeyDown(unsigned short& key, TShiftState shift) {
       if (SelLength() == 0 && caret_ > 0) anchor_ = caret_ - 1;
       ReplaceSelection({});
       break;
-    default: return;
+    default:
+      return;
   }
   key = 0;
 }

@@ -52,5 +52,6 @@ class TEdit : public TControl {
   std::size_t anchor_ = 0;  // the other end of the selection; == caret_ when nothing is selected
   int maxLength_ = 0;
   int scroll_ = 0;
-  char16_t pendingHigh_ = 0;  // first half of a typed character beyond the 16-bit range  // pixels of text hidden at the left so the caret stays in view
+  char16_t pendingHigh_ = 0;  // first half of a typed character beyond the 16-bit range  // pixels
+                              // of text hidden at the left so the caret stays in view
 };

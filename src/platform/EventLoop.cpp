@@ -118,7 +118,8 @@ bool EventLoop::FireNextDueTimer(std::int64_t nowMs) {
   auto& timers = state_->timers;
   auto next = timers.end();
   for (auto it = timers.begin(); it != timers.end(); ++it)
-    if (it->second.deadline <= nowMs && (next == timers.end() || it->second.deadline < next->second.deadline))
+    if (it->second.deadline <= nowMs &&
+        (next == timers.end() || it->second.deadline < next->second.deadline))
       next = it;
   if (next == timers.end()) return false;
   State::Fire(next->second, nowMs);
@@ -130,7 +131,8 @@ bool EventLoop::FireNextDueTimer(std::int64_t nowMs) {
 void EventLoop::WatchFd(int fd, Closure onReadable, std::function<bool()> hasBuffered) {
   assert(IsMainThread());
   UnwatchFd(fd);
-  state_->watches.push_back({fd, std::make_shared<Closure>(std::move(onReadable)), std::move(hasBuffered)});
+  state_->watches.push_back(
+      {fd, std::make_shared<Closure>(std::move(onReadable)), std::move(hasBuffered)});
 }
 
 void EventLoop::UnwatchFd(int fd) {
@@ -184,7 +186,8 @@ void EventLoop::ProcessPending() {
     auto watches = s.watches;
     for (std::size_t i = 0; i < watches.size(); ++i) {
       const bool readable = (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-      if (readable || (watches[i].hasBuffered && watches[i].hasBuffered())) (*watches[i].onReadable)();
+      if (readable || (watches[i].hasBuffered && watches[i].hasBuffered()))
+        (*watches[i].onReadable)();
     }
   }
 
@@ -203,7 +206,8 @@ void EventLoop::ProcessPending() {
     } catch (...) {
       // The error goes to whoever runs the loop; the closures behind it still run later.
       std::lock_guard lock(s.postedMutex);
-      s.posted.insert(s.posted.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+      s.posted.insert(s.posted.begin(), std::make_move_iterator(batch.begin()),
+                      std::make_move_iterator(batch.end()));
       throw;
     }
   }
@@ -216,7 +220,8 @@ void EventLoop::ProcessPending() {
       if (timer.deadline <= now) due.push_back(id);
     for (TimerId id : due) {
       auto it = s.timers.find(id);
-      if (it != s.timers.end()) State::Fire(it->second, now);  // else removed by an earlier callback
+      if (it != s.timers.end())
+        State::Fire(it->second, now);  // else removed by an earlier callback
     }
   }
 }
@@ -232,7 +237,9 @@ void EventLoop::Quit() {
   Wake();
 }
 
-void EventLoop::SetModalDriver(std::function<bool()> driver) { state_->modalDriver = std::move(driver); }
+void EventLoop::SetModalDriver(std::function<bool()> driver) {
+  state_->modalDriver = std::move(driver);
+}
 
 bool EventLoop::RunUntil(const std::function<bool()>& done) {
   assert(IsMainThread());

@@ -70,7 +70,7 @@ struct FontEngine::Impl {
   std::unordered_map<std::string, std::unique_ptr<LoadedFace>> openFaces;  // by file and style
   std::unordered_map<std::string, const LoadedFace*> matches;              // by family and style
   std::unordered_map<std::string, std::unique_ptr<SizedFont>> sizes;
-  std::unordered_map<std::string, const LoadedFace*> fallbacks;            // by code point
+  std::unordered_map<std::string, const LoadedFace*> fallbacks;  // by code point
 };
 
 FontEngine& FontEngine::Shared() {
@@ -91,7 +91,8 @@ SizedFont& FontEngine::Find(const std::string& family, bool bold, bool italic, i
   key += std::to_string(height);
   auto found = impl_->sizes.find(key);
   if (found != impl_->sizes.end()) return *found->second;
-  auto sized = std::make_unique<SizedFont>(*this, Match(family, bold, italic), family, height, bold, italic);
+  auto sized =
+      std::make_unique<SizedFont>(*this, Match(family, bold, italic), family, height, bold, italic);
   return *impl_->sizes.emplace(std::move(key), std::move(sized)).first->second;
 }
 
@@ -129,12 +130,14 @@ const LoadedFace* FontEngine::Open(const std::string& file, int index, bool bold
   if (!impl_->library) return nullptr;
   const bool embolden = boldWanted && weight < FC_WEIGHT_DEMIBOLD;
   const bool oblique = italicWanted && slant == FC_SLANT_ROMAN;
-  std::string key = file + "|" + std::to_string(index) + (embolden ? "|b" : "|-") + (oblique ? "i" : "-");
+  std::string key =
+      file + "|" + std::to_string(index) + (embolden ? "|b" : "|-") + (oblique ? "i" : "-");
   auto found = impl_->openFaces.find(key);
   if (found != impl_->openFaces.end()) return found->second.get();
 
   auto loaded = std::make_unique<LoadedFace>();
-  if (FT_New_Face(impl_->library, file.c_str(), index, &loaded->face) != 0 || !FT_IS_SCALABLE(loaded->face)) {
+  if (FT_New_Face(impl_->library, file.c_str(), index, &loaded->face) != 0 ||
+      !FT_IS_SCALABLE(loaded->face)) {
     if (loaded->face) FT_Done_Face(loaded->face);
     impl_->openFaces.emplace(std::move(key), nullptr);
     return nullptr;
@@ -178,7 +181,8 @@ const LoadedFace* FontEngine::FallbackFor(const std::string& family, char32_t co
       FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
       FcPatternGetInteger(candidate, FC_WEIGHT, 0, &weight);
       FcPatternGetInteger(candidate, FC_SLANT, 0, &slant);
-      const LoadedFace* face = Open(reinterpret_cast<const char*>(file), index, bold, italic, weight, slant);
+      const LoadedFace* face =
+          Open(reinterpret_cast<const char*>(file), index, bold, italic, weight, slant);
       if (face && FT_Get_Char_Index(face->face, codePoint) != 0) result = face;
     }
     FcFontSetDestroy(candidates);
@@ -193,7 +197,11 @@ const LoadedFace* FontEngine::FallbackFor(const std::string& family, char32_t co
 
 SizedFont::SizedFont(FontEngine& engine, const LoadedFace* face, std::string family, int height,
                      bool bold, bool italic)
-    : engine_(engine), face_(face), family_(std::move(family)), bold_(bold), italic_(italic),
+    : engine_(engine),
+      face_(face),
+      family_(std::move(family)),
+      bold_(bold),
+      italic_(italic),
       latin_(256) {
   if (!face_) {
     // Nothing to draw with: keep the cell size so layout still works.
@@ -215,12 +223,15 @@ SizedFont::SizedFont(FontEngine& engine, const LoadedFace* face, std::string fam
 
   metrics_.emHeight = charSize_ / 64.0;
   metrics_.ascent = static_cast<int>(std::lround(face_->unitsAscent * scale));
-  metrics_.descent = height > 0 && em < kMaxEm ? height - metrics_.ascent
-                                               : static_cast<int>(std::lround(face_->unitsDescent * scale));
+  metrics_.descent = height > 0 && em < kMaxEm
+                         ? height - metrics_.ascent
+                         : static_cast<int>(std::lround(face_->unitsDescent * scale));
   metrics_.lineHeight = metrics_.ascent + metrics_.descent;
-  metrics_.lineThickness = std::max(1, static_cast<int>(std::lround(face_->face->underline_thickness * scale)));
-  metrics_.underlineOffset = std::max(1, static_cast<int>(std::lround(-face_->face->underline_position * scale)) -
-                                             metrics_.lineThickness / 2);
+  metrics_.lineThickness =
+      std::max(1, static_cast<int>(std::lround(face_->face->underline_thickness * scale)));
+  metrics_.underlineOffset =
+      std::max(1, static_cast<int>(std::lround(-face_->face->underline_position * scale)) -
+                      metrics_.lineThickness / 2);
   metrics_.strikeoutOffset = face_->unitsStrikeout > 0
                                  ? static_cast<int>(std::lround(face_->unitsStrikeout * scale))
                                  : metrics_.ascent / 3;

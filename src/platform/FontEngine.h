@@ -23,10 +23,10 @@ struct Glyph {
 };
 
 struct FontMetrics {
-  int ascent = 0;        // pixels above the baseline
-  int descent = 0;       // pixels below it
-  int lineHeight = 0;    // ascent + descent: the cell height
-  double emHeight = 0;   // pixels per em, as FreeType scales the face
+  int ascent = 0;       // pixels above the baseline
+  int descent = 0;      // pixels below it
+  int lineHeight = 0;   // ascent + descent: the cell height
+  double emHeight = 0;  // pixels per em, as FreeType scales the face
   int averageCharWidth = 0;
   int underlineOffset = 0;  // rows below the baseline where an underline starts
   int strikeoutOffset = 0;  // rows above the baseline where a strike-out line starts
@@ -69,11 +69,13 @@ class FontEngine {
   // FreeType is not thread-safe: hold this while using the engine or any SizedFont from it.
   std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
 
-  // `height` follows the font convention: negative = em height, positive = cell height, 0 = default.
+  // `height` follows the font convention: negative = em height, positive = cell height, 0 =
+  // default.
   SizedFont& Find(const std::string& family, bool bold, bool italic, int height);
 
   // A face that has `codePoint`, preferring `family` and the style; null when none has it.
-  const LoadedFace* FallbackFor(const std::string& family, char32_t codePoint, bool bold, bool italic);
+  const LoadedFace* FallbackFor(const std::string& family, char32_t codePoint, bool bold,
+                                bool italic);
 
   FontEngine(const FontEngine&) = delete;
   FontEngine& operator=(const FontEngine&) = delete;

@@ -85,8 +85,9 @@ LANGID LangIdFromLocaleName(std::string_view localeName) {
   const std::string_view base = localeName.substr(0, localeName.find_first_of(".@"));
   const std::size_t underscore = base.find('_');
   const std::string language = LowerAscii(base.substr(0, underscore));
-  const std::string territory =
-      underscore == std::string_view::npos ? std::string() : UpperAscii(base.substr(underscore + 1));
+  const std::string territory = underscore == std::string_view::npos
+                                    ? std::string()
+                                    : UpperAscii(base.substr(underscore + 1));
 
   if (!territory.empty()) {
     const std::string key = language + "_" + territory;

@@ -63,7 +63,8 @@ class MessageBoxForm : public TForm {
     const int textHeight = std::max(measured.Height(), canvas.TextHeight(u"Xg"));
     const int height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
     textRect_ = Rect(kMargin, kMargin, width - kMargin, kMargin + textHeight);
-    button_ = Bounds((width - kButtonWidth) / 2, height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
+    button_ = Bounds((width - kButtonWidth) / 2, height - kMargin - kButtonHeight, kButtonWidth,
+                     kButtonHeight);
     SetBounds((Screen->Width() - width) / 2, (Screen->Height() - height) / 2, width, height);
   }
 
@@ -101,7 +102,8 @@ void ShowMessageBox(const UnicodeString& caption, const UnicodeString& text) {
   }
   if (WindowBackend::IsHeadless()) {
     // Nobody could close it: say it on stderr and go on.
-    std::fprintf(stderr, "message box: %s|%s\n", Utf16ToUtf8(caption).c_str(), Utf16ToUtf8(text).c_str());
+    std::fprintf(stderr, "message box: %s|%s\n", Utf16ToUtf8(caption).c_str(),
+                 Utf16ToUtf8(text).c_str());
     return;
   }
   MessageBoxForm box(caption, text);

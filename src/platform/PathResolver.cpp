@@ -54,7 +54,7 @@ class FolderListings {
   // listed or is not a folder.
   std::optional<std::string> Match(const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path listed = folder.empty() ? "." : folder;
-    struct stat info{};
+    struct stat info {};
     if (::stat(listed.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
     const FolderStamp stamp{static_cast<unsigned long long>(info.st_dev),
                             static_cast<unsigned long long>(info.st_ino), Nanoseconds(info.st_mtim),
@@ -86,7 +86,8 @@ class FolderListings {
     return Nanoseconds(now) - Nanoseconds(info.st_mtim) < 2'000'000'000LL;
   }
 
-  static std::optional<Listing> Read(const std::filesystem::path& folder, const FolderStamp& stamp) {
+  static std::optional<Listing> Read(const std::filesystem::path& folder,
+                                     const FolderStamp& stamp) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) return std::nullopt;
@@ -116,7 +117,6 @@ class FolderListings {
   }
 };
 
-
 // The path as the component walk below writes it when every component matches exactly: "\\" as
 // "/", empty and "." components dropped.
 std::filesystem::path Normalized(const std::string& text) {
@@ -144,7 +144,7 @@ std::filesystem::path ResolvePath(std::string_view path) {
   // Most names are written as the files are: when the whole path exists as written, every
   // component matched exactly, and that is the answer without walking the folders.
   std::filesystem::path exact = Normalized(text);
-  struct stat info{};
+  struct stat info {};
   if (!exact.empty() && ::lstat(exact.c_str(), &info) == 0) return exact;
   std::filesystem::path result;
   std::size_t start = 0;
@@ -170,6 +170,8 @@ std::filesystem::path ResolvePath(std::string_view path) {
   return result;
 }
 
-std::filesystem::path ResolvePath(std::u16string_view path) { return ResolvePath(Utf16ToUtf8(path)); }
+std::filesystem::path ResolvePath(std::u16string_view path) {
+  return ResolvePath(Utf16ToUtf8(path));
+}
 
 }  // namespace platform

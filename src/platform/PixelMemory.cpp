@@ -43,7 +43,8 @@ PixelMemory AllocatePixelMemory(std::size_t size, bool zeroed) {
   if (size == 0) size = 1;
   if (size >= kOwnMappingFrom) {
     const std::size_t mapped = RoundUp(size, kHugePage);
-    if (std::uint8_t* bytes = MapAligned(mapped)) return PixelMemory(bytes, PixelMemoryRelease{mapped});
+    if (std::uint8_t* bytes = MapAligned(mapped))
+      return PixelMemory(bytes, PixelMemoryRelease{mapped});
   }
   void* bytes = zeroed ? std::calloc(size, 1) : std::malloc(size);
   if (bytes == nullptr) throw std::bad_alloc();

@@ -65,7 +65,8 @@ void ReadFromMemory(png_structp png, png_bytep into, png_size_t length) {
 }
 
 bool DecodeBgra(ReadState& state) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.error, RecordError, IgnoreWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.error, RecordError, IgnoreWarning);
   if (!png) {
     state.error = "out of memory";
     return false;
@@ -95,7 +96,8 @@ bool DecodeBgra(ReadState& state) {
   if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
   if (bitDepth == 16) png_set_scale_16(png);
-  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+    png_set_gray_to_rgb(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // no effect when the image has alpha
   png_set_bgr(png);
   png_set_interlace_handling(png);
@@ -145,7 +147,8 @@ void OpaqueRgb(const std::uint8_t* from, int width, int bpp, std::uint8_t* to) {
 }
 
 bool EncodeRows(WriteState& state) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state.error, RecordError, IgnoreWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &state.error, RecordError, IgnoreWarning);
   if (!png) {
     state.error = "out of memory";
     return false;
@@ -203,14 +206,16 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& data, std::st
 
 std::uint32_t BigEndian32(const std::string& data, std::size_t at) {
   const auto* b = reinterpret_cast<const unsigned char*>(data.data() + at);
-  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+         b[3];
 }
 
 // Everything that can be checked without decompressing, as strictly as the decoder would: the
 // signature, a sound header within the size limits, every chunk whole, the CRC of every critical
 // chunk, and image data. A file cut short or with a damaged byte in its image fails here; only a
 // forged image stream gets past.
-bool CheckStructure(const std::string& data, png_uint_32& width, png_uint_32& height, std::string& why) {
+bool CheckStructure(const std::string& data, png_uint_32& width, png_uint_32& height,
+                    std::string& why) {
   if (data.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) != 0) {
     why = "not a PNG file";
     return false;
@@ -225,7 +230,8 @@ bool CheckStructure(const std::string& data, png_uint_32& width, png_uint_32& he
   while (at < data.size()) {
     if (data.size() - at < 12) return damaged("the file ends early");
     const std::uint32_t length = BigEndian32(data, at);
-    if (length > 0x7fffffffu || data.size() - at - 12 < length) return damaged("the file ends early");
+    if (length > 0x7fffffffu || data.size() - at - 12 < length)
+      return damaged("the file ends early");
     const std::string type = data.substr(at + 4, 4);
     const bool critical = (type[0] & 0x20) == 0;  // upper-case first letter
     const auto* typeAndData = reinterpret_cast<const Bytef*>(data.data() + at + 4);
@@ -238,9 +244,10 @@ bool CheckStructure(const std::string& data, png_uint_32& width, png_uint_32& he
       height = BigEndian32(data, at + 12);
       const unsigned depth = static_cast<unsigned char>(data[at + 16]);
       const unsigned colour = static_cast<unsigned char>(data[at + 17]);
-      const bool depthFits = (colour == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) ||
-                             (colour == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8)) ||
-                             ((colour == 2 || colour == 4 || colour == 6) && (depth == 8 || depth == 16));
+      const bool depthFits =
+          (colour == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) ||
+          (colour == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8)) ||
+          ((colour == 2 || colour == 4 || colour == 6) && (depth == 8 || depth == 16));
       if (width == 0 || height == 0 || !depthFits || data[at + 18] != 0 || data[at + 19] != 0 ||
           static_cast<unsigned char>(data[at + 20]) > 1) {
         return damaged("invalid image header");
@@ -260,8 +267,8 @@ bool CheckStructure(const std::string& data, png_uint_32& width, png_uint_32& he
 }
 
 // Decodes a whole file's bytes into premultiplied BGRA rows; nullptr and `why` on failure.
-PixelMemory DecodePremultiplied(const std::string& data, png_uint_32& width,
-                                                     png_uint_32& height, std::string& why) {
+PixelMemory DecodePremultiplied(const std::string& data, png_uint_32& width, png_uint_32& height,
+                                std::string& why) {
   ReadState state;
   state.data = &data;
   if (!DecodeBgra(state)) {
@@ -333,7 +340,8 @@ PngResult SavePng(const std::filesystem::path& file, const TBitmap& source) {
 
   std::string temporary = file.string() + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return Failure(file, std::string("cannot create a temporary file: ") + std::strerror(errno));
+  if (fd < 0)
+    return Failure(file, std::string("cannot create a temporary file: ") + std::strerror(errno));
   ::fchmod(fd, 0644);
   FileHandle handle(::fdopen(fd, "wb"));
   if (!handle) {

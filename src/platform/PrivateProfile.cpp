@@ -34,8 +34,7 @@ std::string_view Unquote(std::string_view value) {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -92,8 +91,8 @@ ProfileDocument ProfileDocument::Parse(std::string_view text) {
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
-      const std::string_view name =
-          Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+      const std::string_view name = Trim(
+          line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
       document.sections_.push_back(Section{std::string(name), {}});
       current = &document.sections_.back();
       continue;
@@ -147,14 +146,15 @@ std::vector<std::string> ProfileDocument::KeyNames(std::string_view section) con
 }
 
 std::uint32_t GetPrivateProfileStringA(const char* section, const char* key,
-                                       const char* defaultValue, char* buffer,
-                                       std::uint32_t size, const char* fileName) {
+                                       const char* defaultValue, char* buffer, std::uint32_t size,
+                                       const char* fileName) {
   if (buffer == nullptr) return 0;
   const ProfileDocument document =
       ProfileDocument::Load(ResolvePath(std::string_view(fileName != nullptr ? fileName : "")));
   if (section == nullptr) return CopyList(document.SectionNames(), buffer, size);
   if (key == nullptr) return CopyList(document.KeyNames(section), buffer, size);
-  if (const std::string* value = document.Find(section, key)) return CopyValue(*value, buffer, size);
+  if (const std::string* value = document.Find(section, key))
+    return CopyValue(*value, buffer, size);
   return CopyValue(TrimRight(defaultValue != nullptr ? defaultValue : ""), buffer, size);
 }
 

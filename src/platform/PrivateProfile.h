@@ -48,7 +48,7 @@ class ProfileDocument {
 // (size - 2 for a list) are copied, terminated, and that count returned: callers that see it
 // know to retry with a bigger buffer. `fileName` may use backslashes and any letter case.
 std::uint32_t GetPrivateProfileStringA(const char* section, const char* key,
-                                       const char* defaultValue, char* buffer,
-                                       std::uint32_t size, const char* fileName);
+                                       const char* defaultValue, char* buffer, std::uint32_t size,
+                                       const char* fileName);
 
 }  // namespace platform

@@ -83,12 +83,23 @@ std::string Quote(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
@@ -110,12 +121,23 @@ std::optional<std::string> Unquote(std::string_view& text) {
     }
     if (++i == text.size()) return std::nullopt;
     switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      default: return std::nullopt;
+      case '\\':
+        out += '\\';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return std::nullopt;
@@ -287,9 +309,12 @@ bool SaveStore(const std::filesystem::path& file, const Store& store, std::strin
 
 std::string RootName(HKEY root) {
   switch (root) {
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    default: return {};
+    case HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    case HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    default:
+      return {};
   }
 }
 
@@ -337,8 +362,8 @@ std::string TRegistry::FullKey(const UnicodeString& key) const {
   if (root.empty()) return {};
   const std::string text = Utf16ToUtf8(key);
   const bool relative = !text.empty() && text.front() != '\\' && !openKey_.empty();
-  const std::optional<std::string> path = NormaliseKey(relative ? openKey_ + "\\" + text
-                                                                : root + "\\" + text);
+  const std::optional<std::string> path =
+      NormaliseKey(relative ? openKey_ + "\\" + text : root + "\\" + text);
   return path.value_or(std::string());
 }
 
@@ -425,8 +450,8 @@ bool TRegistry::WriteString(const UnicodeString& name, const UnicodeString& valu
 }
 
 bool TRegistry::WriteInteger(const UnicodeString& name, int value) {
-  return ChangeValue(name,
-                     StoredValue{StoredValue::Type::Integer, {}, static_cast<std::uint32_t>(value)});
+  return ChangeValue(
+      name, StoredValue{StoredValue::Type::Integer, {}, static_cast<std::uint32_t>(value)});
 }
 
 bool TRegistry::DeleteValue(const UnicodeString& name) {
@@ -448,8 +473,8 @@ bool TRegistry::ChangeValue(const UnicodeString& name, const std::optional<Store
     std::error_code ec;
     std::filesystem::rename(storeFile_, kept, ec);
     if (ec) {
-      Complain("registry: cannot keep the damaged store as " + kept.string() + ": " +
-               ec.message() + "; nothing written");
+      Complain("registry: cannot keep the damaged store as " + kept.string() + ": " + ec.message() +
+               "; nothing written");
       return false;
     }
   }

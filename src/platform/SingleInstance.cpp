@@ -94,7 +94,8 @@ std::string PrepareFolder(const std::filesystem::path& folder) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     return "cannot create " + folder.string() + ": " + std::strerror(errno);
   struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) return "cannot examine " + folder.string() + ": " + std::strerror(errno);
+  if (lstat(folder.c_str(), &info) != 0)
+    return "cannot examine " + folder.string() + ": " + std::strerror(errno);
   if (!S_ISDIR(info.st_mode)) return folder.string() + " is not a folder";
   if (info.st_uid != geteuid()) return folder.string() + " belongs to another user";
   if ((info.st_mode & 077) != 0 && folder.string().starts_with("/tmp/"))
@@ -114,7 +115,8 @@ bool FillSocketAddress(const std::filesystem::path& path, sockaddr_un& address) 
 std::optional<uid_t> PeerUid(int fd) {
   ucred credentials{};
   socklen_t size = sizeof credentials;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+      size != sizeof credentials)
     return std::nullopt;
   return credentials.uid;
 }
@@ -131,7 +133,8 @@ std::optional<InstanceMessage> ReadMessage(int fd) {
     if (n <= 0) break;
     received += static_cast<std::size_t>(n);
   }
-  if (received == kInstanceMessageSize && recv(fd, buffer.data() + received, 1, MSG_DONTWAIT) == 1) ++received;
+  if (received == kInstanceMessageSize && recv(fd, buffer.data() + received, 1, MSG_DONTWAIT) == 1)
+    ++received;
   return DecodeInstanceMessage(std::span(buffer.data(), received));
 }
 
@@ -139,7 +142,8 @@ std::optional<InstanceMessage> ReadMessage(int fd) {
 
 // --- SingleInstance
 
-SingleInstance::SingleInstance(std::string name) : SingleInstance(std::move(name), DefaultFolder()) {}
+SingleInstance::SingleInstance(std::string name)
+    : SingleInstance(std::move(name), DefaultFolder()) {}
 
 SingleInstance::SingleInstance(std::string name, std::filesystem::path folder)
     : name_(std::move(name)), folder_(std::move(folder)) {}
@@ -185,8 +189,9 @@ SingleInstance::Outcome SingleInstance::Acquire() {
   unlink(SocketPath().c_str());
   FileDescriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   const mode_t oldMask = umask(077);
-  const bool bound = listener.get() >= 0 &&
-                     bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool bound =
+      listener.get() >= 0 &&
+      bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   umask(oldMask);
   if (!bound || listen(listener.get(), 8) != 0) {
     error_ = "cannot listen on " + SocketPath().string() + ": " + std::strerror(errno);
@@ -203,9 +208,11 @@ bool SingleInstance::SendToRunning(const InstanceMessage& message, int timeoutMs
   if (!FillSocketAddress(SocketPath(), address)) return false;
   FileDescriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (connection.get() < 0) return false;
-  if (connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+  if (connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return false;
   const auto bytes = EncodeInstanceMessage(message);
-  if (send(connection.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+  if (send(connection.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(bytes.size()))
     return false;
   // The running instance answers one byte once its main form has handled the message.
   pollfd answer{connection.get(), POLLIN, 0};
@@ -214,7 +221,9 @@ bool SingleInstance::SendToRunning(const InstanceMessage& message, int timeoutMs
   return recv(connection.get(), &ack, 1, 0) == 1;
 }
 
-void SingleInstance::SetHandler(std::function<void(const InstanceMessage&)> deliver) { deliver_ = std::move(deliver); }
+void SingleInstance::SetHandler(std::function<void(const InstanceMessage&)> deliver) {
+  deliver_ = std::move(deliver);
+}
 
 void SingleInstance::OnConnection() {
   for (;;) {
@@ -246,7 +255,8 @@ void SingleInstance::Deliver(const InstanceMessage& message) {
     deliver_(message);
     return;
   }
-  if (TForm* form = Application->MainForm()) form->HandleMessage(message.Message, message.WParam, message.LParam);
+  if (TForm* form = Application->MainForm())
+    form->HandleMessage(message.Message, message.WParam, message.LParam);
 }
 
 }  // namespace platform

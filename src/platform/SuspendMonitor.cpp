@@ -15,12 +15,15 @@ std::int64_t ClockMs(clockid_t clock) {
 }
 
 void TellMainForm() {
-  if (TForm* form = Application->MainForm()) form->HandleMessage(WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+  if (TForm* form = Application->MainForm())
+    form->HandleMessage(WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
 }
 
 }  // namespace
 
-std::int64_t SuspendMonitor::SystemSuspendedMs() { return ClockMs(CLOCK_BOOTTIME) - ClockMs(CLOCK_MONOTONIC); }
+std::int64_t SuspendMonitor::SystemSuspendedMs() {
+  return ClockMs(CLOCK_BOOTTIME) - ClockMs(CLOCK_MONOTONIC);
+}
 
 SuspendMonitor::SuspendMonitor(Notify notify, SuspendedMsReader reader, unsigned checkIntervalMs,
                                std::int64_t thresholdMs)

@@ -39,8 +39,10 @@ std::uint64_t NextVersion() {
 class TBitmap::PixelBlock {
  public:
   enum class Fill { kZero, kUninitialized };
-  PixelBlock(std::size_t size, Fill fill) : size_(size), bytes_(platform::AllocatePixelMemory(size, fill == Fill::kZero)) {}
-  PixelBlock(std::size_t size, platform::PixelMemory bytes) : size_(size), bytes_(std::move(bytes)) {}
+  PixelBlock(std::size_t size, Fill fill)
+      : size_(size), bytes_(platform::AllocatePixelMemory(size, fill == Fill::kZero)) {}
+  PixelBlock(std::size_t size, platform::PixelMemory bytes)
+      : size_(size), bytes_(std::move(bytes)) {}
   PixelBlock(std::size_t size, PixelDecoder decode) : size_(size), decode_(std::move(decode)) {}
 
   std::size_t Size() const { return size_; }
@@ -51,7 +53,8 @@ class TBitmap::PixelBlock {
   void DecodeAhead() {
     if (bytes_ != nullptr || !decode_) return;
     // Shared, as a decoder must be copyable; the future waits for the thread when it goes.
-    auto decoding = std::make_shared<std::future<platform::PixelMemory>>(std::async(std::launch::async, std::move(decode_)));
+    auto decoding = std::make_shared<std::future<platform::PixelMemory>>(
+        std::async(std::launch::async, std::move(decode_)));
     decode_ = [decoding] { return decoding->get(); };
   }
   std::uint8_t* Bytes() const {
@@ -99,7 +102,8 @@ void TBitmap::SetSize(int width, int height) {
   if (height < 0) height = 0;
   if (width == width_ && height == height_) return;
 
-  std::shared_ptr<PixelBlock> resized = NewBlock(PixelBytes(width, height, format_), PixelBlock::Fill::kZero);
+  std::shared_ptr<PixelBlock> resized =
+      NewBlock(PixelBytes(width, height, format_), PixelBlock::Fill::kZero);
   const int bpp = BytesPerPixel();
   const int keptRowBytes = std::min(width, width_) * bpp;
   const int keptRows = std::min(height, height_);
@@ -118,11 +122,13 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   const int oldBpp = BytesPerPixel();
   const int newBpp = BytesPerPixelOf(format);
   if (oldBpp != newBpp) {
-    std::shared_ptr<PixelBlock> converted = NewBlock(PixelBytes(width_, height_, format), PixelBlock::Fill::kZero);
+    std::shared_ptr<PixelBlock> converted =
+        NewBlock(PixelBytes(width_, height_, format), PixelBlock::Fill::kZero);
     const std::size_t count = static_cast<std::size_t>(width_) * height_;
     const std::uint8_t* from = Bytes();
     std::uint8_t* to = count == 0 ? nullptr : converted->Bytes();
-    // Only blue, green and red travel; a new alpha channel starts at 0 as the desktop API leaves it.
+    // Only blue, green and red travel; a new alpha channel starts at 0 as the desktop API leaves
+    // it.
     for (std::size_t i = 0; i < count; ++i, from += oldBpp, to += newBpp) {
       to[0] = from[0];
       to[1] = from[1];

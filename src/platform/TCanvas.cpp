@@ -32,7 +32,8 @@ class PenStamp {
   int Width() const { return width_; }
   void operator()(int x, int y) const {
     const int left = x - width_ / 2, top = y - width_ / 2;
-    for (int row = top; row < top + width_; ++row) surface_.FillSpan(row, left, left + width_, color_);
+    for (int row = top; row < top + width_; ++row)
+      surface_.FillSpan(row, left, left + width_, color_);
   }
   // The box a path may come from and still leave ink inside the surface.
   TRect Reach() const {
@@ -65,7 +66,8 @@ void TCanvas::Rectangle(const TRect& rect) {
   const TRect r = platform::OffsetRect(Normalized(rect), origin_);
   if (pen_.Style == psClear) {
     // Without a pen the desktop call leaves out the right and bottom edge.
-    if (brush_.Style == bsSolid) surface.FillRect(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}, brush_.Color);
+    if (brush_.Style == bsSolid)
+      surface.FillRect(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}, brush_.Color);
     return;
   }
   const int w = std::max(1, pen_.Width);

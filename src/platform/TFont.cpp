@@ -43,8 +43,8 @@ void TFont::SetStyle(TFontStyles style) {
 
 void TFont::Assign(const TFont& other) {
   if (&other == this) return;
-  const bool differs = name_ != other.name_ || height_ != other.height_ ||
-                       color_ != other.color_ || !(style_ == other.style_);
+  const bool differs = name_ != other.name_ || height_ != other.height_ || color_ != other.color_ ||
+                       !(style_ == other.style_);
   CopyValues(other);
   if (differs) Changed();
 }

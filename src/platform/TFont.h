@@ -15,8 +15,14 @@ class TFontStyles {
     for (auto s : styles) *this << s;
   }
   bool Contains(TFontStyle s) const { return (bits_ & (1u << s)) != 0; }
-  TFontStyles& operator<<(TFontStyle s) { bits_ |= static_cast<std::uint8_t>(1u << s); return *this; }
-  TFontStyles& operator>>(TFontStyle s) { bits_ &= static_cast<std::uint8_t>(~(1u << s)); return *this; }
+  TFontStyles& operator<<(TFontStyle s) {
+    bits_ |= static_cast<std::uint8_t>(1u << s);
+    return *this;
+  }
+  TFontStyles& operator>>(TFontStyle s) {
+    bits_ &= static_cast<std::uint8_t>(~(1u << s));
+    return *this;
+  }
   friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
 
  private:
@@ -30,7 +36,10 @@ class TFont : public TObject {
  public:
   TFont() = default;
   TFont(const TFont& other) { CopyValues(other); }
-  TFont& operator=(const TFont& other) { Assign(other); return *this; }
+  TFont& operator=(const TFont& other) {
+    Assign(other);
+    return *this;
+  }
 
   const std::string& Name() const { return name_; }
   void SetName(const std::string& name);

@@ -28,7 +28,8 @@ bool PressBlocked(const TForm& form) {
 
 }  // namespace
 
-TForm::TForm() : events_(std::make_unique<FormEvents>(*this)), alive_(std::make_shared<bool>(true)) {}
+TForm::TForm()
+    : events_(std::make_unique<FormEvents>(*this)), alive_(std::make_shared<bool>(true)) {}
 
 TForm::~TForm() {
   FireDestroy();
@@ -114,7 +115,8 @@ int TForm::ShowModal() {
   modalForm = this;
   inModalLoop_ = true;
   Show();
-  const bool answered = EventLoop::Main().RunUntil([this] { return modalResult_ != mrNone || !visible_; });
+  const bool answered =
+      EventLoop::Main().RunUntil([this] { return modalResult_ != mrNone || !visible_; });
   inModalLoop_ = false;
   modalForm = outerModal;
   if (!answered || modalResult_ == mrNone) modalResult_ = mrCancel;
@@ -134,7 +136,8 @@ void TForm::Invalidate() {
 }
 
 TCanvas& TForm::Canvas() {
-  if (!canvasSurface_) canvasSurface_ = std::make_unique<TBitmap>(ClientWidth(), ClientHeight(), pf32bit);
+  if (!canvasSurface_)
+    canvasSurface_ = std::make_unique<TBitmap>(ClientWidth(), ClientHeight(), pf32bit);
   return canvasSurface_->Canvas();
 }
 

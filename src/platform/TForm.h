@@ -41,7 +41,8 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // bsNone: no frame or title bar (every window of this program but the message box).
 enum TFormBorderStyle { bsNone, bsDialog };
 
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseEvent =
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, unsigned short& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char16_t& key)>;
@@ -49,7 +50,7 @@ using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 
 // How UpdateLayeredFrame shows a frame (the layered-window blend settings).
 struct TLayeredFrameSettings {
-  bool UseConstantAlpha = false;    // apply ConstantAlpha
+  bool UseConstantAlpha = false;     // apply ConstantAlpha
   std::uint8_t ConstantAlpha = 255;  // multiplies every pixel's alpha
   bool PerPixelAlpha = false;        // use the frame's own alpha (32-bit frames only)
 };

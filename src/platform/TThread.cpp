@@ -111,7 +111,8 @@ void TThread::WaitFor() {
     lock.unlock();
     loop.ProcessPending();
     lock.lock();
-    state_->finishedChanged.wait_for(lock, std::chrono::milliseconds(10), [this] { return state_->finished; });
+    state_->finishedChanged.wait_for(lock, std::chrono::milliseconds(10),
+                                     [this] { return state_->finished; });
   }
 }
 
@@ -125,6 +126,8 @@ std::exception_ptr TThread::FatalException() const {
   return state_->fatal;
 }
 
-void TThread::Synchronize(const std::function<void()>& closure) { Clock::RunOnMainThreadAndWait(closure); }
+void TThread::Synchronize(const std::function<void()>& closure) {
+  Clock::RunOnMainThreadAndWait(closure);
+}
 
 void TThread::Sleep(int ms) { Clock::Sleep(ms, state_->sleep); }

@@ -11,15 +11,15 @@
 namespace platform {
 
 struct TextLine {
-  std::u32string text;     // what is drawn: prefixes resolved, ellipsis applied, no line breaks
-  int width = 0;           // pixels, tabs expanded
-  int underlined = -1;     // index in `text` of the character a "&" prefix underlines, or -1
+  std::u32string text;  // what is drawn: prefixes resolved, ellipsis applied, no line breaks
+  int width = 0;        // pixels, tabs expanded
+  int underlined = -1;  // index in `text` of the character a "&" prefix underlines, or -1
 };
 
 struct TextLayoutOptions {
-  unsigned format = 0;     // DT_* flags
-  int maxWidth = 0;        // the rectangle's width (wrapping and ellipsis)
-  int tabWidth = 0;        // pixels between tab stops (with DT_EXPANDTABS)
+  unsigned format = 0;  // DT_* flags
+  int maxWidth = 0;     // the rectangle's width (wrapping and ellipsis)
+  int tabWidth = 0;     // pixels between tab stops (with DT_EXPANDTABS)
 };
 
 class TextLayout {

@@ -48,7 +48,9 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left, top, right, bottom}; }
+inline TRect Rect(int left, int top, int right, int bottom) {
+  return TRect{left, top, right, bottom};
+}
 inline TRect Bounds(int left, int top, int width, int height) {
   return TRect{left, top, left + width, top + height};
 }
@@ -65,8 +67,14 @@ class TShiftState {
     for (auto e : elements) *this << e;
   }
   bool Contains(TShiftStateElement e) const { return (bits_ & Bit(e)) != 0; }
-  TShiftState& operator<<(TShiftStateElement e) { bits_ |= Bit(e); return *this; }
-  TShiftState& operator>>(TShiftStateElement e) { bits_ &= ~Bit(e); return *this; }
+  TShiftState& operator<<(TShiftStateElement e) {
+    bits_ |= Bit(e);
+    return *this;
+  }
+  TShiftState& operator>>(TShiftStateElement e) {
+    bits_ &= ~Bit(e);
+    return *this;
+  }
   bool Empty() const { return bits_ == 0; }
   friend bool operator==(const TShiftState&, const TShiftState&) = default;
 

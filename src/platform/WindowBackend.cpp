@@ -53,7 +53,8 @@ bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int width, int&
 
 }  // namespace
 
-PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how, TBitmap& shown) {
+PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how,
+                                     TBitmap& shown) {
   PresentedChange change;
   if (shown.PixelFormat() != pf32bit) shown.SetPixelFormat(pf32bit);
   if (shown.Width() != frame.Width() || shown.Height() != frame.Height()) {
@@ -83,8 +84,8 @@ PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentati
     }
     int first = 0, last = 0;
     bool alphaDiffers = false;
-    if (!DifferingSpan(wanted, static_cast<const TBitmap&>(shown).ScanLine(row), frame.Width(), first, last,
-                       alphaDiffers))
+    if (!DifferingSpan(wanted, static_cast<const TBitmap&>(shown).ScanLine(row), frame.Width(),
+                       first, last, alphaDiffers))
       continue;
     std::memcpy(shown.ScanLine(row), wanted, static_cast<std::size_t>(frame.Width()) * 4);
     left = std::min(left, first);
@@ -113,7 +114,8 @@ WindowBackend& WindowBackend::Instance() {
     std::unique_ptr<WindowBackend> made;
     if (!IsHeadless()) {
       made = MakeX11Backend();
-      if (!made) std::fprintf(stderr, "kelvane: cannot open the X display; running without windows\n");
+      if (!made)
+        std::fprintf(stderr, "kelvane: cannot open the X display; running without windows\n");
     }
     if (made) {
       choice = Choice::X11;

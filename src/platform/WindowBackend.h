@@ -37,8 +37,8 @@ class FormEvents {
 
 // How a frame is shown (settled by TForm from TLayeredFrameSettings).
 struct FramePresentation {
-  bool PerPixelAlpha = false;         // the frame's alpha shapes and blends the window
-  std::uint8_t ConstantAlpha = 255;   // multiplies the alpha
+  bool PerPixelAlpha = false;        // the frame's alpha shapes and blends the window
+  std::uint8_t ConstantAlpha = 255;  // multiplies the alpha
 };
 
 // Which part of the shown frame a new frame changed, so a back-end sends only that.
@@ -51,7 +51,8 @@ struct PresentedChange {
 // What the screen shows for `frame`: a pf32bit, premultiplied copy with the alpha applied as
 // `how` asks (no per-pixel alpha: opaque; ConstantAlpha scales every channel). `shown` keeps its
 // pixel buffer when the size stays, so a frame a paint costs no allocation.
-PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how, TBitmap& shown);
+PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how,
+                                     TBitmap& shown);
 
 class NativeWindow {
  public:

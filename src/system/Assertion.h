@@ -10,7 +10,8 @@ namespace kelvane {
 
 // `sourcePath` names the module as the program's messages know it, e.g. "src\\system\\IniAccess".
 #define KELVANE_ASSERT(expression, sourcePath) \
-  ((expression) ? static_cast<void>(0) : ::kelvane::AssertionFailed(#expression, sourcePath, __LINE__))
+  ((expression) ? static_cast<void>(0)         \
+                : ::kelvane::AssertionFailed(#expression, sourcePath, __LINE__))
 
 // As KELVANE_ASSERT, reporting `text` instead of the expression as written (where the check
 // needs a cast that the message should not show).

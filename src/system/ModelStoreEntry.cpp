@@ -25,7 +25,8 @@ std::vector<TPoint> CountedPoints(const std::vector<int>& values, int count) {
   const std::size_t complete = values.size() / 2;
   const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
   std::vector<TPoint> points;
-  for (std::size_t k = 0; k < std::min(wanted, complete); ++k) points.push_back(TPoint{values[2 * k], values[2 * k + 1]});
+  for (std::size_t k = 0; k < std::min(wanted, complete); ++k)
+    points.push_back(TPoint{values[2 * k], values[2 * k + 1]});
   return points;
 }
 

@@ -8,9 +8,12 @@ namespace {
 
 int DigitValue(char16_t c, int radix) {
   int value = -1;
-  if (c >= u'0' && c <= u'9') value = c - u'0';
-  else if (c >= u'a' && c <= u'f') value = c - u'a' + 10;
-  else if (c >= u'A' && c <= u'F') value = c - u'A' + 10;
+  if (c >= u'0' && c <= u'9')
+    value = c - u'0';
+  else if (c >= u'a' && c <= u'f')
+    value = c - u'a' + 10;
+  else if (c >= u'A' && c <= u'F')
+    value = c - u'A' + 10;
   return value < radix ? value : -1;
 }
 
@@ -29,14 +32,16 @@ std::optional<int> TryStrToInt(std::u16string_view text) {
   } else if (i < text.size() && (text[i] == u'x' || text[i] == u'X')) {
     radix = 16;
     ++i;
-  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+  } else if (i + 1 < text.size() && text[i] == u'0' &&
+             (text[i + 1] == u'x' || text[i + 1] == u'X')) {
     radix = 16;
     i += 2;
   }
   if (i == text.size()) return std::nullopt;
 
   // Decimal must fit a signed 32-bit integer; hexadecimal may use all 32 bits ("$FFFFFFFF" = -1).
-  const std::uint64_t limit = radix == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+  const std::uint64_t limit =
+      radix == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
   std::uint64_t magnitude = 0;
   for (; i < text.size(); ++i) {
     const int digit = DigitValue(text[i], radix);

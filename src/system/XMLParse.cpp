@@ -121,6 +121,7 @@ int XMLParse::GetIntegerValue(const UnicodeString& element) const {
 
 std::vector<int> XMLParse::GetIntegerAttributes(const UnicodeString& element) const {
   std::vector<int> values;
-  for (const UnicodeString& text : GetAttributes(element)) values.push_back(ToInteger(text, element));
+  for (const UnicodeString& text : GetAttributes(element))
+    values.push_back(ToInteger(text, element));
   return values;
 }

@@ -125,7 +125,8 @@ TEST_F(DirectorTest, DisabledDirectorDropsPressesHookAndTicks) {
   Start();
   Director& director = form->GetDirector();
   int hookCalls = 0;
-  director.SetMouseDownHook([&](TObject*, TMouseButton, TShiftState, int, int, bool&) { ++hookCalls; });
+  director.SetMouseDownHook(
+      [&](TObject*, TMouseButton, TShiftState, int, int, bool&) { ++hookCalls; });
   director.SkipTicks();
   director.SetEnabled(false);
   const int refreshes = Sensors().RefreshCount();
@@ -142,11 +143,12 @@ TEST_F(DirectorTest, HookThatHandlesThePressKeepsItFromEveryWidget) {
   Director& director = form->GetDirector();
   int hookCalls = 0;
   TPoint firstPress;
-  director.SetMouseDownHook([&](TObject* sender, TMouseButton, TShiftState, int x, int y, bool& handled) {
-    EXPECT_EQ(sender, nullptr);
-    if (hookCalls++ == 0) firstPress = TPoint{x, y};
-    handled = true;
-  });
+  director.SetMouseDownHook(
+      [&](TObject* sender, TMouseButton, TShiftState, int x, int y, bool& handled) {
+        EXPECT_EQ(sender, nullptr);
+        if (hookCalls++ == 0) firstPress = TPoint{x, y};
+        handled = true;
+      });
   Click(kCloseX, kCloseY);
   EXPECT_EQ(hookCalls, 1);
   EXPECT_EQ(firstPress, (TPoint{kCloseX, kCloseY})) << "the hook gets window coordinates";
@@ -279,7 +281,8 @@ TEST_F(DirectorTest, MalformedModelStoreIsShownWithFileAndLineAndTheWindowStillO
   const fs::path folder = CopyOfProgramFolder(world / "program");
   {
     std::ofstream store(folder / "ModelStore.xml", std::ios::trunc);
-    store << "<ModelStore>\n  <Model Name=\"VANTARA VKA R2.0\">\n    <ModelName>VKA R2.0\n</ModelStore>\n";
+    store << "<ModelStore>\n  <Model Name=\"VANTARA VKA R2.0\">\n    <ModelName>VKA "
+             "R2.0\n</ModelStore>\n";
   }
   platform::SetProgramFolder(folder);
 

@@ -50,7 +50,8 @@ std::map<fs::path, std::string> Snapshot(const std::vector<fs::path>& folders) {
     if (fs::is_regular_file(fs::symlink_status(folder))) files[folder] = ReadBytes(folder);
     if (!fs::is_directory(fs::symlink_status(folder))) continue;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      if (entry.is_regular_file() && !entry.is_symlink()) files[entry.path()] = ReadBytes(entry.path());
+      if (entry.is_regular_file() && !entry.is_symlink())
+        files[entry.path()] = ReadBytes(entry.path());
     }
   }
   return files;
@@ -61,14 +62,16 @@ void ReplaceLibrary(const fs::path& library, const fs::path& replacement) {
   fs::copy_file(replacement, library);
 }
 
-void ReplaceWithEmptyLibrary(const fs::path& library) { ReplaceLibrary(library, KELVANE_EMPTY_LIBRARY); }
+void ReplaceWithEmptyLibrary(const fs::path& library) {
+  ReplaceLibrary(library, KELVANE_EMPTY_LIBRARY);
+}
 
 // The first bytes of a real picture: a PNG cut short.
 void CutShort(const fs::path& file) { WriteBytes(file, ReadBytes(file).substr(0, 100)); }
 
 struct Row {
-  Row(const char* name, std::function<void(const RowFolders&)> breakIt, std::vector<std::string> messages,
-      std::string errorNote = "", bool boardKnown = true)
+  Row(const char* name, std::function<void(const RowFolders&)> breakIt,
+      std::vector<std::string> messages, std::string errorNote = "", bool boardKnown = true)
       : name(name),
         breakIt(std::move(breakIt)),
         messages(std::move(messages)),
@@ -100,8 +103,8 @@ class BadInputTest : public ::testing::Test {
     fs::create_directories(folder / "program");
     for (const auto& entry : fs::directory_iterator(KELVANE_BIN_DIR)) {
       const auto name = entry.path().filename();
-      if (name == "resource" || name == "LangFiles" || name == "ModelStore.xml" || name == "AppSetup.ini" ||
-          name.string().starts_with("lib")) {
+      if (name == "resource" || name == "LangFiles" || name == "ModelStore.xml" ||
+          name == "AppSetup.ini" || name.string().starts_with("lib")) {
         fs::copy(entry.path(), folder / "program" / name, fs::copy_options::recursive);
       } else {
         fs::create_symlink(entry.path(), folder / "program" / name);
@@ -110,8 +113,11 @@ class BadInputTest : public ::testing::Test {
     const auto world = kelvane::demo::PrepareDemoWorld("VANTARA VKA R2.0", folder / "world");
     EXPECT_TRUE(world.ok) << world.error;
     RowFolders folders{folder / "program", {}, {}, folder / "registry", folder / "world"};
-    environment = {{"KELVANE_HEADLESS", "1"}, {"KELVANE_REGISTRY", folders.registry.string()},
-                   {"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
+    environment = {{"KELVANE_HEADLESS", "1"},
+                   {"KELVANE_REGISTRY", folders.registry.string()},
+                   {"LANG", "en_US.UTF-8"},
+                   {"LC_ALL", ""},
+                   {"LC_MESSAGES", ""}};
     for (const auto& setting : world.environment) {
       environment.emplace_back(setting.name, setting.value);
       if (setting.name == "KELVANE_STATE_DIR") folders.state = setting.value;
@@ -123,13 +129,15 @@ class BadInputTest : public ::testing::Test {
   static std::string Expand(std::string text, const RowFolders& folders) {
     // The caption of a shown exception is the application's title: the running executable's name.
     const std::string title = fs::read_symlink("/proc/self/exe").filename().string();
-    const std::pair<std::string, std::string> fields[] = {{"{program}", folders.program.string() + "/"},
-                                                          {"{title}", title},
-                                                          {"{state}", folders.state.string()},
-                                                          {"{world}", folders.world.string()},
-                                                          {"{root}", folders.registry.parent_path().string()}};
+    const std::pair<std::string, std::string> fields[] = {
+        {"{program}", folders.program.string() + "/"},
+        {"{title}", title},
+        {"{state}", folders.state.string()},
+        {"{world}", folders.world.string()},
+        {"{root}", folders.registry.parent_path().string()}};
     for (const auto& [field, value] : fields) {
-      for (auto at = text.find(field); at != std::string::npos; at = text.find(field)) text.replace(at, field.size(), value);
+      for (auto at = text.find(field); at != std::string::npos; at = text.find(field))
+        text.replace(at, field.size(), value);
     }
     return text;
   }
@@ -141,58 +149,92 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
   // Both users of the service (the fan control scene and the sensor scene's fan level) create
   // their own manager, so a service that cannot be reached is told twice.
   const std::string kServiceMissing =
-      "{title}|NorvikFanControlService.FanControlManager: cannot load {program}libfancontrolservice.so: "
+      "{title}|NorvikFanControlService.FanControlManager: cannot load "
+      "{program}libfancontrolservice.so: "
       "{program}libfancontrolservice.so: cannot open shared object file: No such file or directory";
   const std::string kServiceWithoutEntry =
-      "{title}|NorvikFanControlService.FanControlManager: {program}libfancontrolservice.so has no entry point "
+      "{title}|NorvikFanControlService.FanControlManager: {program}libfancontrolservice.so has no "
+      "entry point "
       "KelvaneCreateAutomationObject";
   const std::string kLevelProfiles =
       "{title}|FanControlManager.Controls.Item(2): the fan control service stopped answering";
-  const std::string kControlsCount = "{title}|FanControlManager.Controls.Count: the fan control service stopped answering";
+  const std::string kControlsCount =
+      "{title}|FanControlManager.Controls.Count: the fan control service stopped answering";
   const Row rows[] = {
       {"healthy", [](const RowFolders&) {}, {}},
       {"scene picture missing",
        [](const RowFolders& f) { fs::remove(f.program / "resource/fan_control/sensor_bg001.png"); },
        {"LoadImage|Can not load image {program}resource/fan_control/sensor_bg001.png"}},
-      {"picture cut short", [](const RowFolders& f) { CutShort(f.program / "resource/fan_control/sensor_bg001.png"); },
+      {"picture cut short",
+       [](const RowFolders& f) { CutShort(f.program / "resource/fan_control/sensor_bg001.png"); },
        {"LoadImage|Can not load image {program}resource/fan_control/sensor_bg001.png"}},
       // Texts fall back to English, and to the not-found text, without a message.
-      {"language index missing", [](const RowFolders& f) { fs::remove(f.program / "LangFiles/NorMultiLang.ini"); },
+      {"language index missing",
+       [](const RowFolders& f) { fs::remove(f.program / "LangFiles/NorMultiLang.ini"); },
        {}},
       {"language file garbage",
-       [](const RowFolders& f) { WriteBytes(f.program / "LangFiles/English/English.ini", std::string("\0\xff[[=\n", 6)); },
+       [](const RowFolders& f) {
+         WriteBytes(f.program / "LangFiles/English/English.ini", std::string("\0\xff[[=\n", 6));
+       },
        {}},
       // A missing model store is a board without an entry; a broken one is told (DirectorTest).
-      {"model store missing", [](const RowFolders& f) { fs::remove(f.program / "ModelStore.xml"); }, {}, "", false},
+      {"model store missing",
+       [](const RowFolders& f) { fs::remove(f.program / "ModelStore.xml"); },
+       {},
+       "",
+       false},
       // The outside libraries report their own damaged files on stderr and go on from defaults,
       // leaving the file for the user to look at.
-      {"item store missing", [](const RowFolders& f) { fs::remove(f.itemStore); }, {},
-       "noracpi: cannot open {world}/firmware.items: No such file or directory; no firmware items until it is fixed"},
-      {"item store garbage", [](const RowFolders& f) { WriteBytes(f.itemStore, "item 0x0408 {{{\n\x01\x02"); }, {},
-       "noracpi: the item store {world}/firmware.items is malformed: line 1: unknown keyword 'item'; no firmware "
+      {"item store missing",
+       [](const RowFolders& f) { fs::remove(f.itemStore); },
+       {},
+       "noracpi: cannot open {world}/firmware.items: No such file or directory; no firmware items "
+       "until it is fixed"},
+      {"item store garbage",
+       [](const RowFolders& f) { WriteBytes(f.itemStore, "item 0x0408 {{{\n\x01\x02"); },
+       {},
+       "noracpi: the item store {world}/firmware.items is malformed: line 1: unknown keyword "
+       "'item'; no firmware "
        "items until it is fixed"},
-      {"hardware monitor state garbage", [](const RowFolders& f) { WriteBytes(f.state / "quillmon.state", "quillmon?\n"); },
+      {"hardware monitor state garbage",
+       [](const RowFolders& f) { WriteBytes(f.state / "quillmon.state", "quillmon?\n"); },
        {},
-       "quillmon: the state file {state}/quillmon.state is damaged (line 1: expected 'quillmon-state 1'); starting "
+       "quillmon: the state file {state}/quillmon.state is damaged (line 1: expected "
+       "'quillmon-state 1'); starting "
        "from the defaults and leaving the file alone until a setting changes"},
-      {"fan control state garbage", [](const RowFolders& f) { WriteBytes(f.state / "fancontrol.state", "fancontrol?\n"); },
+      {"fan control state garbage",
+       [](const RowFolders& f) { WriteBytes(f.state / "fancontrol.state", "fancontrol?\n"); },
        {},
-       "fancontrol: {state}/fancontrol.state: line 1: not a fan control state file; using the settings in force (the "
+       "fancontrol: {state}/fancontrol.state: line 1: not a fan control state file; using the "
+       "settings in force (the "
        "file is kept until a setting is saved)"},
       // A damaged registry store reads as empty; it is set aside only when a value is written.
-      {"registry garbage", [](const RowFolders& f) { WriteBytes(f.registry, "\x01registry?\n"); }, {},
-       "Kelvane: the registry store {root}/registry is damaged (line 1: a value before the first key); it is read "
+      {"registry garbage",
+       [](const RowFolders& f) { WriteBytes(f.registry, "\x01registry?\n"); },
+       {},
+       "Kelvane: the registry store {root}/registry is damaged (line 1: a value before the first "
+       "key); it is read "
        "as empty and kept as {root}/registry.corrupt when a value is next written."},
       // No hardware monitor or board query: empty sensor lists and board name, quietly.
-      {"hardware monitor library missing", [](const RowFolders& f) { fs::remove(f.program / "libquillmon.so"); }, {}},
+      {"hardware monitor library missing",
+       [](const RowFolders& f) { fs::remove(f.program / "libquillmon.so"); },
+       {}},
       {"hardware monitor library without its functions",
-       [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libquillmon.so"); }, {},
+       [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libquillmon.so"); },
+       {},
        "{program}libquillmon.so lacks HM_GetData or HM_SetData; no sensors are shown."},
-      {"board query library missing", [](const RowFolders& f) { fs::remove(f.program / "libboardquery.so"); }, {}, "",
+      {"board query library missing",
+       [](const RowFolders& f) { fs::remove(f.program / "libboardquery.so"); },
+       {},
+       "",
        false},
       {"board query library without GetModel",
-       [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libboardquery.so"); }, {}, "", false},
-      {"firmware library missing", [](const RowFolders& f) { fs::remove(f.program / "libnoracpi.so"); },
+       [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libboardquery.so"); },
+       {},
+       "",
+       false},
+      {"firmware library missing",
+       [](const RowFolders& f) { fs::remove(f.program / "libnoracpi.so"); },
        {"|Can not load noracpi.dll"}},
       {"firmware library without its functions",
        [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libnoracpi.so"); },
@@ -204,7 +246,9 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
        [](const RowFolders& f) { ReplaceWithEmptyLibrary(f.program / "libfancontrolservice.so"); },
        {kServiceWithoutEntry, kServiceWithoutEntry}},
       {"fan control service failing its calls",
-       [](const RowFolders& f) { ReplaceLibrary(f.program / "libfancontrolservice.so", KELVANE_FAILING_SERVICE); },
+       [](const RowFolders& f) {
+         ReplaceLibrary(f.program / "libfancontrolservice.so", KELVANE_FAILING_SERVICE);
+       },
        // Each start-up step that asks the service tells its own failure once; ticks add none.
        {kLevelProfiles, kLevelProfiles, kLevelProfiles, kControlsCount, kControlsCount}},
   };
@@ -215,10 +259,12 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
     bad_input::Environment environment;
     const RowFolders folders = Prepare(folderName, environment);
     row.breakIt(folders);
-    const std::vector<fs::path> stored = {folders.program, folders.state, folders.itemStore, folders.registry};
+    const std::vector<fs::path> stored = {folders.program, folders.state, folders.itemStore,
+                                          folders.registry};
     const auto before = Snapshot(stored);
 
-    const ProgramRunOutcome outcome = bad_input::RunProgram(folders.program, environment, root / (folderName + ".report"));
+    const ProgramRunOutcome outcome =
+        bad_input::RunProgram(folders.program, environment, root / (folderName + ".report"));
 
     EXPECT_EQ(outcome.ending, "exit 0") << outcome.errorOutput;
     std::vector<std::string> expected;
@@ -228,11 +274,13 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
     EXPECT_TRUE(outcome.fanControlShown);
     EXPECT_EQ(outcome.modelName, row.boardKnown ? "VKA R2.0" : "");
     const std::string note = Expand(row.errorNote, folders);
-    EXPECT_NE(outcome.errorOutput.find(note), std::string::npos) << "stderr lacks: " << note << "\nstderr: " << outcome.errorOutput;
+    EXPECT_NE(outcome.errorOutput.find(note), std::string::npos)
+        << "stderr lacks: " << note << "\nstderr: " << outcome.errorOutput;
     const auto after = Snapshot(stored);
     for (const auto& [file, bytes] : before) {
       const auto now = after.find(file);
-      EXPECT_TRUE(now != after.end() && now->second == bytes) << file << " was changed or removed by the run";
+      EXPECT_TRUE(now != after.end() && now->second == bytes)
+          << file << " was changed or removed by the run";
     }
   }
 }

@@ -16,29 +16,37 @@ constexpr char kCause[] = "the fan control service stopped answering";
 
 class FailingControls : public platform::IDispatchObject {
  public:
-  DispatchResult Get(std::string_view, const VariantArgs&) override { return DispatchResult::Failure(kCause); }
+  DispatchResult Get(std::string_view, const VariantArgs&) override {
+    return DispatchResult::Failure(kCause);
+  }
   DispatchResult Put(std::string_view, const VariantArgs&, const Variant&) override {
     return DispatchResult::Failure(kCause);
   }
-  DispatchResult Call(std::string_view, const VariantArgs&) override { return DispatchResult::Failure(kCause); }
+  DispatchResult Call(std::string_view, const VariantArgs&) override {
+    return DispatchResult::Failure(kCause);
+  }
 };
 
 class Manager : public platform::IDispatchObject {
  public:
   DispatchResult Get(std::string_view member, const VariantArgs&) override {
     if (member == "ConstraintType") return DispatchResult::Value(Variant(1));
-    if (member == "Controls") return DispatchResult::Value(Variant(std::make_shared<FailingControls>()));
+    if (member == "Controls")
+      return DispatchResult::Value(Variant(std::make_shared<FailingControls>()));
     return DispatchResult::Failure(kCause);
   }
   DispatchResult Put(std::string_view, const VariantArgs&, const Variant&) override {
     return DispatchResult::Failure(kCause);
   }
-  DispatchResult Call(std::string_view, const VariantArgs&) override { return DispatchResult::Failure(kCause); }
+  DispatchResult Call(std::string_view, const VariantArgs&) override {
+    return DispatchResult::Failure(kCause);
+  }
 };
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) platform::IDispatchObject* KelvaneCreateAutomationObject(
-    const char* progId) {
-  return std::strcmp(progId, "NorvikFanControlService.FanControlManager") == 0 ? new Manager : nullptr;
+extern "C" __attribute__((visibility("default"))) platform::IDispatchObject*
+KelvaneCreateAutomationObject(const char* progId) {
+  return std::strcmp(progId, "NorvikFanControlService.FanControlManager") == 0 ? new Manager
+                                                                               : nullptr;
 }

@@ -41,7 +41,8 @@ const char16_t* const kServiceProgId = u"NorvikFanControlService.FanControlManag
 // A registry value large enough that writing it takes a while; its number is at both ends.
 std::u16string RegistryPayload(int version) {
   const std::u16string number = platform::Utf8ToUtf16(std::to_string(version));
-  return number + u":" + std::u16string(100'000, static_cast<char16_t>(u'a' + version % 26)) + u":" + number;
+  return number + u":" + std::u16string(100'000, static_cast<char16_t>(u'a' + version % 26)) +
+         u":" + number;
 }
 
 const char16_t* const kTestKey = u"\\SOFTWARE\\Kelvane\\InterruptedWrite";
@@ -81,7 +82,8 @@ std::string CheckFanControlState(const fs::path& file) {
   const auto state = fancontrol::ParseState(ReadText(file));
   if (!state) return state.Error();
   const std::string& name = state.Value().controls.at(0).displayName;
-  return std::regex_match(name, std::regex("Fan [0-9]+")) ? "" : "the fan's name is \"" + name + "\"";
+  return std::regex_match(name, std::regex("Fan [0-9]+")) ? ""
+                                                          : "the fan's name is \"" + name + "\"";
 }
 
 using SetData = int32_t (*)(int32_t, const QuillmonProbeRecord*);
@@ -91,7 +93,8 @@ void WriteMonitorState(int version) {
   static void* library = dlopen(KELVANE_BIN_DIR "/libquillmon.so", RTLD_NOW | RTLD_LOCAL);
   static auto getData = reinterpret_cast<GetData>(dlsym(library, "HM_GetData"));
   static auto setData = reinterpret_cast<SetData>(dlsym(library, "HM_SetData"));
-  static std::vector<QuillmonProbeRecord> table(static_cast<std::size_t>(getData(QUILLMON_KIND_TEMPERATURE, nullptr)));
+  static std::vector<QuillmonProbeRecord> table(
+      static_cast<std::size_t>(getData(QUILLMON_KIND_TEMPERATURE, nullptr)));
   getData(QUILLMON_KIND_TEMPERATURE, table.data());
   // Every sensor renamed, so each version is a long file.
   for (auto& record : table) std::snprintf(record.name, sizeof record.name, "T %d", version);
@@ -131,11 +134,13 @@ class InterruptedWriteTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   // Runs writes in a child; kills it after killAfterMs, or lets it finish when negative.
-  static void WriteInChild(const StoredFile& stored, int firstVersion, int writes, int killAfterMs) {
+  static void WriteInChild(const StoredFile& stored, int firstVersion, int writes,
+                           int killAfterMs) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int version = firstVersion; version < firstVersion + writes; ++version) stored.write(version);
+      for (int version = firstVersion; version < firstVersion + writes; ++version)
+        stored.write(version);
       _exit(0);
     }
     if (killAfterMs >= 0) {
@@ -166,16 +171,20 @@ class InterruptedWriteTest : public ::testing::Test {
   fs::path folder;
 };
 
-TEST_F(InterruptedWriteTest, RegistryIsAlwaysWhole) { KillWhileWriting({"registry", WriteRegistry, CheckRegistry}); }
+TEST_F(InterruptedWriteTest, RegistryIsAlwaysWhole) {
+  KillWhileWriting({"registry", WriteRegistry, CheckRegistry});
+}
 
 TEST_F(InterruptedWriteTest, FanControlStateIsAlwaysWhole) {
   const fs::path file = folder / "state" / "fancontrol.state";
-  KillWhileWriting({"fancontrol.state", WriteFanControlState, [file] { return CheckFanControlState(file); }});
+  KillWhileWriting(
+      {"fancontrol.state", WriteFanControlState, [file] { return CheckFanControlState(file); }});
 }
 
 TEST_F(InterruptedWriteTest, HardwareMonitorStateIsAlwaysWhole) {
   const fs::path file = folder / "state" / "quillmon.state";
-  KillWhileWriting({"quillmon.state", WriteMonitorState, [file] { return CheckMonitorState(file); }});
+  KillWhileWriting(
+      {"quillmon.state", WriteMonitorState, [file] { return CheckMonitorState(file); }});
 }
 
 }  // namespace

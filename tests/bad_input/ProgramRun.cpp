@@ -34,7 +34,8 @@ std::string OneLine(std::string text) {
 
 // What the program does in the child; an exception escaping a step is shown as the program's
 // event loop shows it, and the next step still runs.
-void RunInChild(const std::filesystem::path& programFolder, const std::filesystem::path& reportFile) {
+void RunInChild(const std::filesystem::path& programFolder,
+                const std::filesystem::path& reportFile) {
   platform::Clock::UseVirtualTime();
   platform::SetProgramFolder(programFolder);
   Application->Initialize();
@@ -61,7 +62,8 @@ void RunInChild(const std::filesystem::path& programFolder, const std::filesyste
       Director& director = form->GetDirector();
       director.SwitchScene(Director::kFanControlScene);
       platform::Clock::Settle();
-      outcome.fanControlShown = &director.CurrentScene() == &director.SceneAt(Director::kFanControlScene);
+      outcome.fanControlShown =
+          &director.CurrentScene() == &director.SceneAt(Director::kFanControlScene);
     });
     step([&] { platform::Clock::Advance(kRefreshMs); });
     step([&] {
@@ -99,7 +101,8 @@ ProgramRunOutcome ReadReport(const std::filesystem::path& reportFile) {
 
 }  // namespace
 
-ProgramRunOutcome RunProgram(const std::filesystem::path& programFolder, const Environment& environment,
+ProgramRunOutcome RunProgram(const std::filesystem::path& programFolder,
+                             const Environment& environment,
                              const std::filesystem::path& reportFile) {
   std::filesystem::remove(reportFile);
   const std::filesystem::path errorFile = reportFile.string() + ".stderr";
@@ -121,7 +124,8 @@ ProgramRunOutcome RunProgram(const std::filesystem::path& programFolder, const E
   waitpid(child, &status, 0);
   ProgramRunOutcome outcome = ReadReport(reportFile);
   std::ifstream errors(errorFile);
-  outcome.errorOutput.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+  outcome.errorOutput.assign(std::istreambuf_iterator<char>(errors),
+                             std::istreambuf_iterator<char>());
   if (WIFEXITED(status)) {
     outcome.ending = "exit " + std::to_string(WEXITSTATUS(status));
   } else if (WIFSIGNALED(status)) {

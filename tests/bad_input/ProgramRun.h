@@ -22,7 +22,8 @@ struct ProgramRunOutcome {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-ProgramRunOutcome RunProgram(const std::filesystem::path& programFolder, const Environment& environment,
+ProgramRunOutcome RunProgram(const std::filesystem::path& programFolder,
+                             const Environment& environment,
                              const std::filesystem::path& reportFile);
 
 }  // namespace bad_input

@@ -32,7 +32,8 @@ TEST(GsButtonAppearance, EmptyLooksFallBackToRelatedOnes) {
   for (const Case& c : cases) {
     GsButtonAppearance appearance;
     for (int look : c.present) appearance.Bitmap(look).SetSize(2, 2);
-    EXPECT_EQ(&appearance.GetBitmap(c.asked), &appearance.Bitmap(c.shown)) << "asked for look " << c.asked;
+    EXPECT_EQ(&appearance.GetBitmap(c.asked), &appearance.Bitmap(c.shown))
+        << "asked for look " << c.asked;
   }
 }
 

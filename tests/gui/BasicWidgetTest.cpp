@@ -49,7 +49,8 @@ struct Host {
   }
 };
 
-const Pixel kRaised{0, 0, 200, 255}, kSunken{200, 0, 0, 255}, kHovered{0, 200, 0, 255}, kDisabled{90, 90, 90, 255};
+const Pixel kRaised{0, 0, 200, 255}, kSunken{200, 0, 0, 255}, kHovered{0, 200, 0, 255},
+    kDisabled{90, 90, 90, 255};
 
 TEST(WdgButton, ShowsTheLookOfThePointerState) {
   Host<WdgButton> host;
@@ -90,7 +91,8 @@ TEST(WdgButton, CaptionIsDrawnOnACopyOfTheSkin) {
   host.root->PaintTree(frame);
   bool captionShown = false;
   for (int x = 10; x < 30; ++x)
-    for (int y = 10; y < 20; ++y) captionShown = captionShown || !(test::PixelAt(frame, x, y) == kRaised);
+    for (int y = 10; y < 20; ++y)
+      captionShown = captionShown || !(test::PixelAt(frame, x, y) == kRaised);
   EXPECT_TRUE(captionShown);
   EXPECT_EQ(test::PixelAt(host.control->Appearance().Raised(), 10, 5), kRaised) << "skin untouched";
 }

@@ -38,11 +38,31 @@ TEST(Compositing, ClipBlitCutsToTargetAndSource) {
   // Target is 10 x 10 in every case.
   const Case cases[] = {
       {"inside", Rect(2, 3, 6, 7), {0, 0}, 4, 4, {Rect(2, 3, 6, 7), {0, 0}}},
-      {"negative Left moves the source", Rect(-3, 0, 5, 4), {0, 0}, 8, 4, {Rect(0, 0, 5, 4), {3, 0}}},
-      {"negative Top moves the source", Rect(0, -2, 4, 4), {1, 0}, 4, 8, {Rect(0, 0, 3, 4), {1, 2}}},
-      {"negative origin moves the destination", Rect(1, 1, 5, 5), {-2, 0}, 4, 4, {Rect(3, 1, 5, 5), {0, 0}}},
+      {"negative Left moves the source",
+       Rect(-3, 0, 5, 4),
+       {0, 0},
+       8,
+       4,
+       {Rect(0, 0, 5, 4), {3, 0}}},
+      {"negative Top moves the source",
+       Rect(0, -2, 4, 4),
+       {1, 0},
+       4,
+       8,
+       {Rect(0, 0, 3, 4), {1, 2}}},
+      {"negative origin moves the destination",
+       Rect(1, 1, 5, 5),
+       {-2, 0},
+       4,
+       4,
+       {Rect(3, 1, 5, 5), {0, 0}}},
       {"cut to target and source", Rect(5, 5, 20, 20), {0, 0}, 3, 4, {Rect(5, 5, 8, 9), {0, 0}}},
-      {"cut to the target's edge", Rect(8, 8, 20, 20), {0, 0}, 30, 30, {Rect(8, 8, 10, 10), {0, 0}}},
+      {"cut to the target's edge",
+       Rect(8, 8, 20, 20),
+       {0, 0},
+       30,
+       30,
+       {Rect(8, 8, 10, 10), {0, 0}}},
   };
   const TBitmap target(10, 10, pf32bit);
   for (const Case& c : cases) {
@@ -50,12 +70,14 @@ TEST(Compositing, ClipBlitCutsToTargetAndSource) {
     EXPECT_EQ(ClipBlit(c.dest, target, source, c.origin), c.expected) << c.what;
   }
   const TBitmap small(4, 4, pf32bit);
-  EXPECT_TRUE(ClipBlit(Rect(0, 0, 4, 4), target, small, {5, 0}).IsEmpty()) << "origin beyond the source";
+  EXPECT_TRUE(ClipBlit(Rect(0, 0, 4, 4), target, small, {5, 0}).IsEmpty())
+      << "origin beyond the source";
 }
 
 TEST(Compositing, AlphaBlendOntoWithNegativeLeftStartsInsideTheSource) {
   TBitmap source(4, 1, pf32bit);
-  for (int x = 0; x < 4; ++x) SetPixel(source, x, 0, {0, 0, static_cast<std::uint8_t>(10 + x), 255});
+  for (int x = 0; x < 4; ++x)
+    SetPixel(source, x, 0, {0, 0, static_cast<std::uint8_t>(10 + x), 255});
   TBitmap target(4, 1, pf32bit);
   AlphaBlendOnto(target, Rect(-2, 0, 2, 1), source, {0, 0}, 255);
   EXPECT_EQ(PixelAt(target, 0, 0), (Pixel{0, 0, 12, 255}));

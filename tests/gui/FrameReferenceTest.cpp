@@ -21,8 +21,9 @@ void PaintBackdrop(TBitmap& picture) {
       const bool frame = x < 2 || y < 2 || x >= 94 || y >= 46;
       const std::uint8_t alpha = frame ? 128 : 255;
       const int blue = 80 + y * 3;
-      test::SetPixel(backdrop, x, y, {static_cast<std::uint8_t>(blue * alpha / 255),
-                                      static_cast<std::uint8_t>(40 * alpha / 255), 0, alpha});
+      test::SetPixel(backdrop, x, y,
+                     {static_cast<std::uint8_t>(blue * alpha / 255),
+                      static_cast<std::uint8_t>(40 * alpha / 255), 0, alpha});
     }
   }
   picture.Assign(backdrop);

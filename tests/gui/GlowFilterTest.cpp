@@ -19,8 +19,7 @@ TEST(GlowKernel, FallsOffFromTheCoreAndScalesWithStrength) {
       {3, 0.0f, 1.0f, 3, 3, 256},  // centre
       {3, 0.0f, 1.0f, 3, 4, 225},  // distance 1: 256 * exp(-1/8)
       {3, 0.0f, 1.0f, 0, 0, 26},   // corner, distance sqrt(18): 256 * exp(-18/8)
-      {3, 0.0f, 0.5f, 3, 4, 112},
-      {3, 1.0f, 1.0f, 3, 0, 256},  // inside a full-spread core
+      {3, 0.0f, 0.5f, 3, 4, 112}, {3, 1.0f, 1.0f, 3, 0, 256},  // inside a full-spread core
       {3, 1.0f, 1.0f, 0, 0, 118},  // core 3, width 1: 256 * exp(-(sqrt(18) - 3)^2 / 2)
       {0, 0.0f, 0.5f, 0, 0, 128},  // radius 0: strength only
   };
@@ -108,7 +107,8 @@ TEST(NeighborWeightedFilter, WholeMatrixAtOnceGivesTheCellByCellValues) {
     filter.ApplyToAll(source, all);
     for (int i = 0; i < 9; ++i)
       for (int j = 0; j < 13; ++j)
-        ASSERT_EQ(all(i, j), filter.Apply(source, 0, 0, 9, 13, i, j)) << "cell " << i << "," << j << " sign " << sign;
+        ASSERT_EQ(all(i, j), filter.Apply(source, 0, 0, 9, 13, i, j))
+            << "cell " << i << "," << j << " sign " << sign;
   }
 }
 

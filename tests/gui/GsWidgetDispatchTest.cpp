@@ -16,7 +16,8 @@ using Log = std::vector<std::string>;
 // Writes every hook call as "<name> <event>" (with content coordinates for presses and moves).
 class Recorder : public GsWidget {
  public:
-  Recorder(std::string name, Log& log, GsWidget* parent, TRect bounds) : name_(std::move(name)), log_(log) {
+  Recorder(std::string name, Log& log, GsWidget* parent, TRect bounds)
+      : name_(std::move(name)), log_(log) {
     SetParent(parent);
     SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     OnClick = [this](GsWidget*) { log_.push_back(name_ + " click"); };
@@ -45,7 +46,8 @@ const TShiftState kNoButton{};
 // root 200x200 with two buttons side by side; button "a" has a small child "a1".
 struct Tree {
   Log log;
-  std::unique_ptr<Recorder> root = std::make_unique<Recorder>("root", log, nullptr, Rect(0, 0, 200, 200));
+  std::unique_ptr<Recorder> root =
+      std::make_unique<Recorder>("root", log, nullptr, Rect(0, 0, 200, 200));
   Recorder* a = new Recorder("a", log, root.get(), Rect(10, 10, 60, 60));
   Recorder* a1 = new Recorder("a1", log, a, Rect(0, 0, 20, 20));
   Recorder* b = new Recorder("b", log, root.get(), Rect(100, 10, 150, 60));
@@ -60,7 +62,8 @@ TEST(GsWidgetDispatch, ClickFiresOnThePressedWidgetEvenWhenReleasedOutside) {
   t.root->MouseUp(mbLeft, kNoButton, 190, 190);
   const Log log = t.Take();
   EXPECT_NE(std::find(log.begin(), log.end(), "a down 30,30"), log.end());
-  EXPECT_NE(std::find(log.begin(), log.end(), "a move 180,180"), log.end()) << "captured child keeps the moves";
+  EXPECT_NE(std::find(log.begin(), log.end(), "a move 180,180"), log.end())
+      << "captured child keeps the moves";
   EXPECT_NE(std::find(log.begin(), log.end(), "a click"), log.end());
   EXPECT_EQ(std::find(log.begin(), log.end(), "root click"), log.end());
   EXPECT_EQ(t.root->Captured(), nullptr);
@@ -134,7 +137,8 @@ TEST(GsWidgetDispatch, PropagateLetsTheParentSeeItsChildrensPressesAndMoves) {
   parentMoves = 0;
   t.root->MouseDown(mbLeft, kLeftHeld, 15, 15);
   t.root->MouseMove(kLeftHeld, 16, 16);
-  EXPECT_EQ(t.Take(), (Log{"a1 down 5,5", "a1 move 6,6"})) << "without the option the parent stays out";
+  EXPECT_EQ(t.Take(), (Log{"a1 down 5,5", "a1 move 6,6"}))
+      << "without the option the parent stays out";
   EXPECT_EQ(parentMoves, 0);
   t.root->MouseUp(mbLeft, kNoButton, 16, 16);
   t.Take();

@@ -82,7 +82,8 @@ TEST(GsWidgetPaint, InvisibleWidgetHidesItsWholeSubtree) {
 TEST(GsWidgetPaint, OnPaintFollowsTheChildren) {
   TBitmap frame(10, 10, pf32bit);
   std::vector<std::string> order;
-  Painted root(nullptr, Rect(0, 0, 10, 10), [&](TBitmap&, const TRect&) { order.push_back("root"); });
+  Painted root(nullptr, Rect(0, 0, 10, 10),
+               [&](TBitmap&, const TRect&) { order.push_back("root"); });
   new Painted(&root, Rect(0, 0, 5, 5), [&](TBitmap&, const TRect&) { order.push_back("child"); });
   root.OnPaint = [&](GsWidget*) { order.push_back("root OnPaint"); };
   root.PaintTree(frame);
@@ -157,11 +158,15 @@ TEST(GsWidgetPaint, DrawGraphicFollowsTheAlphaFormat) {
       {gafPremultiplied, pf32bit, kClear, {200, 100, 50, 128}},  // taken as premultiplied as is
       {gafDefined, pf32bit, kClear, {100, 50, 25, 128}},
       {gafDefined, pf32bit, {9, 9, 9, 255}, {104, 54, 29, 255}},
-      {gafIgnored, pf32bit, {9, 9, 9, 255}, {100, 50, 25, 128}},  // opaque copy of the premultiplied pixel
-      {gafDefined, pf24bit, {10, 20, 30, 0}, {105, 60, 40, 0}},   // straight-alpha software blend
+      {gafIgnored,
+       pf32bit,
+       {9, 9, 9, 255},
+       {100, 50, 25, 128}},  // opaque copy of the premultiplied pixel
+      {gafDefined, pf24bit, {10, 20, 30, 0}, {105, 60, 40, 0}},  // straight-alpha software blend
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "format " << int(c.format) << ", target " << int(c.targetFormat));
+    SCOPED_TRACE(testing::Message()
+                 << "format " << int(c.format) << ", target " << int(c.targetFormat));
     TBitmap source(1, 1, pf32bit);
     test::SetPixel(source, 0, 0, Pixel{200, 100, 50, 128});
     TBitmap target(1, 1, c.targetFormat);
@@ -170,7 +175,8 @@ TEST(GsWidgetPaint, DrawGraphicFollowsTheAlphaFormat) {
     widget.AlphaFormat = c.format;
     widget.DrawGraphic(target, Rect(0, 0, 1, 1), source);
     EXPECT_EQ(PixelAt(target, 0, 0), c.after);
-    EXPECT_EQ(PixelAt(source, 0, 0), (Pixel{200, 100, 50, 128})) << "the widget's own picture is kept";
+    EXPECT_EQ(PixelAt(source, 0, 0), (Pixel{200, 100, 50, 128}))
+        << "the widget's own picture is kept";
   }
 }
 

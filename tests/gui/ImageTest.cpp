@@ -49,7 +49,8 @@ TEST_F(ImageTest, LoadsAPictureByItsSkinNameInAnyLetterCase) {
   EXPECT_EQ(picture.PixelFormat(), pf32bit);
   EXPECT_EQ(picture.Width(), 3);
   EXPECT_EQ(picture.Height(), 2);
-  EXPECT_EQ(test::PixelAt(picture, 1, 1), (test::Pixel{0, 0, 128, 128})) << "premultiplied as composited";
+  EXPECT_EQ(test::PixelAt(picture, 1, 1), (test::Pixel{0, 0, 128, 128}))
+      << "premultiplied as composited";
   EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }
 
@@ -68,7 +69,8 @@ TEST_F(ImageTest, MissingPictureGivesOneMessageAndAnEmptyBitmap) {
 TEST_F(ImageTest, ButtonWithAMissingPictureIsReportedOnceAndFallsBack) {
   std::unique_ptr<WdgButton> button(CreateButton({u"x\\small_n.png", u"", u"x\\small_o.png", u""}));
   ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(platform::ShownMessageBoxes()[0].Text, u"Can not load image " + platform::ProgramFolderWide() + u"resource/x/small_o.png");
+  EXPECT_EQ(platform::ShownMessageBoxes()[0].Text,
+            u"Can not load image " + platform::ProgramFolderWide() + u"resource/x/small_o.png");
   EXPECT_EQ(button->Width(), 3) << "sized by the raised picture";
   EXPECT_EQ(button->Height(), 2);
   EXPECT_EQ(&button->Appearance().GetBitmap(lookHovered), &button->Appearance().Raised());

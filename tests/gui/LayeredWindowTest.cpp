@@ -34,7 +34,8 @@ TEST(LayeredWindow, PerPixelFrameMakesTheWindowLayeredAtItsOwnPosition) {
 
   TBitmap opaque(4, 3, pf24bit);
   maker.UpdateFrame(form, opaque);
-  EXPECT_FALSE(form.IsLayered()) << "a frame without alpha and no constant alpha gives a plain window";
+  EXPECT_FALSE(form.IsLayered())
+      << "a frame without alpha and no constant alpha gives a plain window";
 }
 
 TEST(LayeredWindow, ColourKeyPixelsBecomeTransparent) {

@@ -10,7 +10,8 @@
 namespace gs::test {
 
 std::ostream& operator<<(std::ostream& out, const Pixel& p) {
-  return out << "(b " << int(p.b) << ", g " << int(p.g) << ", r " << int(p.r) << ", a " << int(p.a) << ")";
+  return out << "(b " << int(p.b) << ", g " << int(p.g) << ", r " << int(p.r) << ", a " << int(p.a)
+             << ")";
 }
 
 Pixel PixelAt(const TBitmap& bitmap, int x, int y) {
@@ -60,8 +61,10 @@ std::string CompareWithReference(const TBitmap& frame, const std::string& name, 
         for (int x = 0; x < frame.Width(); ++x) {
           const Pixel got = PixelAt(roundTrip, x, y), want = PixelAt(expected, x, y);
           const auto off = [tolerance](int a, int b) { return std::abs(a - b) > tolerance; };
-          if (off(got.b, want.b) || off(got.g, want.g) || off(got.r, want.r) || off(got.a, want.a)) {
-            why << "first bad pixel at (" << x << ", " << y << "): got " << got << ", reference " << want;
+          if (off(got.b, want.b) || off(got.g, want.g) || off(got.r, want.r) ||
+              off(got.a, want.a)) {
+            why << "first bad pixel at (" << x << ", " << y << "): got " << got << ", reference "
+                << want;
             break;
           }
         }

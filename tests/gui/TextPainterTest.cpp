@@ -82,7 +82,8 @@ TEST(TextPainter, MeasuringAddsTheGlowMarginAndOffsetOnlyAroundText) {
     TRect measured{0, 0, 0, 0};
     painter.CalcRect(scratch.Canvas(), u"Glow", measured, DT_SINGLELINE);
     EXPECT_EQ(measured.Width(), plain.Width() + 2 * c.radius + c.offset.X) << "radius " << c.radius;
-    EXPECT_EQ(measured.Height(), plain.Height() + 2 * c.radius + c.offset.Y) << "radius " << c.radius;
+    EXPECT_EQ(measured.Height(), plain.Height() + 2 * c.radius + c.offset.Y)
+        << "radius " << c.radius;
 
     TRect empty{0, 0, 0, 0};
     painter.CalcRect(scratch.Canvas(), u"", empty, DT_SINGLELINE);
@@ -97,14 +98,16 @@ TEST(OuterGlowTextPainter, WithoutRadiusItDrawsJustTheText) {
   TOuterGlowTextPainter painter;
   painter.DrawText(glowless, u"Fan 1", Rect(0, 0, 80, 24), DT_LEFT);
   for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 80; ++x) ASSERT_EQ(PixelAt(glowless, x, y), PixelAt(plain, x, y)) << x << "," << y;
+    for (int x = 0; x < 80; ++x)
+      ASSERT_EQ(PixelAt(glowless, x, y), PixelAt(plain, x, y)) << x << "," << y;
 }
 
 TEST(OuterGlowTextPainter, HaloSurroundsTheTextWithinTheRadius) {
   TextTarget plain(90, 40), glowing(90, 40);
   const int radius = 3;
   // The glow painter insets the text by the radius; draw the plain text where it lands.
-  DefaultTextPainter().DrawText(plain, u"Fan", Rect(10 + radius, 5 + radius, 80 - radius, 35 - radius), DT_LEFT);
+  DefaultTextPainter().DrawText(plain, u"Fan",
+                                Rect(10 + radius, 5 + radius, 80 - radius, 35 - radius), DT_LEFT);
   TOuterGlowTextPainter painter;
   painter.Radius = radius;
   painter.DrawText(glowing, u"Fan", Rect(10, 5, 80, 35), DT_LEFT);
@@ -134,10 +137,14 @@ TEST(OuterGlowTextPainter, ACaptionDrawnAgainAfterAnyChangeMatchesAFreshPainter)
       {"nothing", [](auto&, auto&, auto&, auto&) {}},
       {"text", [](auto&, auto&, std::u16string& text, auto&) { text = u"Fan 2"; }},
       {"rectangle size", [](auto&, auto&, auto&, TRect& rect) { rect.Right -= 7; }},
-      {"font colour", [](auto&, TextTarget& target, auto&, auto&) { target.Canvas().Font().SetColor(RGB(0, 90, 250)); }},
-      {"font height", [](auto&, TextTarget& target, auto&, auto&) { target.Canvas().Font().SetHeight(-15); }},
-      {"font style", [](auto&, TextTarget& target, auto&, auto&) { target.Canvas().Font().SetStyle({fsBold}); }},
-      {"glow colour", [](TOuterGlowTextPainter& p, auto&, auto&, auto&) { p.GlowColor = RGB(0, 255, 0); }},
+      {"font colour", [](auto&, TextTarget& target, auto&,
+                         auto&) { target.Canvas().Font().SetColor(RGB(0, 90, 250)); }},
+      {"font height",
+       [](auto&, TextTarget& target, auto&, auto&) { target.Canvas().Font().SetHeight(-15); }},
+      {"font style",
+       [](auto&, TextTarget& target, auto&, auto&) { target.Canvas().Font().SetStyle({fsBold}); }},
+      {"glow colour",
+       [](TOuterGlowTextPainter& p, auto&, auto&, auto&) { p.GlowColor = RGB(0, 255, 0); }},
       {"radius", [](TOuterGlowTextPainter& p, auto&, auto&, auto&) { p.Radius = 4; }},
       {"spread", [](TOuterGlowTextPainter& p, auto&, auto&, auto&) { p.Spread = 200; }},
       {"opacity", [](TOuterGlowTextPainter& p, auto&, auto&, auto&) { p.Opacity = 90; }},
@@ -164,7 +171,8 @@ TEST(OuterGlowTextPainter, ACaptionDrawnAgainAfterAnyChangeMatchesAFreshPainter)
     expected.Canvas().Font().Assign(again.Canvas().Font());
     fresh.DrawText(expected, text, rect, DT_LEFT);
     for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 90; ++x) ASSERT_EQ(PixelAt(again, x, y), PixelAt(expected, x, y)) << x << "," << y;
+      for (int x = 0; x < 90; ++x)
+        ASSERT_EQ(PixelAt(again, x, y), PixelAt(expected, x, y)) << x << "," << y;
   }
 }
 

@@ -320,8 +320,8 @@ TEST_F(JobAgentTest, DestructionDeletesCurrentThenQueuedJobsWithoutStoppingThem)
     Tick();
   }
   Tick(3);
-  EXPECT_EQ(log, (std::vector<std::string>{"a start", "a step", "a deleted", "b deleted",
-                                           "c deleted"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"a start", "a step", "a deleted", "b deleted", "c deleted"}));
 }
 
 TEST_F(JobAgentTest, OnFinishMayQueueAndStartTheNextJob) {

@@ -24,7 +24,8 @@ class ComboBoxTest : public ListsFixture {
     combo->SetParent(root.get());
     combo->SetLeft(left);
     combo->SetTop(10);
-    for (const char16_t* text : {u"Silent", u"Standard", u"Turbo", u"User"}) combo->Items().Add(text);
+    for (const char16_t* text : {u"Silent", u"Standard", u"Turbo", u"User"})
+      combo->Items().Add(text);
     combo->OnChange = [&changes](GsWidget* sender) {
       changes.push_back(static_cast<WdgComboBox*>(sender)->ItemIndex());
     };
@@ -40,7 +41,8 @@ class ComboBoxTest : public ListsFixture {
   // The root position of the middle of item `index` of the combo's open list.
   TPoint ItemPoint(WdgComboBox& combo, int index) {
     const TRect item = combo.List().ItemRect(index);
-    return {combo.List().Left() + item.Left + 10, combo.List().Top() + (item.Top + item.Bottom) / 2};
+    return {combo.List().Left() + item.Left + 10,
+            combo.List().Top() + (item.Top + item.Bottom) / 2};
   }
 
   WdgComboBox* first = nullptr;
@@ -58,7 +60,8 @@ TEST_F(ComboBoxTest, TakesItsSkinAndPlacesTheListBelowItselfWhenOpened) {
 
   ClickDropButton(*first);
   ASSERT_TRUE(first->DroppedDown());
-  EXPECT_EQ(first->List().BoundsRect(), Bounds(first->Left(), first->Top() + first->Height(), first->List().Width(), 120));
+  EXPECT_EQ(first->List().BoundsRect(),
+            Bounds(first->Left(), first->Top() + first->Height(), first->List().Width(), 120));
   EXPECT_EQ(root->Children().back(), &first->List()) << "the open list lies on top";
   EXPECT_EQ(root->PopupOwner, first);
 

@@ -43,7 +43,10 @@ TEST_F(ListBoxTest, IsAsWideAsItsPanelAndFiftyHigh) {
 }
 
 TEST_F(ListBoxTest, HoverFollowsTheItemBandsWhateverTheColumn) {
-  struct Case { int y; int hover; };
+  struct Case {
+    int y;
+    int hover;
+  };
   // Bands are [2 + 16 i, 18 + 16 i); below the last item the hover stays where it was.
   for (Case c : {Case{2, 0}, Case{17, 0}, Case{18, 1}, Case{49, 2}, Case{1, 2}}) {
     root->MouseMove({}, list->Left() + list->Width() - 1, list->Top() + c.y);

@@ -23,7 +23,8 @@ class ListsFixture : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& shown : platform::ShownMessageBoxes())
-      ADD_FAILURE() << "message box shown: " << platform::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
+      ADD_FAILURE() << "message box shown: "
+                    << platform::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
   }
 
   // A left click at (x, y) of the root, with the pointer moved there first.

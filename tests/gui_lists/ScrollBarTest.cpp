@@ -19,9 +19,15 @@ class TestSlider : public TrWdgCustomScrollBar {
     SetBounds(0, 0, 110, 10);
     thumb->SetParent(this);
     thumb->SetBounds(0, 0, 10, 10);
-    thumb->OnMouseDown = [this](GsWidget* s, TMouseButton b, TShiftState sh, int x, int y) { ThumbMouseDown(s, b, sh, x, y); };
-    thumb->OnMouseMove = [this](GsWidget* s, TShiftState sh, int x, int y) { ThumbMouseMove(s, sh, x, y); };
-    thumb->OnMouseUp = [this](GsWidget* s, TMouseButton b, TShiftState sh, int x, int y) { ThumbMouseUp(s, b, sh, x, y); };
+    thumb->OnMouseDown = [this](GsWidget* s, TMouseButton b, TShiftState sh, int x, int y) {
+      ThumbMouseDown(s, b, sh, x, y);
+    };
+    thumb->OnMouseMove = [this](GsWidget* s, TShiftState sh, int x, int y) {
+      ThumbMouseMove(s, sh, x, y);
+    };
+    thumb->OnMouseUp = [this](GsWidget* s, TMouseButton b, TShiftState sh, int x, int y) {
+      ThumbMouseUp(s, b, sh, x, y);
+    };
   }
 
   WdgButton* thumb = new WdgButton();
@@ -63,7 +69,9 @@ class ScrollBarTest : public ListsFixture {
 };
 
 TEST_F(ScrollBarTest, MapsValuesAndPixelsWithinTheEnds) {
-  struct Case { int min, max, length, value, pixel; };
+  struct Case {
+    int min, max, length, value, pixel;
+  };
   for (Case c : {Case{0, 10, 100, 0, 0}, Case{0, 10, 100, 10, 100}, Case{0, 10, 100, -5, 0},
                  Case{0, 10, 100, 15, 100}, Case{0, 10, 100, 3, 30}, Case{40, 100, 100, 40, 0},
                  Case{40, 100, 100, 70, 50}, Case{40, 100, 100, 100, 100}, Case{0, 3, 100, 1, 33},
@@ -71,17 +79,21 @@ TEST_F(ScrollBarTest, MapsValuesAndPixelsWithinTheEnds) {
     slider->SetMin(c.min);
     slider->SetMax(c.max);
     slider->trackLength = c.length;
-    EXPECT_EQ(slider->PosToPixel(c.value), c.pixel) << c.min << ".." << c.max << " value " << c.value;
+    EXPECT_EQ(slider->PosToPixel(c.value), c.pixel)
+        << c.min << ".." << c.max << " value " << c.value;
   }
 
-  struct Back { int min, max, pixel, value; };
+  struct Back {
+    int min, max, pixel, value;
+  };
   for (Back c : {Back{0, 10, -10, 0}, Back{0, 10, 0, 0}, Back{0, 10, 4, 0}, Back{0, 10, 5, 1},
                  Back{0, 10, 34, 3}, Back{0, 10, 36, 4}, Back{0, 10, 100, 10}, Back{0, 10, 130, 10},
                  Back{40, 100, 50, 70}, Back{40, 100, -1, 40}}) {
     slider->SetMin(c.min);
     slider->SetMax(c.max);
     slider->trackLength = 100;
-    EXPECT_EQ(slider->PixelToPos(c.pixel), c.value) << c.min << ".." << c.max << " pixel " << c.pixel;
+    EXPECT_EQ(slider->PixelToPos(c.pixel), c.value)
+        << c.min << ".." << c.max << " pixel " << c.pixel;
   }
 }
 
@@ -116,7 +128,9 @@ TEST_F(ScrollBarTest, SetPositionClampsMovesTheThumbAndReports) {
 }
 
 TEST_F(ScrollBarTest, DraggingTheThumbFollowsFreelyAndSnapsOnRelease) {
-  struct Case { int dragTo, whileDragging, released, snappedPixel; };
+  struct Case {
+    int dragTo, whileDragging, released, snappedPixel;
+  };
   // The thumb starts at value 3 (pixel 30) and is grabbed 4 pixels from its left edge.
   for (Case c : {Case{34, 3, 3, 30}, Case{36, 4, 4, 40}, Case{-20, 0, 0, 0}, Case{150, 10, 10, 100},
                  Case{30, 3, 3, 30}}) {
@@ -145,14 +159,17 @@ TEST_F(ScrollBarTest, DraggingTheThumbFollowsFreelyAndSnapsOnRelease) {
 }
 
 TEST_F(ScrollBarTest, APressOnTheTrackStepsOnceTowardIt) {
-  struct Case { int smallChange, trackPixel, expected; };
+  struct Case {
+    int smallChange, trackPixel, expected;
+  };
   for (Case c : {Case{1, 80, 4}, Case{1, 5, 2}, Case{1, 27, 3}, Case{2, 99, 5}, Case{5, 105, 8}}) {
     slider->SetPosition(3);
     slider->SmallChange = c.smallChange;
     // Beside the thumb (which covers pixels 30..39), or on the bar's right end beyond the track.
     root->MouseDown(mbLeft, test::kLeftHeld, slider->Left() + c.trackPixel, BarY());
     root->MouseUp(mbLeft, {}, slider->Left() + c.trackPixel, BarY());
-    EXPECT_EQ(slider->Position(), c.expected) << "step " << c.smallChange << " toward pixel " << c.trackPixel;
+    EXPECT_EQ(slider->Position(), c.expected)
+        << "step " << c.smallChange << " toward pixel " << c.trackPixel;
   }
 
   slider->SetPosition(3);

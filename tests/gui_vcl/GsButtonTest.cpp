@@ -15,9 +15,10 @@ using platform::Clock;
 using platform::EventLoop;
 using platform::HeadlessDesktop;
 
-const gs::GsButtonPaths kButtonPaths = {
-    gs::ResourceFolder() + u"button\\button01_n.png", gs::ResourceFolder() + u"button\\button01_d.png",
-    gs::ResourceFolder() + u"button\\button01_o.png", gs::ResourceFolder() + u"button\\button01_un.png"};
+const gs::GsButtonPaths kButtonPaths = {gs::ResourceFolder() + u"button\\button01_n.png",
+                                        gs::ResourceFolder() + u"button\\button01_d.png",
+                                        gs::ResourceFolder() + u"button\\button01_o.png",
+                                        gs::ResourceFolder() + u"button\\button01_un.png"};
 
 class GsButtonTest : public ::testing::Test {
  protected:
@@ -39,7 +40,8 @@ TEST_F(GsButtonTest, FactoryButtonTakesItsRaisedPictureSizeAndReloadingResizesIt
   EXPECT_EQ(button.BoundsRect(), Bounds(20, 30, raised.Width(), raised.Height()));
   EXPECT_EQ(button.Caption(), u"Save");
   EXPECT_TRUE(button.ShowHint);
-  EXPECT_EQ(button.TextEffect().Raised().Font().Name(), "Verdana") << "the font reaches the caption";
+  EXPECT_EQ(button.TextEffect().Raised().Font().Name(), "Verdana")
+      << "the font reaches the caption";
 
   Fill(button.Appearance().Raised(), 40, 12, clWhite);
   EXPECT_EQ(button.BoundsRect(), Bounds(20, 30, 40, 12));

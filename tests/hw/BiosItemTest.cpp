@@ -23,7 +23,8 @@ using Description = std::vector<Argument>;
 // A number item of `kind` in group 4: id, name, unused, current, base, step, count[, n, texts].
 Description NumberItem(int kind, int exponent, int mantissa, int step, int count,
                        std::vector<std::string> extras = {}) {
-  const auto id = static_cast<std::int32_t>(0x04000000u | (static_cast<std::uint32_t>(kind) << 16) | 1u);
+  const auto id =
+      static_cast<std::int32_t>(0x04000000u | (static_cast<std::uint32_t>(kind) << 16) | 1u);
   const auto base = static_cast<std::int32_t>((static_cast<std::uint32_t>(exponent) << 24) |
                                               (static_cast<std::uint32_t>(mantissa) & 0xFFFFFF));
   Description item{id, std::string("Voltage"), 0, 0, base, step & 0xFFFFFF, count};
@@ -59,13 +60,12 @@ struct NumberCase {
 TEST_F(BiosItemTest, NumberTextsUseTheDecimalsTheOptionsNeed) {
   const NumberCase cases[] = {
       {1, -1, 1250, 25, 2, "1.300"},  // 1300 * 10^-3; d = 1 + 2 - min(1, 0)
-      {0, 0, 0, 1, 5, "5"},
-      {0, 0, 0, 1, 0, "0"},
-      {2, 0, 1000, 50, 1, "1.05"},    // d = 3 - min(3, 1) = 2
-      {2, 0, 1000, 100, 3, "1.3"},    // every option ends in two zeros: one decimal
-      {0, -2, 5, 5, 0, "0.05"},       // leading zeros come back
-      {3, 0, -20, 5, 0, "-2.0"},      // kind 3: one more decimal; negative values keep the sign
-      {0, 2, 3, 1, 1, "400"},         // a positive exponent multiplies
+      {0, 0, 0, 1, 5, "5"},          {0, 0, 0, 1, 0, "0"},
+      {2, 0, 1000, 50, 1, "1.05"},  // d = 3 - min(3, 1) = 2
+      {2, 0, 1000, 100, 3, "1.3"},  // every option ends in two zeros: one decimal
+      {0, -2, 5, 5, 0, "0.05"},     // leading zeros come back
+      {3, 0, -20, 5, 0, "-2.0"},    // kind 3: one more decimal; negative values keep the sign
+      {0, 2, 3, 1, 1, "400"},       // a positive exponent multiplies
       {12, 0, 800, 25, 4, "0.900"},
   };
   for (const NumberCase& c : cases) {
@@ -98,9 +98,9 @@ TEST_F(BiosItemTest, ExtraTextsComeBeforeTheNumericOptions) {
 }
 
 TEST_F(BiosItemTest, StringAndBooleanItems) {
-  auto list = Decoded<BiosStringItemA>(
-      {0x04080024, std::string("Fan overtime"), 0, 1, 3, std::string("Disabled"),
-       std::string("5 min"), std::string("10 min")});
+  auto list = Decoded<BiosStringItemA>({0x04080024, std::string("Fan overtime"), 0, 1, 3,
+                                        std::string("Disabled"), std::string("5 min"),
+                                        std::string("10 min")});
   EXPECT_EQ(list->Name(), "Fan overtime");
   EXPECT_EQ(list->Count(), 3);
   EXPECT_EQ(list->CurrentIndex(), 1);
@@ -114,7 +114,8 @@ TEST_F(BiosItemTest, StringAndBooleanItems) {
 }
 
 TEST_F(BiosItemTest, ConversionsAnItemCannotDoAreRefusedWithItsId) {
-  auto list = Decoded<BiosStringItemA>({0x04080024, std::string("List"), 0, 0, 1, std::string("A")});
+  auto list =
+      Decoded<BiosStringItemA>({0x04080024, std::string("List"), 0, 0, 1, std::string("A")});
   auto onOff = Decoded<BiosBooleanItemA>({0x04070025, std::string("Switch"), 0, 0});
 
   EXPECT_EQ(list->IndexToValue(0), 0);
@@ -142,15 +143,15 @@ TEST_F(BiosItemTest, DamagedDescriptionsFailToInitWithoutHarm) {
     auto item = Decoded<BiosStringItemA>(c.description, false);
     EXPECT_EQ(item->Count(), 0);
   }
-  Decoded<BiosNumberItemA>({0x04010001, std::string("x"), 0, 0, 0, 1}, false);  // no count
+  Decoded<BiosNumberItemA>({0x04010001, std::string("x"), 0, 0, 0, 1}, false);        // no count
   Decoded<BiosNumberItemA>({0x04010001, std::string("x"), 0, 0, 0, 1, 4, 0}, false);  // n = 0
   Decoded<BiosNumberItemA>({0x04010001, std::string("x"), 0, 0, 0, 1, 4, 5, std::string("a")},
                            false);  // n past the end
   Decoded<BiosBooleanItemA>({0x04070025, std::string("x"), 0}, false);
 
   // The last option text runs to the end of the buffer with no terminator.
-  std::vector<std::byte> buffer = fake_acpi::EncodeToBuffer(
-      {0x04080024, std::string("x"), 0, 0, 1, std::string("a")});
+  std::vector<std::byte> buffer =
+      fake_acpi::EncodeToBuffer({0x04080024, std::string("x"), 0, 0, 1, std::string("a")});
   std::fill(buffer.begin() + fake_acpi::kHeaderSize + 5 * fake_acpi::kSlotSize, buffer.end(),
             std::byte{'A'});
   BiosStringItemA item;
@@ -165,13 +166,15 @@ TEST_F(BiosItemTest, DamagedDescriptionsFailToInitWithoutHarm) {
 using BiosItemDeathTest = BiosItemTest;
 
 TEST_F(BiosItemDeathTest, AnOptionPastTheListIsAProgrammingError) {
-  auto list = Decoded<BiosStringItemA>({0x04080024, std::string("List"), 0, 0, 1, std::string("A")});
-  EXPECT_DEATH(list->IndexToString(1), "index < m_strs.size\\(\\), file src.norvik.BiosInterface");
+  auto list =
+      Decoded<BiosStringItemA>({0x04080024, std::string("List"), 0, 0, 1, std::string("A")});
+  EXPECT_DEATH(list->IndexToString(1), "index < strs_.size\\(\\), file src.norvik.BiosInterface");
 }
 
 TEST_F(BiosItemTest, GetAndSetGoThroughTheLibraryWithTheItemsId) {
   world_->values[0x04080024] = 2;
-  auto list = Decoded<BiosStringItemA>({0x04080024, std::string("List"), 0, 0, 1, std::string("A")});
+  auto list =
+      Decoded<BiosStringItemA>({0x04080024, std::string("List"), 0, 0, 1, std::string("A")});
 
   std::int32_t value = -1;
   EXPECT_TRUE(list->Get(&value));

@@ -51,7 +51,8 @@ std::int32_t CallMethod(const void* method, void* buffer, std::uint32_t* size) {
   if (it == TheWorld().groups.end() || entry.index < 0 ||
       static_cast<std::size_t>(entry.index) >= it->second.size())
     return 0;
-  *size = Encode(it->second[static_cast<std::size_t>(entry.index)], static_cast<std::byte*>(buffer));
+  *size =
+      Encode(it->second[static_cast<std::size_t>(entry.index)], static_cast<std::byte*>(buffer));
   return 1;
 }
 

@@ -25,7 +25,7 @@ std::vector<std::byte> EncodeToBuffer(const std::vector<Argument>& arguments);
 struct World {
   // Per group, the item descriptions in order.
   std::map<int, std::vector<std::vector<Argument>>> groups;
-  std::map<std::uint32_t, std::int32_t> values;  // what AcpiGetItem answers
+  std::map<std::uint32_t, std::int32_t> values;              // what AcpiGetItem answers
   std::vector<std::pair<std::uint32_t, std::int32_t>> sets;  // AcpiSetItem calls
   int initCalls = 0;
 };

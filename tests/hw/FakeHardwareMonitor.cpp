@@ -12,7 +12,8 @@ std::int32_t GetData(std::int32_t kind, dali::ProbeDataA* table) {
   if (table == nullptr) {
     world.calls.push_back({Call::Count, kind});
     auto it = world.reportedCounts.find(kind);
-    return it != world.reportedCounts.end() ? it->second : static_cast<std::int32_t>(records.size());
+    return it != world.reportedCounts.end() ? it->second
+                                            : static_cast<std::int32_t>(records.size());
   }
   world.calls.push_back({Call::Read, kind});
   std::copy(records.begin(), records.end(), table);

@@ -71,7 +71,8 @@ TEST_F(LibraryBindingTest, TheHardwareMonitorIsFoundThroughTheRegistryOrBesideTh
 
   platform::TRegistry registry;
   ASSERT_TRUE(registry.OpenKey(u"\\SOFTWARE\\Norvik\\Corelane\\", true));
-  ASSERT_TRUE(registry.WriteString(u"HMDllPath", u"" + platform::Utf8ToUtf16((kLibraries / "libfake_noexports.so").string())));
+  ASSERT_TRUE(registry.WriteString(
+      u"HMDllPath", u"" + platform::Utf8ToUtf16((kLibraries / "libfake_noexports.so").string())));
   EXPECT_EQ(dali::HardwareMonitorLibraryPath(), kLibraries / "libfake_noexports.so");
   EXPECT_FALSE(dali::BindHardwareMonitor()) << "a library without the entry points is not used";
 

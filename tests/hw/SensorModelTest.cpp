@@ -24,7 +24,8 @@ class SensorModelTest : public ::testing::Test {
     fake_monitor::Reset({
         {kVolt, {Probe(20, 1200, 1, 0, "VCORE"), Probe(21, -1, 0, 1, "+12V")}},
         {kTemp, {Probe(30, 455, 1, 0, "CPU", 7, 8), Probe(31, -25, 0, 1, "MB")}},
-        {kFan, {Probe(0x06080001, 1500, 1, 1, "CPU_FAN"), Probe(0x06080002, 900, 1, 0, "CHA_FAN1")}},
+        {kFan,
+         {Probe(0x06080001, 1500, 1, 1, "CPU_FAN"), Probe(0x06080002, 900, 1, 0, "CHA_FAN1")}},
     });
   }
   ProbeTables tables_{fake_monitor::Functions};

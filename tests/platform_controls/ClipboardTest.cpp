@@ -45,7 +45,8 @@ TEST(ClipboardTest, PasteTakesTheOwnersAnswerOrFallsBackToTheTextCopiedHere) {
     Clipboard clipboard(c.shared ? &system : nullptr);
     clipboard.SetText(u"copied here");
     EXPECT_EQ(clipboard.Text(), c.expected) << c.name;
-    EXPECT_EQ(system.owned, c.shared ? std::vector<UnicodeString>{u"copied here"} : std::vector<UnicodeString>{})
+    EXPECT_EQ(system.owned,
+              c.shared ? std::vector<UnicodeString>{u"copied here"} : std::vector<UnicodeString>{})
         << c.name << ": a copy claims the shared clipboard";
   }
 }

@@ -31,7 +31,8 @@ class ControlHostTest : public ::testing::Test {
   HeadlessDesktop& desktop = HeadlessDesktop::Instance();
   TForm form;
   // The form's own handler, set before the host hooks in.
-  bool formHandlerSet = (form.OnPaint = [this](TObject*) { ++formPaints; }, true);
+  bool formHandlerSet = (
+      form.OnPaint = [this](TObject*) { ++formPaints; }, true);
   TControlHost host{form};
   TEdit& first = host.Add<TEdit>();
   TEdit& second = host.Add<TEdit>();

@@ -47,13 +47,20 @@ TEST(EditTest, KeysEditTextAndMoveCaret) {
       {"delete removes after caret", u"abc", {kHome, kDelete}, u"bc", 0},
       {"home then type inserts at front", u"bc", {kHome, u"a"}, u"abc", 1},
       {"end after home goes back", u"abc", {kHome, kEnd, u"d"}, u"abcd", 4},
-      {"left and right stop at the ends", u"ab", {kRight, kRight, kHome, kLeft, kLeft, u"x"},
-       u"xab", 1},
+      {"left and right stop at the ends",
+       u"ab",
+       {kRight, kRight, kHome, kLeft, kLeft, u"x"},
+       u"xab",
+       1},
       {"select all then type replaces", u"hello", {kSelectAll, u"x"}, u"x", 1},
       {"select all then backspace empties", u"hello", {kSelectAll, kBack}, u"", 0},
       {"shift+left selects, typing replaces", u"abc", {kShiftLeft, kShiftLeft, u"Z"}, u"aZ", 2},
       {"control characters are not inserted", u"a", {std::u16string(u"\r\t\x7f")}, u"a", 1},
-      {"non-latin characters are typed", u"", {std::u16string(u"\u00e9\u4e2d")}, u"\u00e9\u4e2d", 2},
+      {"non-latin characters are typed",
+       u"",
+       {std::u16string(u"\u00e9\u4e2d")},
+       u"\u00e9\u4e2d",
+       2},
   };
   for (const auto& c : cases) {
     TEdit edit;

@@ -24,7 +24,9 @@ class PressRecorder : public TControl {
   };
   void Paint(TCanvas&) override {}
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
-    EXPECT_TRUE(shift.Contains(button == mbLeft ? ssLeft : button == mbRight ? ssRight : ssMiddle))
+    EXPECT_TRUE(shift.Contains(button == mbLeft    ? ssLeft
+                               : button == mbRight ? ssRight
+                                                   : ssMiddle))
         << "a repeated press comes with its button held";
     presses.push_back({button, {x, y}});
     if (OnPress) OnPress();
@@ -64,7 +66,8 @@ TEST_F(RepeatTest, PressRepeatsAfterTheDelayThenAtTheIntervalWhileThePointerStay
   EXPECT_EQ(held.presses.size(), 2u);
   Clock::Advance(TControlHost::kRepeatIntervalMs);
   EXPECT_EQ(held.presses.size(), 3u);
-  EXPECT_EQ(held.presses.back(), (PressRecorder::Press{mbLeft, {10, 5}})) << "at the pointer, in control pixels";
+  EXPECT_EQ(held.presses.back(), (PressRecorder::Press{mbLeft, {10, 5}}))
+      << "at the pointer, in control pixels";
 
   // Off the control the presses pause; back on, they start over with the first delay.
   desktop.MouseMove(form, 70, 15);
@@ -91,7 +94,8 @@ TEST_F(RepeatTest, OnlyRepeatedControlsRepeatAndTheHeldButtonIsTheOneRepeated) {
   desktop.MouseDown(form, 20, 15, mbRight);
   Clock::Advance(TControlHost::kRepeatDelayMs);
   desktop.MouseUp(form, 20, 15, mbRight);
-  EXPECT_EQ(held.presses, (std::vector<PressRecorder::Press>{{mbRight, {10, 5}}, {mbRight, {10, 5}}}));
+  EXPECT_EQ(held.presses,
+            (std::vector<PressRecorder::Press>{{mbRight, {10, 5}}, {mbRight, {10, 5}}}));
 }
 
 TEST_F(RepeatTest, AControlDisabledOrHiddenWhileHeldStopsRepeating) {
@@ -99,8 +103,10 @@ TEST_F(RepeatTest, AControlDisabledOrHiddenWhileHeldStopsRepeating) {
     held.presses.clear();
     held.OnPress = [&] {
       if (held.presses.size() < 2) return;
-      if (hide) held.SetVisible(false);
-      else held.SetEnabled(false);
+      if (hide)
+        held.SetVisible(false);
+      else
+        held.SetEnabled(false);
     };
     desktop.MouseDown(form, 20, 15);
     Clock::Advance(TControlHost::kRepeatDelayMs + 5 * TControlHost::kRepeatIntervalMs);

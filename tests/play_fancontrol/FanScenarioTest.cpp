@@ -42,7 +42,8 @@ play::Script ReadScript(const char* name) {
 }
 
 FanControlScene& FanScene() {
-  return static_cast<FanControlScene&>(MainForm()->GetDirector().SceneAt(Director::kFanControlScene));
+  return static_cast<FanControlScene&>(
+      MainForm()->GetDirector().SceneAt(Director::kFanControlScene));
 }
 
 class FanScenarioTest : public ::testing::Test {

@@ -84,12 +84,14 @@ TEST_F(FourthLevelScenarioTest, FanOvertimeChosenAndAppliedReachesTheFirmware) {
 
 TEST_F(FourthLevelScenarioTest, ThirdFanUserDutyAppliedReachesTheService) {
   ASSERT_TRUE(RunOnFreshWorld("third-fan.play"));
-  const platform::OleObject control = platform::CreateOleObject(u"NorvikFanControlService.FanControlManager")
-                                          .GetObject("Controls")
-                                          .GetObject("Item", {2});
+  const platform::OleObject control =
+      platform::CreateOleObject(u"NorvikFanControlService.FanControlManager")
+          .GetObject("Controls")
+          .GetObject("Item", {2});
   EXPECT_EQ(control.Get("StartupProfileIndex").ToInt(), 4);
   // The thumb went from 91% down 60 of its 104 pixels: 56%, a flat curve of 142.
-  const platform::OleObject curve = control.GetObject("Profiles").GetObject("Item", {4}).GetObject("FanCurve");
+  const platform::OleObject curve =
+      control.GetObject("Profiles").GetObject("Item", {4}).GetObject("FanCurve");
   std::vector<std::pair<int, int>> points;
   for (int i = 0; i < curve.Get("Count").ToInt(); ++i) {
     const platform::OleObject point = curve.GetObject("Item", {i});

@@ -6,4 +6,5 @@
 
 // Finds a file the way the program names it: "\" separates folders and every component
 // matches in any letter case ("number\red\c.png" finds Number/Red/c.png).
-std::optional<std::filesystem::path> resolveResource(const std::filesystem::path& root, std::string_view name);
+std::optional<std::filesystem::path> resolveResource(const std::filesystem::path& root,
+                                                     std::string_view name);

@@ -18,11 +18,11 @@ TEST(CurveGeometryTest, PixelMappingMeetsTheGrid) {
     CurvePoint value;
   };
   const Case cases[] = {
-      {{46, 253}, {0, 0}},      // the axes' crossing
-      {{266, 33}, {100, 255}},  // full scale
-      {{400, -50}, {100, 255}}, // beyond full scale: capped
-      {{35, 260}, {-4, -4}},    // below the axes: no lower bound, rounded toward zero
-      {{68, 231}, {10, 26}},    // a grid crossing
+      {{46, 253}, {0, 0}},       // the axes' crossing
+      {{266, 33}, {100, 255}},   // full scale
+      {{400, -50}, {100, 255}},  // beyond full scale: capped
+      {{35, 260}, {-4, -4}},     // below the axes: no lower bound, rounded toward zero
+      {{68, 231}, {10, 26}},     // a grid crossing
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PixelToValue(c.pixel.X, c.pixel.Y), c.value) << c.pixel.X << "," << c.pixel.Y;
@@ -63,10 +63,24 @@ TEST(CurveGeometryTest, DragRules) {
       {"past the hotter neighbour", curve3, 1, {90, 250}, user, {70, 220}},
       {"past the cooler neighbour", curve3, 1, {10, 20}, user, {30, 80}},
       {"last point capped at 75 degrees", curve3, 2, {95, 230}, user, {75, 230}},
-      {"first point not below the minimal duty", {{30, 40}, {50, 150}, {70, 220}}, 0, {20, 5}, user, {20, 26}},
-      {"minimal duty holds in mode 3 too", {{30, 40}, {50, 150}, {70, 220}}, 0, {20, 5}, userFull, {20, 26}},
-      {"minimal duty does not hold outside the user modes", {{30, 40}, {50, 150}, {70, 220}}, 0, {20, 5},
-       DragLimits{kChartPreset, 26, false}, {20, 5}},
+      {"first point not below the minimal duty",
+       {{30, 40}, {50, 150}, {70, 220}},
+       0,
+       {20, 5},
+       user,
+       {20, 26}},
+      {"minimal duty holds in mode 3 too",
+       {{30, 40}, {50, 150}, {70, 220}},
+       0,
+       {20, 5},
+       userFull,
+       {20, 26}},
+      {"minimal duty does not hold outside the user modes",
+       {{30, 40}, {50, 150}, {70, 220}},
+       0,
+       {20, 5},
+       DragLimits{kChartPreset, 26, false},
+       {20, 5}},
       {"mode 3 pins a later point at full duty", curve3, 1, {40, 100}, userFull, {40, 255}},
       {"mode 3 leaves the first point's duty", curve3, 0, {20, 60}, userFull, {20, 60}},
       {"first point kept at 0 degrees", curve3, 0, {-10, 60}, user, {0, 60}},
@@ -125,7 +139,8 @@ TEST(CurveGeometryTest, MoveRegions) {
   };
   for (const Case& c : cases) {
     const curve::MoveRegion region = curve::MoveRegionOf(curve3, c.index, 26, c.convex);
-    EXPECT_EQ(std::vector<TPoint>(region.Corners().begin(), region.Corners().end()), c.corners) << c.what;
+    EXPECT_EQ(std::vector<TPoint>(region.Corners().begin(), region.Corners().end()), c.corners)
+        << c.what;
   }
   // A shallow first segment reaches full duty only beyond 100 degrees: the region is cut there.
   const std::vector<CurvePoint> shallow{{0, 50}, {50, 100}, {70, 120}};

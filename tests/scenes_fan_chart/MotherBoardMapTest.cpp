@@ -65,7 +65,8 @@ class MotherBoardMapTest : public ::testing::Test {
   }
 
   MotherBoardMap& Build(const char* board) {
-    map = std::make_unique<MotherBoardMap>(root, UnicodeString(board, board + std::char_traits<char>::length(board)));
+    map = std::make_unique<MotherBoardMap>(
+        root, UnicodeString(board, board + std::char_traits<char>::length(board)));
     return *map;
   }
   TPoint MarkerAt() const { return TPoint{map->Marker().Left(), map->Marker().Top()}; }
@@ -129,7 +130,8 @@ TEST_F(MotherBoardMapTest, MarkerGlidesToTheHighlightedSpotAndRests) {
   platform::Clock::Advance(kTick);
   // 40 % of the way from (717, 432) to (607, 391), truncated.
   EXPECT_EQ(MarkerAt(), (TPoint{673, 415}));
-  for (int tick = 0; tick < 20 && MarkerAt() != OnRoot({10, 20}); ++tick) platform::Clock::Advance(kTick);
+  for (int tick = 0; tick < 20 && MarkerAt() != OnRoot({10, 20}); ++tick)
+    platform::Clock::Advance(kTick);
   EXPECT_EQ(MarkerAt(), OnRoot({10, 20}));
   platform::Clock::Advance(kTick);
   EXPECT_FALSE(Gliding()) << "the glide pauses once the marker is on its spot";

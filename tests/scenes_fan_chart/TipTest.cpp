@@ -28,7 +28,8 @@ TEST(TipTest, RunningPointTipComposesItsFrameFromNinePieces) {
   const TBitmap& leftTop = pieces.frame[0];
   const TBitmap& rightBottom = pieces.frame[8];
   EXPECT_TRUE(SamePixels(leftTop, frame, 0, 0)) << "corners keep their size";
-  EXPECT_TRUE(SamePixels(rightBottom, frame, 50 - rightBottom.Width(), frame.Height() - rightBottom.Height()));
+  EXPECT_TRUE(SamePixels(rightBottom, frame, 50 - rightBottom.Width(),
+                         frame.Height() - rightBottom.Height()));
   EXPECT_EQ(PixelAt(frame, 25, 20), PixelAt(pieces.frame[4], 1, 1)) << "the middle is stretched";
   EXPECT_EQ(PixelAt(frame, 25, 0), PixelAt(pieces.frame[1], 1, 0)) << "the top edge is stretched";
 

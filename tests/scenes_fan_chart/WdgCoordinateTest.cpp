@@ -70,7 +70,8 @@ TEST_F(WdgCoordinateTest, TakesTheGridPictureSizeAndStartsLocked) {
   EXPECT_EQ(chart.Height(), 285);
   EXPECT_EQ(chart.Mode(), kChartLocked);
   EXPECT_EQ(chart.MinimalDuty(), 26);
-  for (int i = 0; i < WdgCoordinate::kMarkerCount; ++i) EXPECT_FALSE(chart.PointMarker(i).Visible());
+  for (int i = 0; i < WdgCoordinate::kMarkerCount; ++i)
+    EXPECT_FALSE(chart.PointMarker(i).Visible());
   EXPECT_FALSE(chart.CurrentMarker().Visible());
   EXPECT_FALSE(chart.CurrentTip().Visible());
   EXPECT_FALSE(chart.PointTip().Visible());
@@ -140,8 +141,7 @@ TEST_F(WdgCoordinateTest, FullDutyModePinsPointOneAndSavesItTwice) {
 
   Drag(1, PixelOf({45, 120}));
   EXPECT_EQ(chart.Points()[1], (CurvePoint{45, 255}));
-  EXPECT_EQ(chart.PointsForSaving(),
-            (std::vector<CurvePoint>{{30, 80}, {45, 255}, {45, 255}}));
+  EXPECT_EQ(chart.PointsForSaving(), (std::vector<CurvePoint>{{30, 80}, {45, 255}, {45, 255}}));
 }
 
 TEST_F(WdgCoordinateTest, ConvexRulePutsTheMiddlePointOnTheChord) {
@@ -199,7 +199,8 @@ TEST_F(WdgCoordinateTest, RunningPointShowsMarkerAndTipTouchingIt) {
   Paint();
   const WdgTip& tip = chart.CurrentTip();
   const gs::WdgButton& marker = chart.CurrentMarker();
-  EXPECT_EQ(tip.Left(), static_cast<int>(marker.Left() - (tip.PointerOffset() + WdgTip::PointerWidth())));
+  EXPECT_EQ(tip.Left(),
+            static_cast<int>(marker.Left() - (tip.PointerOffset() + WdgTip::PointerWidth())));
   EXPECT_EQ(tip.Top() + tip.FrameHeight() + WdgTip::PointerHeight() - 1, marker.Top());
 
   // Near the top-left corner the tip stays inside the chart.
@@ -231,9 +232,12 @@ TEST_F(WdgCoordinateTest, PaintsCurveAndMoveRegion) {
   // Inside point 1's region, clear of curve and crosshair: 20 % of #55C9FF over the grid.
   const TPoint inside = PixelOf({60, 120});
   const Pixel under = PixelAt(grid, inside.X, inside.Y);
-  auto mix = [](int region, int grid) { return (region * 51 * 255 + grid * (65025 - 255 * 51) + 32512) / 65025; };
-  const Pixel shaded{static_cast<std::uint8_t>(mix(0xFF, under.b)), static_cast<std::uint8_t>(mix(0xC9, under.g)),
-                     static_cast<std::uint8_t>(mix(0x55, under.r)), static_cast<std::uint8_t>(mix(0xFF, under.a))};
+  auto mix = [](int region, int grid) {
+    return (region * 51 * 255 + grid * (65025 - 255 * 51) + 32512) / 65025;
+  };
+  const Pixel shaded{
+      static_cast<std::uint8_t>(mix(0xFF, under.b)), static_cast<std::uint8_t>(mix(0xC9, under.g)),
+      static_cast<std::uint8_t>(mix(0x55, under.r)), static_cast<std::uint8_t>(mix(0xFF, under.a))};
   EXPECT_EQ(PixelAt(frame, inside.X, inside.Y), shaded);
   const TPoint outside = PixelOf({10, 120});
   EXPECT_EQ(PixelAt(frame, outside.X, outside.Y), PixelAt(grid, outside.X, outside.Y));
@@ -246,7 +250,8 @@ TEST_F(WdgCoordinateTest, PaintsCurveAndMoveRegion) {
   Paint();
   EXPECT_EQ(PixelAt(frame, inside.X, inside.Y), under);
   const TPoint insideFirst = PixelOf({45, 40});  // clear of tips, markers and curve
-  EXPECT_NE(PixelAt(frame, insideFirst.X, insideFirst.Y), PixelAt(grid, insideFirst.X, insideFirst.Y));
+  EXPECT_NE(PixelAt(frame, insideFirst.X, insideFirst.Y),
+            PixelAt(grid, insideFirst.X, insideFirst.Y));
 }
 
 // The whole look against a reference picture (tests/scenes_fan_chart/data/reference). After an

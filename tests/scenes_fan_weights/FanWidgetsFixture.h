@@ -29,7 +29,8 @@ class FanWidgetsFixture : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& shown : platform::ShownMessageBoxes())
-      ADD_FAILURE() << "message box shown: " << platform::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
+      ADD_FAILURE() << "message box shown: "
+                    << platform::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
   }
 
   // A left drag from (x0, y0) to (x1, y1) of the root, in one move.

@@ -37,9 +37,12 @@ TEST_F(SliderTest, EachKindTakesItsTrackPictureAndTravel) {
     int labelLeft;
   };
   const Case cases[] = {
-      {"weight", [this] { return Add<WdgWightSlider>(0, 0); }, u"Scroll\\line_black_01.png", 114, 118},
-      {"duty", [this] { return Add<WdgDutySlider>(0, 0); }, u"slider\\line_black_timer01.png", 118, 122},
-      {"overtime", [this] { return Add<WdgOtcsSlider>(0, 0); }, u"Scroll\\line_black_timer01.png", 159, 163},
+      {"weight", [this] { return Add<WdgWightSlider>(0, 0); }, u"Scroll\\line_black_01.png", 114,
+       118},
+      {"duty", [this] { return Add<WdgDutySlider>(0, 0); }, u"slider\\line_black_timer01.png", 118,
+       122},
+      {"overtime", [this] { return Add<WdgOtcsSlider>(0, 0); }, u"Scroll\\line_black_timer01.png",
+       159, 163},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,7 +53,8 @@ TEST_F(SliderTest, EachKindTakesItsTrackPictureAndTravel) {
     EXPECT_EQ(slider->Height(), track->Height());
     EXPECT_EQ(slider->TrackPixels(), c.travel - slider->Thumb().Width());
     const gs::WdgLabel& label = slider->ValueLabel();
-    EXPECT_EQ(label.BoundsRect(), Bounds(c.labelLeft, 0, track->Width() - c.labelLeft + 2, track->Height()));
+    EXPECT_EQ(label.BoundsRect(),
+              Bounds(c.labelLeft, 0, track->Width() - c.labelLeft + 2, track->Height()));
     EXPECT_EQ(slider->ThumbPos(), 0);
   }
 }
@@ -178,8 +182,10 @@ TEST_F(SliderTest, TrackIsFilledUpToTheThumbWithTheDisabledPicturesWhenDisabled)
   const int thumb = overtime->ThumbPos();
   ASSERT_GT(thumb, 10);
   frame = PaintTrackOnly(*overtime);
-  for (int x = 0; x < thumb; x += 3) ASSERT_EQ(PixelAt(*frame, x, 7), PixelAt(*filled, x, 7)) << "x " << x;
-  for (int x = thumb; x < frame->Width(); x += 3) ASSERT_EQ(PixelAt(*frame, x, 7), PixelAt(*empty, x, 7)) << "x " << x;
+  for (int x = 0; x < thumb; x += 3)
+    ASSERT_EQ(PixelAt(*frame, x, 7), PixelAt(*filled, x, 7)) << "x " << x;
+  for (int x = thumb; x < frame->Width(); x += 3)
+    ASSERT_EQ(PixelAt(*frame, x, 7), PixelAt(*empty, x, 7)) << "x " << x;
   // The groove of the filled picture differs from the empty one, so the split is visible.
   EXPECT_NE(PixelAt(*filled, thumb / 2, 7), PixelAt(*empty, thumb / 2, 7));
 }

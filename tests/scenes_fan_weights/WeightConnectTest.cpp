@@ -181,7 +181,8 @@ TEST_F(WeightConnectTest, RaisingAWeightPastHundredCutsItBackAndShowsNoRemainder
   EXPECT_EQ(RemainsColour(), WdgTrackSlider::kFullColour);
   for (int k = 0; k < 3; ++k) {
     EXPECT_TRUE(Connector(k).Box().Slider().Full());
-    EXPECT_EQ(Connector(k).Box().Slider().ValueLabel().TextEffect().Font().Color(), WdgTrackSlider::kFullColour);
+    EXPECT_EQ(Connector(k).Box().Slider().ValueLabel().TextEffect().Font().Color(),
+              WdgTrackSlider::kFullColour);
   }
   EXPECT_EQ(panel.indicator->Selected(), 2);
 

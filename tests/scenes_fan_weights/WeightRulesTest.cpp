@@ -17,14 +17,15 @@ TEST(WeightRulesTest, MovedWeightIsCutBackToExactlyHundred) {
   const Case cases[] = {
       {{30, 20, 10}, 0, {30, 60, false}},
       {{40, 30, 29}, 2, {29, 99, false}},
-      {{40, 30, 30}, 2, {30, 100, true}},    // exactly 100 is full and keeps the weight
-      {{50, 40, 30}, 2, {10, 100, true}},    // the moved one gives way, not the others
+      {{40, 30, 30}, 2, {30, 100, true}},  // exactly 100 is full and keeps the weight
+      {{50, 40, 30}, 2, {10, 100, true}},  // the moved one gives way, not the others
       {{50, 40, 30}, 0, {30, 100, true}},
-      {{100, 100, 50}, 2, {0, 100, true}},   // stored weights past 100 never drive one below 0
+      {{100, 100, 50}, 2, {0, 100, true}},  // stored weights past 100 never drive one below 0
   };
   for (const Case& c : cases) {
     const WeightCut cut = CutWeights(c.weights, c.changed);
-    EXPECT_EQ(cut.changedWeight, c.expected.changedWeight) << c.weights[0] << "," << c.weights[1] << "," << c.weights[2];
+    EXPECT_EQ(cut.changedWeight, c.expected.changedWeight)
+        << c.weights[0] << "," << c.weights[1] << "," << c.weights[2];
     EXPECT_EQ(cut.total, c.expected.total);
     EXPECT_EQ(cut.full, c.expected.full);
   }
@@ -41,7 +42,8 @@ TEST(WeightRulesTest, StoredWeightsGiveAtMostThreeLinksInSourceOrder) {
   EXPECT_EQ(LinksFromWeights(stored), (std::vector<WeightLink>{{1, 30}, {3, 40}, {4, 20}}));
   EXPECT_TRUE(LinksFromWeights(std::vector<unsigned long>(12, 0)).empty());
   // A broken stored weight is shown as the slider can show it.
-  EXPECT_EQ(LinksFromWeights(std::vector<unsigned long>{4000000000ul}), (std::vector<WeightLink>{{0, 100}}));
+  EXPECT_EQ(LinksFromWeights(std::vector<unsigned long>{4000000000ul}),
+            (std::vector<WeightLink>{{0, 100}}));
 }
 
 TEST(WeightRulesTest, LinksGiveStoredWeightsWithEverySourceElseZero) {

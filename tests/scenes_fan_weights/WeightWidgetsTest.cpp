@@ -114,8 +114,8 @@ class IndicatorTest : public FanWidgetsFixture {
 
 TEST_F(IndicatorTest, LinkedSlotsRunToTheirRowsBrightWhenSelected) {
   EXPECT_TRUE(indicator->IgnoreMouse);
-  indicator->SetLine(0, 2);   // box 0 to row 2: (515,163) (528,163) (528,139) (564,139)
-  indicator->SetLine(1, 0);   // box 1 to row 0: (515,220) (539,220) (539,91) (564,91)
+  indicator->SetLine(0, 2);  // box 0 to row 2: (515,163) (528,163) (528,139) (564,139)
+  indicator->SetLine(1, 0);  // box 1 to row 0: (515,220) (539,220) (539,91) (564,91)
   indicator->SetSelected(0);
   auto frame = Paint();
   EXPECT_EQ(PixelAt(*frame, 520, 163), Opaque(WdgIndicator::kBrightLine));

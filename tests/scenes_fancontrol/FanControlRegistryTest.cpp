@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 class FanControlRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store = fs::temp_directory_path() / ("kelvane-fan-registry-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    store = fs::temp_directory_path() /
+            ("kelvane-fan-registry-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove(store);
   }
   void TearDown() override { fs::remove(store); }

@@ -69,8 +69,9 @@ TEST_F(FanControlSceneTest, GroupsListTheirFansAndOnlyAssistantFansOfferFanOff) 
 
   Click(*scene.GroupButtons()[kChassisGroup]);
   EXPECT_EQ(scene.fanGroup, kChassisGroup);
-  EXPECT_EQ(Entries(scene.FanList()), (std::vector<UnicodeString>{u"Chassis Fan 1", u"Chassis Fan 2",
-                                                                  u"Chassis Fan 3", u"Chassis Fan 4"}));
+  EXPECT_EQ(Entries(scene.FanList()),
+            (std::vector<UnicodeString>{u"Chassis Fan 1", u"Chassis Fan 2", u"Chassis Fan 3",
+                                        u"Chassis Fan 4"}));
   EXPECT_TRUE(scene.FanList().Enabled());
   EXPECT_EQ(scene.ControlIndex(), 1);
   EXPECT_EQ(scene.ProfileList().Items().Count(), 5);
@@ -80,7 +81,8 @@ TEST_F(FanControlSceneTest, GroupsListTheirFansAndOnlyAssistantFansOfferFanOff) 
   EXPECT_FALSE(scene.RenameButton().Visible());
 
   Click(*scene.GroupButtons()[kAssistantGroup]);
-  EXPECT_EQ(Entries(scene.FanList()), (std::vector<UnicodeString>{u"Assistant Fan 1", u"Assistant Fan 2"}));
+  EXPECT_EQ(Entries(scene.FanList()),
+            (std::vector<UnicodeString>{u"Assistant Fan 1", u"Assistant Fan 2"}));
   EXPECT_EQ(scene.ControlIndex(), 5);
   ASSERT_EQ(scene.ProfileList().Items().Count(), 6);
   EXPECT_EQ(scene.ProfileList().Items().Get(kFanOffProfile), u"Fan-Off");
@@ -113,8 +115,8 @@ TEST_F(FanControlSceneTest, RunningPointFollowsTheWeightsOfTheUserProfile) {
   scene.Refresh();
 
   dali::TempSensor& temperatures = dali::TempSensor::Instance();
-  const double expected =
-      50 * ((temperatures.Value(2) + 5) * 0.1) * 0.01 + 50 * ((temperatures.Value(5) + 5) * 0.1) * 0.01;
+  const double expected = 50 * ((temperatures.Value(2) + 5) * 0.1) * 0.01 +
+                          50 * ((temperatures.Value(5) + 5) * 0.1) * 0.01;
   const int t = static_cast<int>(expected);
   const int duty = ServiceControl(1).Get("CalculatedDuty", {Variant(t)}).ToInt();
   const TPoint pixel = curve::ValueToPixel(t, duty);

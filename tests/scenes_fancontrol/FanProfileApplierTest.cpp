@@ -21,8 +21,9 @@ constexpr int kChassisFan1 = 1, kChassisFan2 = 2, kAssistantFan1 = 5;
 class FanProfileApplierTest : public ::testing::Test {
  protected:
   static fs::path TestFolder() {
-    return fs::temp_directory_path() / ("kelvane-applier-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    return fs::temp_directory_path() /
+           ("kelvane-applier-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
 
   void SetUp() override {
@@ -30,15 +31,18 @@ class FanProfileApplierTest : public ::testing::Test {
     fs::create_directories(folder / "state");
     setenv("KELVANE_STATE_DIR", (folder / "state").c_str(), 1);
     platform::SetProgramFolder(KELVANE_BIN_DIR);
-    controls = platform::CreateOleObject(u"NorvikFanControlService.FanControlManager").GetObject("Controls");
+    controls = platform::CreateOleObject(u"NorvikFanControlService.FanControlManager")
+                   .GetObject("Controls");
   }
   void TearDown() override { fs::remove_all(folder); }
 
   OleObject Control(int index) const { return controls->GetObject("Item", {Variant(index)}); }
 
   std::vector<CurvePoint> UserCurve(int control) const {
-    const OleObject curve =
-        Control(control).GetObject("Profiles").GetObject("Item", {Variant(4)}).GetObject("FanCurve");
+    const OleObject curve = Control(control)
+                                .GetObject("Profiles")
+                                .GetObject("Item", {Variant(4)})
+                                .GetObject("FanCurve");
     std::vector<CurvePoint> points;
     for (int i = 0; i < curve.Get("Count").ToInt(); ++i) {
       const OleObject point = curve.GetObject("Item", {Variant(i)});
@@ -165,7 +169,8 @@ TEST_F(FanProfileApplierTest, AutoStopGrowsAThreePointCurveToFourWithAStopPoint)
   request.fanStopSupported = true;
   request.autoStop = true;
   Apply(request);
-  EXPECT_EQ(UserCurve(kChassisFan1), (std::vector<CurvePoint>{{30, 0}, {31, 60}, {50, 120}, {65, 240}}))
+  EXPECT_EQ(UserCurve(kChassisFan1),
+            (std::vector<CurvePoint>{{30, 0}, {31, 60}, {50, 120}, {65, 240}}))
       << "the stop point (first temperature, 0); the service keeps temperatures rising";
   EXPECT_TRUE(registry.ReadStopSetting(kChassisFan1));
   EXPECT_FALSE(FanStop(kChassisFan1)) << "only assistant fans use the service's switch";
@@ -173,7 +178,8 @@ TEST_F(FanProfileApplierTest, AutoStopGrowsAThreePointCurveToFourWithAStopPoint)
   // Without the stop the four-point curve starts at (0, first duty).
   request.autoStop = false;
   Apply(request);
-  EXPECT_EQ(UserCurve(kChassisFan1), (std::vector<CurvePoint>{{0, 60}, {30, 60}, {50, 120}, {65, 240}}));
+  EXPECT_EQ(UserCurve(kChassisFan1),
+            (std::vector<CurvePoint>{{0, 60}, {30, 60}, {50, 120}, {65, 240}}));
   EXPECT_FALSE(registry.ReadStopSetting(kChassisFan1));
 }
 

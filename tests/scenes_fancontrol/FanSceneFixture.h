@@ -27,7 +27,8 @@ class FanSceneFixture : public ::testing::Test {
     setenv("KELVANE_HEADLESS", "1", 1);
     platform::Clock::UseVirtualTime();
     Application->Initialize();
-    world = std::filesystem::temp_directory_path() / ("kelvane-fan-scene-" + std::to_string(getpid()));
+    world =
+        std::filesystem::temp_directory_path() / ("kelvane-fan-scene-" + std::to_string(getpid()));
     std::filesystem::remove_all(world);
     ASSERT_TRUE(kelvane::test::UseDemoWorld(board, world));
     stateFolder = getenv("KELVANE_STATE_DIR");

@@ -18,7 +18,9 @@ TEST(FanNameMatchingTest, FirstCandidateContainingTheKeyInAnyCaseWins) {
       {"CPU Fan", 0},           // letter case and trailing blanks of the candidate
       {"Chassis Fan 1   ", 1},  // trailing blanks of the key; contained, not equal
       {"chassis fan", 1},       // the first of two matches
-      {"Chassis Fan 2", 2},    {"Assistant Fan 1", -1}, {"", 0},  // an empty key matches the first candidate
+      {"Chassis Fan 2", 2},
+      {"Assistant Fan 1", -1},
+      {"", 0},  // an empty key matches the first candidate
   };
   for (const Case& c : cases) EXPECT_EQ(FindMatchingName(fans, c.key), c.expected) << c.key;
   EXPECT_EQ(FindMatchingName({}, ""), -1);
@@ -75,7 +77,8 @@ TEST(ProfileCurveTest, ChartModeFollowsProfileGroupAndBoard) {
       {kUserProfile, true, u"VKA R2", kChartUser},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChartModeFor(c.profile, c.lastGroup, c.model), c.mode) << c.profile << " " << c.lastGroup;
+    EXPECT_EQ(ChartModeFor(c.profile, c.lastGroup, c.model), c.mode)
+        << c.profile << " " << c.lastGroup;
   }
 }
 

@@ -72,10 +72,13 @@ class Ite3rdFanLevelTest : public LevelFixture {
 };
 
 TEST(Ite3rdFanDutyTest, DutyPercentRoundsUpAndServiceDutyDown) {
-  const std::pair<int, int> speedToPercent[] = {{0, 0}, {102, 40}, {128, 51}, {230, 91}, {255, 100}};
-  for (const auto& [speed, percent] : speedToPercent) EXPECT_EQ(Ite3rdFanLevel::DutyPercentOfSpeed(speed), percent) << speed;
+  const std::pair<int, int> speedToPercent[] = {
+      {0, 0}, {102, 40}, {128, 51}, {230, 91}, {255, 100}};
+  for (const auto& [speed, percent] : speedToPercent)
+    EXPECT_EQ(Ite3rdFanLevel::DutyPercentOfSpeed(speed), percent) << speed;
   const std::pair<int, int> percentToSpeed[] = {{40, 102}, {51, 130}, {99, 252}, {100, 255}};
-  for (const auto& [percent, speed] : percentToSpeed) EXPECT_EQ(Ite3rdFanLevel::SpeedOfDutyPercent(percent), speed) << percent;
+  for (const auto& [percent, speed] : percentToSpeed)
+    EXPECT_EQ(Ite3rdFanLevel::SpeedOfDutyPercent(percent), speed) << percent;
 }
 
 TEST_F(Ite3rdFanLevelTest, ProfilesOfTheServiceAndTheDutyBoxOfTheUserProfile) {

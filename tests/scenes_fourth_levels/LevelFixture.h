@@ -41,7 +41,8 @@ class LevelFixture : public ::testing::Test {
   static void SetUpTestSuite() { Application->Initialize(); }
 
   void SetUp() override {
-    world = std::filesystem::temp_directory_path() / ("kelvane-fourth-level-" + std::to_string(getpid()));
+    world = std::filesystem::temp_directory_path() /
+            ("kelvane-fourth-level-" + std::to_string(getpid()));
     ASSERT_TRUE(kelvane::test::UseDemoWorld(board, world));
     platform::SetProgramFolder(KELVANE_BIN_DIR);
     platform::ClearShownMessageBoxes();
@@ -52,12 +53,15 @@ class LevelFixture : public ::testing::Test {
 
   void TearDown() override {
     for (const auto& shown : platform::ShownMessageBoxes())
-      ADD_FAILURE() << "message box shown: " << platform::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
+      ADD_FAILURE() << "message box shown: "
+                    << platform::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
     form.reset();
     std::filesystem::remove_all(world);
   }
 
-  SensorScene& Sensors() { return static_cast<SensorScene&>(form->GetDirector().SceneAt(Director::kSensorScene)); }
+  SensorScene& Sensors() {
+    return static_cast<SensorScene&>(form->GetDirector().SceneAt(Director::kSensorScene));
+  }
 
   // A click at (x, y) of the window.
   void Click(int x, int y) {
@@ -74,7 +78,8 @@ class LevelFixture : public ::testing::Test {
   }
   void MoveOver(const gs::GsWidget& widget) {
     const TPoint corner = WindowCorner(widget);
-    platform::HeadlessDesktop::Instance().MouseMove(*form, corner.X + widget.Width() / 2, corner.Y + widget.Height() / 2);
+    platform::HeadlessDesktop::Instance().MouseMove(*form, corner.X + widget.Width() / 2,
+                                                    corner.Y + widget.Height() / 2);
     platform::Clock::Settle();
   }
   static void Wait(int ms) { platform::Clock::Advance(ms); }
@@ -82,7 +87,8 @@ class LevelFixture : public ::testing::Test {
   // The widget's top-left corner in window coordinates (each parent's scroll offset taken off).
   static TPoint WindowCorner(const gs::GsWidget& widget) {
     TPoint corner{widget.Left(), widget.Top()};
-    for (const gs::GsWidget* parent = widget.Parent(); parent != nullptr; parent = parent->Parent()) {
+    for (const gs::GsWidget* parent = widget.Parent(); parent != nullptr;
+         parent = parent->Parent()) {
       corner.X += parent->Left() - parent->ScrollOffset().X;
       corner.Y += parent->Top() - parent->ScrollOffset().Y;
     }

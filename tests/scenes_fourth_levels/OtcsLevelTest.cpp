@@ -57,8 +57,8 @@ class OtcsLevelTest : public LevelFixture {
 
 TEST_F(OtcsLevelTest, OptionsComeFromTheFirmwareItem) {
   OtcsLevel& level = ShownLevel();
-  EXPECT_EQ(level.Options(),
-            (std::vector<UnicodeString>{u"Disabled", u"1 Minute", u"3 Minutes", u"5 Minutes", u"10 Minutes"}));
+  EXPECT_EQ(level.Options(), (std::vector<UnicodeString>{u"Disabled", u"1 Minute", u"3 Minutes",
+                                                         u"5 Minutes", u"10 Minutes"}));
   EXPECT_EQ(level.SavedIndex(), 0);
   EXPECT_EQ(level.Slider().Position(), 0);
   EXPECT_EQ(level.Slider().Max(), 4);

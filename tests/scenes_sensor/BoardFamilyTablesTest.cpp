@@ -113,8 +113,10 @@ TEST(CoverFans, NamesAndNotesByFamily) {
       {BoardFamily::Other, 2, "PchFanNameVKB", "<none>"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Text(CoverFanName(c.family, c.index)), c.name) << static_cast<int>(c.family) << "/" << c.index;
-    EXPECT_EQ(Text(CoverFanNote(c.family, c.index)), c.note) << static_cast<int>(c.family) << "/" << c.index;
+    EXPECT_EQ(Text(CoverFanName(c.family, c.index)), c.name)
+        << static_cast<int>(c.family) << "/" << c.index;
+    EXPECT_EQ(Text(CoverFanNote(c.family, c.index)), c.note)
+        << static_cast<int>(c.family) << "/" << c.index;
     EXPECT_TRUE(CoverFanName(c.family, c.index).translated);
     EXPECT_FALSE(CoverFanNote(c.family, c.index).convertNewlines);
   }
@@ -133,9 +135,12 @@ TEST(ChassisFan, NoteByExactModelName) {
     const char16_t* model;
     const char* key;
   } cases[] = {
-      {u"VKA", "ChassisFanNoteVKA"},         {u"VKA R2.0", "ChassisFanNoteVKAR2.0"},
-      {u"VKA-GEN3 R2.0", "ChassisFanNoteVKAGEN3R2.0"}, {u"VKB", "ChassisFanNoteVKB"},
-      {u"VKC", "ChassisFanNoteVKC"},         {u"", "ChassisFanNote"},
+      {u"VKA", "ChassisFanNoteVKA"},
+      {u"VKA R2.0", "ChassisFanNoteVKAR2.0"},
+      {u"VKA-GEN3 R2.0", "ChassisFanNoteVKAGEN3R2.0"},
+      {u"VKB", "ChassisFanNoteVKB"},
+      {u"VKC", "ChassisFanNoteVKC"},
+      {u"", "ChassisFanNote"},
       {u"vka r2.0", "ChassisFanNote"},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(ChassisFanNote(c.model)), c.key) << c.key;

@@ -42,13 +42,15 @@ TEST(CountedPoints, TakesCountPointsAndSkipsIncompleteOnes) {
   EXPECT_TRUE(CountedPoints({1, 2}, 0).empty());
   EXPECT_TRUE(CountedPoints({1, 2}, -4).empty());
   EXPECT_EQ(PairedPoints({1, 2, 3, 4, 5}, 3), (std::vector<TPoint>{{1, 2}, {3, 4}}));
-  EXPECT_EQ(PairedPoints({1, 2, 3, 4, 5, 6, 7, 8}, 3), (std::vector<TPoint>{{1, 2}, {3, 4}, {5, 6}}));
+  EXPECT_EQ(PairedPoints({1, 2, 3, 4, 5, 6, 7, 8}, 3),
+            (std::vector<TPoint>{{1, 2}, {3, 4}, {5, 6}}));
 }
 
 TEST_F(HotSpotPositionsTest, ReadsTheBoardsEntry) {
   const UnicodeString store = Store(
       "<Model Name='OTHER'><ModelName>X</ModelName><Sensor a='9' b='9'>1</Sensor></Model>"
-      "<Model Name='BOARD'><ModelName>VKC</ModelName><Sensor p='1' q='2' r='3' s='4' t='5' u='6'>3</Sensor>"
+      "<Model Name='BOARD'><ModelName>VKC</ModelName><Sensor p='1' q='2' r='3' s='4' t='5' "
+      "u='6'>3</Sensor>"
       "<FanPos a='10' b='20' c='30' d='40'/></Model>");
   const SensorPositions sensors = ReadSensorPositions(store, u"BOARD");
   EXPECT_EQ(sensors.modelName, u"VKC");
@@ -70,8 +72,8 @@ TEST_F(HotSpotPositionsTest, NoEntryOrNoElementGivesNoPoints) {
 }
 
 TEST_F(HotSpotPositionsTest, BadNumberIsReportedAndGivesNoPoints) {
-  const UnicodeString store =
-      Store("<Model Name='BOARD'><ModelName>VKB</ModelName><Sensor x='1' y='zwei'>1</Sensor></Model>");
+  const UnicodeString store = Store(
+      "<Model Name='BOARD'><ModelName>VKB</ModelName><Sensor x='1' y='zwei'>1</Sensor></Model>");
   const SensorPositions sensors = ReadSensorPositions(store, u"BOARD");
   EXPECT_EQ(sensors.modelName, u"VKB");
   EXPECT_TRUE(sensors.points.empty());

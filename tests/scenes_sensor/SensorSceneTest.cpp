@@ -83,10 +83,18 @@ class SensorSceneTest : public ::testing::Test {
   }
 
   Director& GetDirector() { return form->GetDirector(); }
-  SensorScene& Scene() { return static_cast<SensorScene&>(GetDirector().SceneAt(Director::kSensorScene)); }
-  SensorLevel& Temperatures() { return static_cast<SensorLevel&>(Scene().Level(SensorScene::kTemperatureLevel)); }
-  CoverLevel& CoverFans() { return static_cast<CoverLevel&>(Scene().Level(SensorScene::kCoverLevel)); }
-  ChassisLevel& ChassisFans() { return static_cast<ChassisLevel&>(Scene().Level(SensorScene::kChassisLevel)); }
+  SensorScene& Scene() {
+    return static_cast<SensorScene&>(GetDirector().SceneAt(Director::kSensorScene));
+  }
+  SensorLevel& Temperatures() {
+    return static_cast<SensorLevel&>(Scene().Level(SensorScene::kTemperatureLevel));
+  }
+  CoverLevel& CoverFans() {
+    return static_cast<CoverLevel&>(Scene().Level(SensorScene::kCoverLevel));
+  }
+  ChassisLevel& ChassisFans() {
+    return static_cast<ChassisLevel&>(Scene().Level(SensorScene::kChassisLevel));
+  }
   FanControlScene& FanControl() {
     return static_cast<FanControlScene&>(GetDirector().SceneAt(Director::kFanControlScene));
   }
@@ -140,9 +148,11 @@ TEST_F(SensorSceneTest, StartsOnTheTemperatureLevelWithThreeLevelsAndTheBoardsPi
   // The VKC store entry: twelve temperature spots, three cover fans.
   EXPECT_EQ(Temperatures().HotSpotCount(), 12);
   EXPECT_EQ(CoverFans().FanSpotCount(), 3);
-  EXPECT_EQ(scene.BoardImage().Left(), SensorSceneLayout::BoardPictureLeft(scene.BoardImage().Width()));
+  EXPECT_EQ(scene.BoardImage().Left(),
+            SensorSceneLayout::BoardPictureLeft(scene.BoardImage().Width()));
   EXPECT_GT(scene.BoardImage().Width(), 0);
-  EXPECT_EQ(scene.CornerImage().Left(), GetDirector().Background().Width() - scene.CornerImage().Width() - 40);
+  EXPECT_EQ(scene.CornerImage().Left(),
+            GetDirector().Background().Width() - scene.CornerImage().Width() - 40);
   EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }
 
@@ -199,7 +209,8 @@ TEST_F(SensorSceneTest, PanelSlidesInAndAPressOutsideOnlyClosesIt) {
   Wait(kSlideMs);
   EXPECT_TRUE(GetDirector().IsEnabled());
   EXPECT_EQ(level.Information().Left(), PanelInLeft(level));
-  EXPECT_EQ(level.Information().TitleLabel().Caption(), gs::ToWide(dali::TempSensor::Instance().Name(0)));
+  EXPECT_EQ(level.Information().TitleLabel().Caption(),
+            gs::ToWide(dali::TempSensor::Instance().Name(0)));
   EXPECT_EQ(level.Information().NoteLabel().Caption(),
             gs::ToWide(gs::NorMultiLang::Instance().Translate("CPUTempNote", true)));
   // The panel covers x 264..517, y 78..462 of the window.
@@ -234,9 +245,10 @@ TEST_F(SensorSceneTest, TableOfOutsidePresses) {
   struct Case {
     int x, y;
     bool outside;
-  } cases[] = {{263, 200, true}, {264, 78, false}, {264, 77, true}, {517, 462, false},
+  } cases[] = {{263, 200, true}, {264, 78, false}, {264, 77, true},  {517, 462, false},
                {518, 200, true}, {300, 463, true}, {400, 300, false}};
-  for (const Case& c : cases) EXPECT_EQ(HotSpotLevel::IsOutsidePanel(c.x, c.y), c.outside) << c.x << "," << c.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(HotSpotLevel::IsOutsidePanel(c.x, c.y), c.outside) << c.x << "," << c.y;
 }
 
 TEST_F(SensorSceneTest, VkcAssistantFanIsNamedInPlainTextWithATranslatedNote) {
@@ -252,7 +264,8 @@ TEST_F(SensorSceneTest, VkcAssistantFanIsNamedInPlainTextWithATranslatedNote) {
   Wait(kSlideMs);
   EXPECT_FALSE(level.Hint().Visible());
   EXPECT_EQ(level.Information().TitleLabel().Caption(), u"Assistant Fan 1");
-  const UnicodeString note = gs::ToWide(gs::NorMultiLang::Instance().Translate("AssistantFan1@VKC", true));
+  const UnicodeString note =
+      gs::ToWide(gs::NorMultiLang::Instance().Translate("AssistantFan1@VKC", true));
   EXPECT_NE(note.find(u'\n'), UnicodeString::npos) << "the note has its line breaks";
   EXPECT_EQ(level.Information().NoteLabel().Caption(), note);
 }
@@ -316,7 +329,8 @@ TEST_F(SensorSceneTest, RefreshUpdatesTheTemperatureSpotsOnlyWhileLevelOneIsSele
   dali::TempSensor& sensors = dali::TempSensor::Instance();
   // A spot with a sensor takes its alarm state; mark it wrongly first.
   auto markAllWrong = [&] {
-    for (int i = 0; i < level.HotSpotCount(); ++i) level.HotSpot(i).SetChecked(sensors.Warning(i) == 0);
+    for (int i = 0; i < level.HotSpotCount(); ++i)
+      level.HotSpot(i).SetChecked(sensors.Warning(i) == 0);
   };
   auto spotsFollowTheSensors = [&] {
     for (int i = 0; i < level.HotSpotCount(); ++i) {
@@ -334,7 +348,8 @@ TEST_F(SensorSceneTest, RefreshUpdatesTheTemperatureSpotsOnlyWhileLevelOneIsSele
   std::vector<bool> expected;
   for (int i = 0; i < level.HotSpotCount(); ++i) expected.push_back(sensors.Warning(i) != 0);
   Scene().Refresh();
-  for (int i = 0; i < level.HotSpotCount(); ++i) EXPECT_EQ(level.HotSpot(i).IsChecked(), expected[i]) << i;
+  for (int i = 0; i < level.HotSpotCount(); ++i)
+    EXPECT_EQ(level.HotSpot(i).IsChecked(), expected[i]) << i;
 }
 
 TEST_F(SensorSceneTest, RefreshTicksMoveTheReadoutsAndDrawASensorInAlarmRed) {

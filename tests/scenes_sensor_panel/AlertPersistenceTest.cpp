@@ -38,7 +38,8 @@ int ReportedAlert() {
 }
 
 TEST(AlertPersistence, SwitchClickedOnThePanelIsKeptAcrossARestart) {
-  const fs::path state = fs::temp_directory_path() / ("kelvane-panel-alert-" + std::to_string(getpid()));
+  const fs::path state =
+      fs::temp_directory_path() / ("kelvane-panel-alert-" + std::to_string(getpid()));
   fs::create_directories(state);
   setenv("KELVANE_STATE_DIR", state.c_str(), 1);
   setenv("KELVANE_REGISTRY", (state / "registry").c_str(), 1);
@@ -54,7 +55,8 @@ TEST(AlertPersistence, SwitchClickedOnThePanelIsKeptAcrossARestart) {
     const WdgSensor& row = *panel->Page(WdgInfoPanel::kTemperaturePage).Rows().at(0);
     const gs::WdgCheckBox& box = row.AlertBox();
     // The open page's top is the top of the panel's view.
-    sensor_panel_test::Click(root, box.Left() + box.Width() / 2, row.Top() + box.Top() + box.Height() / 2);
+    sensor_panel_test::Click(root, box.Left() + box.Width() / 2,
+                             row.Top() + box.Top() + box.Height() / 2);
     return box.IsChecked() ? 1 : 0;
   });
   EXPECT_EQ(clicked, 0) << "the click switched the alert off";

@@ -41,7 +41,9 @@ class FakeSensors : public SensorSet {
       : SensorSet(BindFake(std::move(tables))), world(fake_monitor::TheWorld()) {}
 
   // The monitor's own record: what the next read returns and what a write-back changed.
-  dali::ProbeDataA& Record(int kind, int index) { return world.tables[kind].at(static_cast<std::size_t>(index)); }
+  dali::ProbeDataA& Record(int kind, int index) {
+    return world.tables[kind].at(static_cast<std::size_t>(index));
+  }
 
   fake_monitor::World& world;
 

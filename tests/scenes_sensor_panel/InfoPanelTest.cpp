@@ -55,16 +55,20 @@ bool ShowSame(const NumDigits& a, const NumDigits& b) {
                      static_cast<unsigned>(fractions.empty() ? 0 : fractions.size() - 1));
   expected.SetValue(value, colour);
   if (ShowSame(row.Digits(), expected)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the row does not show " << value << " in colour " << colour;
+  return ::testing::AssertionFailure()
+         << "the row does not show " << value << " in colour " << colour;
 }
 
 class InfoPanelTest : public ::testing::Test {
  protected:
   InfoPanelTest()
-      : sensors({{kTempKind, {Probe(30, 455, 0, 1, "CPU"), Probe(31, -5, 0, 0, "MB"), Probe(32, -25, 0, 1, "PCH")}},
+      : sensors({{kTempKind,
+                  {Probe(30, 455, 0, 1, "CPU"), Probe(31, -5, 0, 0, "MB"),
+                   Probe(32, -25, 0, 1, "PCH")}},
                  {kVoltKind, {Probe(20, 1225, 0, 1, "VCORE"), Probe(21, 12096, 0, 1, "+12V")}},
                  {kFanKind,
-                  {Probe(0x06080001, 1500, 0, 1, "CPU Fan"), Probe(0x06080002, 900, 0, 1, "Chassis Fan 1"),
+                  {Probe(0x06080001, 1500, 0, 1, "CPU Fan"),
+                   Probe(0x06080002, 900, 0, 1, "Chassis Fan 1"),
                    Probe(0x06080003, 12345, 0, 1, "Assistant Fan 1")}}}) {
     gs::RegisterWidgetInputSwitch([this](bool enabled) { inputSwitches.push_back(enabled); });
     root.SetBounds(0, 0, 900, 900);
@@ -79,14 +83,20 @@ class InfoPanelTest : public ::testing::Test {
     appliedProfiles.clear();
   }
 
-  WdgSensor& Row(int page, int row) const { return *panel->Page(page).Rows().at(static_cast<std::size_t>(row)); }
-  std::array<int, 3> Tops() const { return {panel->Page(0).Top(), panel->Page(1).Top(), panel->Page(2).Top()}; }
+  WdgSensor& Row(int page, int row) const {
+    return *panel->Page(page).Rows().at(static_cast<std::size_t>(row));
+  }
+  std::array<int, 3> Tops() const {
+    return {panel->Page(0).Top(), panel->Page(1).Top(), panel->Page(2).Top()};
+  }
   // A click on the header of `page`, through the panel's view.
   void ClickHeader(int page) {
-    Click(root, panel->Left() + 150, panel->Top() + panel->Page(page).Top() - WdgInfoPanel::kOpenTop + 30);
+    Click(root, panel->Left() + 150,
+          panel->Top() + panel->Page(page).Top() - WdgInfoPanel::kOpenTop + 30);
   }
   void RunAnimations() {
-    for (int step = 0; step < 200 && panel->JobAgent().Running(); ++step) platform::Clock::Advance(40);
+    for (int step = 0; step < 200 && panel->JobAgent().Running(); ++step)
+      platform::Clock::Advance(40);
   }
 
   FakeSensors sensors;
@@ -115,7 +125,8 @@ TEST_F(InfoPanelTest, RowsShowEverySensorInItsUnit) {
   const std::array<std::pair<std::size_t, std::size_t>, 3> layouts{{{4, 0}, {5, 0}, {3, 4}}};
   for (int page = 0; page < 3; ++page) {
     EXPECT_EQ(Row(page, 0).Digits().IntegerDigits().size(), layouts[page].first) << "page " << page;
-    EXPECT_EQ(Row(page, 0).Digits().FractionDigits().size(), layouts[page].second) << "page " << page;
+    EXPECT_EQ(Row(page, 0).Digits().FractionDigits().size(), layouts[page].second)
+        << "page " << page;
   }
   EXPECT_EQ(panel->Page(0).Rows().size(), 3u);
   EXPECT_EQ(panel->Page(1).Rows().size(), 3u);
@@ -153,8 +164,9 @@ TEST_F(InfoPanelTest, AlertSwitchIsHandedToTheMonitor) {
     SCOPED_TRACE(testing::Message() << "page " << c.page << " row " << c.row);
     gs::WdgCheckBox& box = Row(c.page, c.row).AlertBox();
     ASSERT_EQ(box.IsChecked(), c.before);
-    const TRect boxOnPanel = Bounds(panel->Left() + box.Left(),
-                                    panel->Top() + Row(c.page, c.row).Top() + box.Top(), box.Width(), box.Height());
+    const TRect boxOnPanel =
+        Bounds(panel->Left() + box.Left(), panel->Top() + Row(c.page, c.row).Top() + box.Top(),
+               box.Width(), box.Height());
     Click(root, boxOnPanel.Left + box.Width() / 2, boxOnPanel.Top + box.Height() / 2);
     EXPECT_EQ(box.IsChecked(), !c.before);
     EXPECT_EQ(sensors.Record(c.kind, c.row).alertEnabled, c.before ? 0 : 1) << "written back";
@@ -180,21 +192,23 @@ TEST(WdgSensor, AlarmColourOfAFanFollowsTheProfileItsControlRuns) {
     bool warning;
     int colour;
   };
-  for (const Case& c : {Case{WdgSensor::kFan, 0, true, kLedRed},      // the CPU fan: never yellow
-                        Case{WdgSensor::kFan, 2, true, kLedYellow},   // control 4 runs profile 3
+  for (const Case& c : {Case{WdgSensor::kFan, 0, true, kLedRed},     // the CPU fan: never yellow
+                        Case{WdgSensor::kFan, 2, true, kLedYellow},  // control 4 runs profile 3
                         Case{WdgSensor::kFan, 2, false, kLedNormal},
-                        Case{WdgSensor::kFan, 1, true, kLedRed},      // no control
-                        Case{WdgSensor::kFan, 3, true, kLedRed},      // control 1 runs profile 0
-                        Case{WdgSensor::kFan, 4, true, kLedRed},      // control without a profile entry
-                        Case{WdgSensor::kFan, 9, true, kLedRed},      // not in the list
+                        Case{WdgSensor::kFan, 1, true, kLedRed},  // no control
+                        Case{WdgSensor::kFan, 3, true, kLedRed},  // control 1 runs profile 0
+                        Case{WdgSensor::kFan, 4, true, kLedRed},  // control without a profile entry
+                        Case{WdgSensor::kFan, 9, true, kLedRed},  // not in the list
                         Case{WdgSensor::kTemperature, 2, true, kLedRed},
                         Case{WdgSensor::kVoltage, 2, true, kLedRed}}) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " index " << c.index << " warning " << c.warning);
+    SCOPED_TRACE(testing::Message()
+                 << "kind " << c.kind << " index " << c.index << " warning " << c.warning);
     WdgSensor row(c.kind, 4, 0);
     row.SetIndex(c.index);
     row.SetValue(c.warning, 1234);
     EXPECT_EQ(row.ShownColour(), c.colour);
-    for (int colour = 0; colour < 3; ++colour) EXPECT_EQ(row.UnitImage(colour).Visible(), colour == c.colour);
+    for (int colour = 0; colour < 3; ++colour)
+      EXPECT_EQ(row.UnitImage(colour).Visible(), colour == c.colour);
     EXPECT_TRUE(RowShows(row, 1234, c.colour));
   }
   fanControlIndex.clear();

@@ -69,7 +69,8 @@ TEST(WdgTab, ShowsTheMiddleThirdOfItsContentAndTakesPressesThere) {
   EXPECT_EQ(PixelAt(frame, 22, 76), kRed) << "the picture starts at the window's left edge";
   EXPECT_EQ(PixelAt(frame, 22 + 99, 76 + 49), kRed);
   EXPECT_EQ(PixelAt(frame, 22 + 100, 76), kClear);
-  EXPECT_EQ(PixelAt(frame, 22 + 475, 76 + 65), kBlue) << "the slid-in panel shows at the right edge";
+  EXPECT_EQ(PixelAt(frame, 22 + 475, 76 + 65), kBlue)
+      << "the slid-in panel shows at the right edge";
   EXPECT_EQ(PixelAt(frame, 22 + 495, 76 + 65), kClear) << "the parked panel stays out of view";
   EXPECT_EQ(PixelAt(frame, 22 + 400 - 496 + 496, 76 + 65), kClear)
       << "content left of the window is not shown";
@@ -115,15 +116,17 @@ TEST_P(InformationPanels, TakeTheBackgroundsSizeAndReportClose) {
   EXPECT_EQ(closedBy, panel.get());
 
   int buttons = 0;
-  for (gs::GsWidget* child : panel->Children()) buttons += dynamic_cast<gs::WdgButton*>(child) ? 1 : 0;
+  for (gs::GsWidget* child : panel->Children())
+    buttons += dynamic_cast<gs::WdgButton*>(child) ? 1 : 0;
   EXPECT_EQ(buttons, GetParam().hasSettingButton ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , InformationPanels,
-    ::testing::Values(PanelCase{"Temperature", [] { return NewTempInformation(); }, u"info_c.png", false},
-                      PanelCase{"Fan", [] { return NewFanInformation(); }, u"info_f.png", true},
-                      PanelCase{"FanWithoutSetting", [] { return NewFanInformation2(); }, u"info_f.png", false}),
+    ::testing::Values(
+        PanelCase{"Temperature", [] { return NewTempInformation(); }, u"info_c.png", false},
+        PanelCase{"Fan", [] { return NewFanInformation(); }, u"info_f.png", true},
+        PanelCase{"FanWithoutSetting", [] { return NewFanInformation2(); }, u"info_f.png", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WdgFanInformation, SettingButtonReportsItsPanel) {
@@ -149,8 +152,10 @@ class LanguageOverride {
     setenv("LC_ALL", locale, 1);
   }
   ~LanguageOverride() {
-    if (saved.empty()) unsetenv("LC_ALL");
-    else setenv("LC_ALL", saved.c_str(), 1);
+    if (saved.empty())
+      unsetenv("LC_ALL");
+    else
+      setenv("LC_ALL", saved.c_str(), 1);
   }
 
  private:
@@ -163,8 +168,9 @@ TEST(WdgFanInformation, SettingCaptionIsTranslatedAndLongLanguagesUseASmallerFon
     const char16_t* caption;
     int fontHeight;
   };
-  for (const Case& c : {Case{"en_US.UTF-8", u"Setting", -11}, Case{"de_DE.UTF-8", u"Einstellung", -9},
-                        Case{"fr_FR.UTF-8", u"R\u00e9glages", -9}, Case{"es_ES.UTF-8", u"Ajustes", -9}}) {
+  for (const Case& c :
+       {Case{"en_US.UTF-8", u"Setting", -11}, Case{"de_DE.UTF-8", u"Einstellung", -9},
+        Case{"fr_FR.UTF-8", u"R\u00e9glages", -9}, Case{"es_ES.UTF-8", u"Ajustes", -9}}) {
     SCOPED_TRACE(c.locale);
     LanguageOverride language(c.locale);
     std::unique_ptr<WdgFanInformation> panel(NewFanInformation());

@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 TEST(NumDigitsDeathTest, MissingGlyphIsReportedOnceAndStaysEmpty) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const fs::path folder = fs::temp_directory_path() / ("kelvane-glyphs-" + std::to_string(getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("kelvane-glyphs-" + std::to_string(getpid()));
   fs::create_directories(folder / "resource");
   fs::copy(fs::path(KELVANE_BIN_DIR) / "resource" / "Number", folder / "resource" / "Number",
            fs::copy_options::recursive);

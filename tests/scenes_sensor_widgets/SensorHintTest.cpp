@@ -34,8 +34,8 @@ TEST(SensorHint, TakesTheBubbleSizeAndTheIconOfItsKind) {
     EXPECT_EQ(hint.Width(), bubble->Width());
     EXPECT_EQ(hint.Height(), bubble->Height());
     EXPECT_TRUE(SamePixels(hint.Icon().Picture(), *SkinPicture(c.icon))) << "kind " << c.kind;
-    EXPECT_EQ(hint.Icon().BoundsRect(), Bounds(6, 16, hint.Icon().Picture().Width(),
-                                                hint.Icon().Picture().Height()));
+    EXPECT_EQ(hint.Icon().BoundsRect(),
+              Bounds(6, 16, hint.Icon().Picture().Width(), hint.Icon().Picture().Height()));
   }
   EXPECT_EQ(sensor_widget_test::ImageLoadFailures(), "");
 }

@@ -25,7 +25,8 @@ inline bool SamePixels(const TBitmap& a, const TBitmap& b) {
 inline std::string ImageLoadFailures() {
   std::string failures;
   for (const auto& box : platform::ShownMessageBoxes())
-    if (box.Caption == u"LoadImage") failures += std::string(box.Text.begin(), box.Text.end()) + "\n";
+    if (box.Caption == u"LoadImage")
+      failures += std::string(box.Text.begin(), box.Text.end()) + "\n";
   return failures;
 }
 

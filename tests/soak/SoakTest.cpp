@@ -124,10 +124,12 @@ class SoakTest : public ::testing::Test {
     RunTicks(kTicksPerScene);
     const Measure after = Take();
 
-    std::printf("scene %d, %d ticks: live C++ heap %lld -> %lld bytes (%lld -> %lld blocks), "
-                "malloc in use %lld -> %lld bytes, widgets %d -> %d, frames %d\n",
-                scene, kTicksPerScene, before.liveBytes, after.liveBytes, before.liveBlocks, after.liveBlocks,
-                before.mallocBytes, after.mallocBytes, before.widgets, after.widgets, frames - framesBefore);
+    std::printf(
+        "scene %d, %d ticks: live C++ heap %lld -> %lld bytes (%lld -> %lld blocks), "
+        "malloc in use %lld -> %lld bytes, widgets %d -> %d, frames %d\n",
+        scene, kTicksPerScene, before.liveBytes, after.liveBytes, before.liveBlocks,
+        after.liveBlocks, before.mallocBytes, after.mallocBytes, before.widgets, after.widgets,
+        frames - framesBefore);
     EXPECT_EQ(after.widgets, before.widgets);
     EXPECT_LE(after.liveBytes - before.liveBytes, kAllowedGrowthBytes);
     EXPECT_LE(after.mallocBytes - before.mallocBytes, kAllowedGrowthBytes);
@@ -146,7 +148,8 @@ TEST_F(SoakTest, HeapAndWidgetTreeStayFlatOverManyTicksInEachScene) {
   auto& sensors = static_cast<SensorScene&>(form->GetDirector().SceneAt(Director::kSensorScene));
   const int refreshesBefore = sensors.RefreshCount();
   SoakScene(Director::kSensorScene);
-  EXPECT_GE(sensors.RefreshCount() - refreshesBefore, kTicksPerScene) << "every tick refreshed the sensors";
+  EXPECT_GE(sensors.RefreshCount() - refreshesBefore, kTicksPerScene)
+      << "every tick refreshed the sensors";
   SoakScene(Director::kFanControlScene);
 }
 

@@ -26,16 +26,14 @@ TEST_F(NorMultiLangTest, TheLanguageIsFoundByFullOrPrimaryIdentifier) {
       {"es_ES.UTF-8", "Spanish"},  // 0x0C0A: the 2-digit key is "0A", not "0C"
       {"fr_FR.UTF-8", "French"},   // found by the full identifier
       {"fr_CA.UTF-8", "English"},  // 0x0C0C: neither "0C0C" nor "0C" is listed
-      {"ja_JP.UTF-8", "English"},
-      {"C", "English"},
+      {"ja_JP.UTF-8", "English"}, {"C", "English"},
   };
   for (const auto& [locale, language] : cases) {
     UseLocale(locale);
     EXPECT_EQ(lang_.LanguageName(), language) << locale;
   }
   UseLocale("de_DE");
-  EXPECT_EQ(lang_.LanguageFile(),
-            platform::ProgramFolder() + "LangFiles\\German\\German.ini");
+  EXPECT_EQ(lang_.LanguageFile(), platform::ProgramFolder() + "LangFiles\\German\\German.ini");
 }
 
 TEST_F(NorMultiLangTest, TranslationsFallBackToEnglishThenToTheMarker) {

@@ -8,10 +8,19 @@ namespace {
 
 TEST(StrToInt, AcceptsWhatTheClassLibraryAccepts) {
   const std::pair<const char16_t*, int> good[] = {
-      {u"0", 0},           {u"42", 42},           {u"-42", -42},       {u"+7", 7},
-      {u"  12", 12},       {u"$1F", 31},          {u"0x1f", 31},       {u"X10", 16},
-      {u"-$10", -16},      {u"2147483647", 2147483647},
-      {u"-2147483648", -2147483647 - 1},           {u"$FFFFFFFF", -1},  {u"007", 7},
+      {u"0", 0},
+      {u"42", 42},
+      {u"-42", -42},
+      {u"+7", 7},
+      {u"  12", 12},
+      {u"$1F", 31},
+      {u"0x1f", 31},
+      {u"X10", 16},
+      {u"-$10", -16},
+      {u"2147483647", 2147483647},
+      {u"-2147483648", -2147483647 - 1},
+      {u"$FFFFFFFF", -1},
+      {u"007", 7},
   };
   for (const auto& [text, value] : good) {
     SCOPED_TRACE(std::u16string(text).size());
@@ -20,8 +29,8 @@ TEST(StrToInt, AcceptsWhatTheClassLibraryAccepts) {
 }
 
 TEST(StrToInt, RejectsEverythingElseWithTheClassLibrarysMessage) {
-  for (const char16_t* text : {u"", u" ", u"12 ", u"1.5", u"abc", u"$", u"0x", u"--1", u"2147483648",
-                               u"-2147483649", u"$100000000", u"1e3", u"\u0661"}) {
+  for (const char16_t* text : {u"", u" ", u"12 ", u"1.5", u"abc", u"$", u"0x", u"--1",
+                               u"2147483648", u"-2147483649", u"$100000000", u"1e3", u"\u0661"}) {
     EXPECT_FALSE(TryStrToInt(std::u16string_view(text)).has_value());
   }
   try {

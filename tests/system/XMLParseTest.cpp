@@ -47,8 +47,7 @@ TEST_F(XMLParseTest, AttributesComeInDocumentOrderWhateverTheirNames) {
   EXPECT_EQ(StrToInt(map[1]), -4);
 
   ASSERT_TRUE(reader_.SelectModel({u"Model"}, u"VANTARA VKB"));
-  EXPECT_EQ(reader_.GetAttributes(u"FanPos"),
-            (std::vector<UnicodeString>{u"1", u"2", u"3", u"4"}));
+  EXPECT_EQ(reader_.GetAttributes(u"FanPos"), (std::vector<UnicodeString>{u"1", u"2", u"3", u"4"}));
   EXPECT_EQ(reader_.GetIntegerAttributes(u"FanPos"), (std::vector<int>{1, 2, 3, 4}));
   try {
     reader_.GetIntegerValue(u"Sensor");

@@ -113,7 +113,8 @@ class OtherClient {
       int format = 0;
       unsigned long count = 0, remaining = 0;
       unsigned char* data = nullptr;
-      XGetWindowProperty(d, w, property, 0, 1024, True, AnyPropertyType, &type, &format, &count, &remaining, &data);
+      XGetWindowProperty(d, w, property, 0, 1024, True, AnyPropertyType, &type, &format, &count,
+                         &remaining, &data);
       if (data) {
         text.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
@@ -146,7 +147,8 @@ class OtherClient {
       reply.xselection.property = None;
       if (request.target == utf8_) {
         XChangeProperty(display_, request.requestor, request.property, utf8_, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
+                        reinterpret_cast<const unsigned char*>(text_.data()),
+                        static_cast<int>(text_.size()));
         reply.xselection.property = request.property;
         ++answered_;
       }
@@ -200,7 +202,9 @@ class X11DialogTest : public ::testing::Test {
   }
   void TearDown() override { XCloseDisplay(observer_); }
 
-  static Window WindowOf(TForm& form) { return dynamic_cast<platform::X11Window&>(form.Native()).Handle(); }
+  static Window WindowOf(TForm& form) {
+    return dynamic_cast<platform::X11Window&>(form.Native()).Handle();
+  }
   TPoint ScreenPosition(Window window) {
     int x = 0, y = 0;
     Window child = 0;
@@ -311,7 +315,8 @@ TEST_F(X11DialogTest, OwnedDialogIsCentredModalAndTakesTypedAndPastedText) {
 
   EXPECT_EQ(result, mrOk);
   ASSERT_TRUE(seen.shown) << "the dialog never appeared";
-  EXPECT_EQ(seen.position, (TPoint{300 + (400 - 240) / 2, 200 + (300 - 120) / 2})) << "centred on the moved owner";
+  EXPECT_EQ(seen.position, (TPoint{300 + (400 - 240) / 2, 200 + (300 - 120) / 2}))
+      << "centred on the moved owner";
   EXPECT_EQ(seen.transientFor, mainWindow);
   EXPECT_EQ(seen.focus, WindowOf(dialog)) << "the keyboard goes to the dialog";
   EXPECT_TRUE(seen.above) << "the dialog stays above its owner";

@@ -42,7 +42,8 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
 // Runs a shell command on another thread while the main loop keeps serving the windows.
 int RunWhilePumping(const std::string& command) {
   auto result = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
-  while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) EventLoop::Main().RunOnce(10);
+  while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    EventLoop::Main().RunOnce(10);
   Pump(150);  // let the last events arrive
   return result.get();
 }
@@ -66,8 +67,10 @@ class X11WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display: install Xvfb (xvfb-run) to run the X11 tests";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
+    if (!display || !*display)
+      GTEST_SKIP() << "no X display: install Xvfb (xvfb-run) to run the X11 tests";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "xdotool is missing";
     ASSERT_FALSE(platform::WindowBackend::IsHeadless()) << "KELVANE_HEADLESS must not be set here";
     observer_ = XOpenDisplay(nullptr);
     ASSERT_NE(observer_, nullptr);
@@ -92,7 +95,8 @@ class X11WindowTest : public ::testing::Test {
     return {x, y};
   }
   unsigned long ScreenPixel(int x, int y) {
-    XImage* image = XGetImage(observer_, DefaultRootWindow(observer_), x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(observer_, DefaultRootWindow(observer_), x, y, 1, 1, AllPlanes, ZPixmap);
     const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
     XDestroyImage(image);
     return pixel;
@@ -144,7 +148,10 @@ TEST_F(X11WindowTest, DragMovesTheWindowWithThePointer) {
     if (button == mbLeft) form.BeginWindowDrag();
   };
   ShowRounded(form, 300, 300);
-  ASSERT_EQ(RunWhilePumping("xdotool mousemove 330 320 mousedown 1 mousemove 360 340 mousemove 400 370 mouseup 1"), 0);
+  ASSERT_EQ(
+      RunWhilePumping(
+          "xdotool mousemove 330 320 mousedown 1 mousemove 360 340 mousemove 400 370 mouseup 1"),
+      0);
   EXPECT_EQ(form.BoundsRect(), Bounds(370, 350, 64, 48));
   EXPECT_EQ(ScreenPosition(WindowOf(form)), (TPoint{370, 350}));
 
@@ -186,7 +193,8 @@ TEST_F(X11WindowTest, MessageBoxIsAModalWindowThatEnterCloses) {
   // Finds the box by its title once it is there and presses Enter in it (only down: the box is
   // gone before a release could reach it).
   auto answer = std::async(std::launch::async, [] {
-    return std::system("xdotool search --sync --name 'Kelvane box test' keydown --window %1 Return");
+    return std::system(
+        "xdotool search --sync --name 'Kelvane box test' keydown --window %1 Return");
   });
   platform::ShowMessageBox(u"Kelvane box test", u"The text of the box");
   EXPECT_EQ(answer.get(), 0);

@@ -11,14 +11,15 @@ namespace x11walk {
 std::string FrameComparison::Describe(const FrameTolerance& tolerance) const {
   if (!sizesMatch) return "the frames differ in size or pixel format";
   char line[160];
-  std::snprintf(line, sizeof line, "%lld of %lld pixels differ (%.3f%%, allowed %.3f%%), largest channel change %d",
+  std::snprintf(line, sizeof line,
+                "%lld of %lld pixels differ (%.3f%%, allowed %.3f%%), largest channel change %d",
                 static_cast<long long>(differingPixels), static_cast<long long>(totalPixels),
                 100.0 * DifferingShare(), 100.0 * tolerance.maxDifferingShare, largestChannelDelta);
   return line;
 }
 
-FrameComparison CompareFrames(const TBitmap& actual, const TBitmap& reference, const FrameTolerance& tolerance,
-                              TBitmap* differences) {
+FrameComparison CompareFrames(const TBitmap& actual, const TBitmap& reference,
+                              const FrameTolerance& tolerance, TBitmap* differences) {
   FrameComparison result;
   if (actual.Width() != reference.Width() || actual.Height() != reference.Height() ||
       actual.BytesPerPixel() != reference.BytesPerPixel())

@@ -22,7 +22,9 @@ struct FrameComparison {
   int largestChannelDelta = 0;
 
   double DifferingShare() const {
-    return totalPixels == 0 ? 0.0 : static_cast<double>(differingPixels) / static_cast<double>(totalPixels);
+    return totalPixels == 0
+               ? 0.0
+               : static_cast<double>(differingPixels) / static_cast<double>(totalPixels);
   }
   bool Matches(const FrameTolerance& tolerance) const {
     return sizesMatch && DifferingShare() <= tolerance.maxDifferingShare;
@@ -34,7 +36,7 @@ struct FrameComparison {
 // Both bitmaps are compared as 32-bit pixels (the platform's PNG loader gives pf32bit). When
 // `differences` is given it becomes a copy of `actual` dimmed to a quarter, with every differing
 // pixel painted opaque red, so a failing run shows where the frames part.
-FrameComparison CompareFrames(const TBitmap& actual, const TBitmap& reference, const FrameTolerance& tolerance,
-                              TBitmap* differences = nullptr);
+FrameComparison CompareFrames(const TBitmap& actual, const TBitmap& reference,
+                              const FrameTolerance& tolerance, TBitmap* differences = nullptr);
 
 }  // namespace x11walk

@@ -19,7 +19,8 @@ void PaintFrame(TBitmap& frame) {
     std::uint8_t* row = frame.ScanLine(y);
     for (int x = 0; x < 4; ++x) {
       std::uint8_t* p = row + x * 4;
-      p[0] = static_cast<std::uint8_t>(40 * x), p[1] = static_cast<std::uint8_t>(40 * y), p[2] = 100, p[3] = 255;
+      p[0] = static_cast<std::uint8_t>(40 * x), p[1] = static_cast<std::uint8_t>(40 * y),
+      p[2] = 100, p[3] = 255;
     }
   }
 }
@@ -40,15 +41,33 @@ struct Case {
 TEST(FrameCompare, CountsPixelsBeyondTheChannelToleranceAndJudgesTheirShare) {
   const Case cases[] = {
       {"identical frames", [](TBitmap&) {}, {0, 0.0}, 0, true},
-      {"a shift equal to the tolerance is forgiven", [](TBitmap& f) { Shift(f, 1, 1, 2, 8); }, {8, 0.0}, 0, true},
+      {"a shift equal to the tolerance is forgiven",
+       [](TBitmap& f) { Shift(f, 1, 1, 2, 8); },
+       {8, 0.0},
+       0,
+       true},
       {"one more is a difference", [](TBitmap& f) { Shift(f, 1, 1, 2, 9); }, {8, 0.0}, 1, false},
-      {"a downward shift counts as well", [](TBitmap& f) { Shift(f, 3, 0, 0, -20); }, {8, 0.0}, 1, false},
+      {"a downward shift counts as well",
+       [](TBitmap& f) { Shift(f, 3, 0, 0, -20); },
+       {8, 0.0},
+       1,
+       false},
       {"alpha is a channel too", [](TBitmap& f) { Shift(f, 0, 3, 3, -100); }, {8, 0.0}, 1, false},
       {"two of sixteen pixels are within a share of 1/8",
-       [](TBitmap& f) { Shift(f, 0, 0, 1, 50), Shift(f, 2, 2, 1, 50); }, {8, 0.125}, 2, true},
-      {"but not within 1/10", [](TBitmap& f) { Shift(f, 0, 0, 1, 50), Shift(f, 2, 2, 1, 50); }, {8, 0.1}, 2, false},
+       [](TBitmap& f) { Shift(f, 0, 0, 1, 50), Shift(f, 2, 2, 1, 50); },
+       {8, 0.125},
+       2,
+       true},
+      {"but not within 1/10",
+       [](TBitmap& f) { Shift(f, 0, 0, 1, 50), Shift(f, 2, 2, 1, 50); },
+       {8, 0.1},
+       2,
+       false},
       {"several channels of one pixel make one differing pixel",
-       [](TBitmap& f) { Shift(f, 1, 2, 0, 30), Shift(f, 1, 2, 1, 30), Shift(f, 1, 2, 2, 30); }, {8, 0.0}, 1, false},
+       [](TBitmap& f) { Shift(f, 1, 2, 0, 30), Shift(f, 1, 2, 1, 30), Shift(f, 1, 2, 2, 30); },
+       {8, 0.0},
+       1,
+       false},
   };
   TBitmap reference;
   PaintFrame(reference);

@@ -1,6 +1,6 @@
-// x11-walk-compare [--channel-tolerance N] [--max-share FRACTION] [--diff OUT.png] ACTUAL.png REFERENCE.png
-// Exit status: 0 the frames match within the tolerance, 1 they differ, 2 bad arguments or a
-// picture that cannot be read. Prints one line saying how far apart the frames are.
+// x11-walk-compare [--channel-tolerance N] [--max-share FRACTION] [--diff OUT.png] ACTUAL.png
+// REFERENCE.png Exit status: 0 the frames match within the tolerance, 1 they differ, 2 bad
+// arguments or a picture that cannot be read. Prints one line saying how far apart the frames are.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -13,9 +13,10 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: x11-walk-compare [--channel-tolerance N] [--max-share FRACTION] [--diff OUT.png] "
-               "ACTUAL.png REFERENCE.png\n");
+  std::fprintf(
+      stderr,
+      "usage: x11-walk-compare [--channel-tolerance N] [--max-share FRACTION] [--diff OUT.png] "
+      "ACTUAL.png REFERENCE.png\n");
   return 2;
 }
 
@@ -63,8 +64,8 @@ int main(int argc, char** argv) {
     }
   }
   TBitmap differences;
-  const x11walk::FrameComparison comparison =
-      x11walk::CompareFrames(actual, reference, tolerance, diffFile.empty() ? nullptr : &differences);
+  const x11walk::FrameComparison comparison = x11walk::CompareFrames(
+      actual, reference, tolerance, diffFile.empty() ? nullptr : &differences);
   const bool matches = comparison.Matches(tolerance);
   if (!matches && !diffFile.empty() && comparison.sizesMatch) {
     if (const platform::PngResult saved = platform::SavePng(diffFile, differences); !saved)

@@ -99,12 +99,21 @@ std::string ScenarioPlayer::Execute(const Command& command, const std::filesyste
         } else if constexpr (std::is_same_v<T, TickCommand>) {
           MainForm()->GetDirector().Tick();
         } else if constexpr (std::is_same_v<T, TypeCommand>) {
-          if (OpenDialog() == nullptr) { why = "no dialog is open to type into"; return; }
+          if (OpenDialog() == nullptr) {
+            why = "no dialog is open to type into";
+            return;
+          }
           for (char16_t ch : platform::Utf8ToUtf16(c.text)) Desktop().KeyPress(ch);
         } else if constexpr (std::is_same_v<T, KeyCommand>) {
-          if (OpenDialog() == nullptr) { why = "no dialog is open for the key"; return; }
+          if (OpenDialog() == nullptr) {
+            why = "no dialog is open for the key";
+            return;
+          }
           const auto key = ParseKeyName(c.name);
-          if (!key) { why = "unknown key '" + c.name + "'"; return; }
+          if (!key) {
+            why = "unknown key '" + c.name + "'";
+            return;
+          }
           Desktop().KeyDown(key->code, key->shift);
         } else if constexpr (std::is_same_v<T, ShotCommand>) {
           platform::Clock::Settle();

@@ -129,7 +129,8 @@ std::variant<Script, ParseError> ParseScript(std::string_view text) {
   while (std::getline(input, raw)) {
     ++number;
     std::string_view line = raw;
-    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (const auto hash = line.find('#'); hash != std::string_view::npos)
+      line = line.substr(0, hash);
     line = Trim(line);
     if (line.empty()) continue;
     const auto [word, args] = SplitWord(line);

@@ -11,20 +11,44 @@
 
 namespace play {
 
-struct BoardCommand { std::string productName; };
-struct MoveCommand { int x = 0, y = 0; };
-struct PressCommand { int x = 0, y = 0; TMouseButton button = mbLeft; };
-struct ReleaseCommand { int x = 0, y = 0; TMouseButton button = mbLeft; };
-struct ClickCommand { int x = 0, y = 0; };
-struct WaitCommand { int milliseconds = 0; };
+struct BoardCommand {
+  std::string productName;
+};
+struct MoveCommand {
+  int x = 0, y = 0;
+};
+struct PressCommand {
+  int x = 0, y = 0;
+  TMouseButton button = mbLeft;
+};
+struct ReleaseCommand {
+  int x = 0, y = 0;
+  TMouseButton button = mbLeft;
+};
+struct ClickCommand {
+  int x = 0, y = 0;
+};
+struct WaitCommand {
+  int milliseconds = 0;
+};
 struct TickCommand {};
-struct TypeCommand { std::string text; };
-struct KeyCommand { std::string name; };
-struct ShotCommand { std::string file; };
+struct TypeCommand {
+  std::string text;
+};
+struct KeyCommand {
+  std::string name;
+};
+struct ShotCommand {
+  std::string file;
+};
 struct MessagesCommand {};
 struct ExpectNoMessageCommand {};
 // Window messages as another process would send them (message, wParam, lParam).
-struct SendCommand { unsigned message = 0; unsigned long wParam = 0; long lParam = 0; };
+struct SendCommand {
+  unsigned message = 0;
+  unsigned long wParam = 0;
+  long lParam = 0;
+};
 
 using Command = std::variant<BoardCommand, MoveCommand, PressCommand, ReleaseCommand, ClickCommand,
                              WaitCommand, TickCommand, TypeCommand, KeyCommand, ShotCommand,

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   const auto& script = std::get<play::Script>(parsed);
 
   const char* boardSetting = std::getenv("KELVANE_DEMO_BOARD");
-  const std::string board = script.board ? *script.board
+  const std::string board = script.board                                         ? *script.board
                             : (boardSetting != nullptr && *boardSetting != '\0') ? boardSetting
                                                                                  : kDefaultBoard;
   RunFolder run;

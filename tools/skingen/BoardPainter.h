@@ -20,4 +20,4 @@ void paintBoardOnTray(cairo_t* cr, const BoardDesign& board);
 // A fan seen from above: frame, blades and hub, `diameter` across.
 void paintFan(cairo_t* cr, Point centre, double diameter, const Colour& accent);
 
-} // namespace skin
+}  // namespace skin

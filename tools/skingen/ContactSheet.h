@@ -10,7 +10,7 @@ namespace skin {
 // whose relative name contains it; `zoom` enlarges every picture (pixels stay sharp).
 // Returns an error text, empty on success.
 std::string writeContactSheet(const std::filesystem::path& resourceDir,
-                              const std::filesystem::path& sheetPath, const std::string& filter = {},
-                              int zoom = 1);
+                              const std::filesystem::path& sheetPath,
+                              const std::string& filter = {}, int zoom = 1);
 
-} // namespace skin
+}  // namespace skin

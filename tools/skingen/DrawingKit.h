@@ -18,13 +18,13 @@ namespace skin {
 class SkinOutput;
 
 struct Rect {
-    double x = 0, y = 0, w = 0, h = 0;
+  double x = 0, y = 0, w = 0, h = 0;
 
-    Rect inset(double d) const { return {x + d, y + d, w - 2 * d, h - 2 * d}; }
-    double right() const { return x + w; }
-    double bottom() const { return y + h; }
-    double centreX() const { return x + w / 2; }
-    double centreY() const { return y + h / 2; }
+  Rect inset(double d) const { return {x + d, y + d, w - 2 * d, h - 2 * d}; }
+  double right() const { return x + w; }
+  double bottom() const { return y + h; }
+  double centreX() const { return x + w / 2; }
+  double centreY() const { return y + h / 2; }
 };
 
 inline Rect bounds(const Picture& p) { return {0, 0, double(p.width()), double(p.height())}; }
@@ -37,7 +37,7 @@ namespace radius {
 inline constexpr double window = 14;
 inline constexpr double panel = 8;
 inline constexpr double control = 5;
-} // namespace radius
+}  // namespace radius
 
 void setColour(cairo_t* cr, const Colour& c);
 void roundedRect(cairo_t* cr, const Rect& r, double radius);
@@ -61,9 +61,9 @@ void fadingLine(cairo_t* cr, double x0, double x1, double y, const Colour& c, do
 
 enum class Align { Left, Centre, Right };
 struct Font {
-    double size = 12;
-    bool bold = false;
-    const char* family = "DejaVu Sans";
+  double size = 12;
+  bool bold = false;
+  const char* family = "DejaVu Sans";
 };
 // Draws one line of text whose baseline sits at y.
 void text(cairo_t* cr, double x, double y, std::string_view s, const Font& font, const Colour& c,
@@ -82,4 +82,4 @@ void writeStates(SkinOutput& out, std::string_view stem, int width, int height,
 void writeDrawn(SkinOutput& out, std::string_view name, int width, int height,
                 const std::function<void(cairo_t*, const Rect&)>& draw);
 
-} // namespace skin
+}  // namespace skin

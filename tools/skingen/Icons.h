@@ -16,4 +16,4 @@ void chainLink(cairo_t* cr, const Rect& box, const Colour& c);
 void chevronDown(cairo_t* cr, const Rect& box, const Colour& c);
 void bell(cairo_t* cr, const Rect& box, const Colour& c);
 
-} // namespace skin::icons
+}  // namespace skin::icons

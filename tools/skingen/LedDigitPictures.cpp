@@ -15,55 +15,55 @@ namespace {
 // with the digits at top 5, so glyphs are 13 x 16 with a 1 px gap on the right.
 constexpr int glyphWidth = 13;
 constexpr int glyphHeight = 16;
-constexpr int pointWidth = 4; // the read-out reserves 4 px for the decimal point
+constexpr int pointWidth = 4;  // the read-out reserves 4 px for the decimal point
 const Rect segmentBox{1.5, 1.5, 9, 13};
 
 struct GlyphSet {
-    const char* folder;
-    LedColours colours;
+  const char* folder;
+  LedColours colours;
 };
 
 void drawUnit(SkinOutput& out, const std::string& name, int width, const char* label,
               const LedColours& colours) {
-    writeDrawn(out, name, width, glyphHeight, [&](cairo_t* cr, const Rect& r) {
-        const Font font{9.5, true};
-        text(cr, r.centreX(), 13, label, font, colours.halo.withAlpha(0.35), Align::Centre);
-        text(cr, r.centreX() - 0.5, 12.5, label, font, colours.core, Align::Centre);
-    });
+  writeDrawn(out, name, width, glyphHeight, [&](cairo_t* cr, const Rect& r) {
+    const Font font{9.5, true};
+    text(cr, r.centreX(), 13, label, font, colours.halo.withAlpha(0.35), Align::Centre);
+    text(cr, r.centreX() - 0.5, 12.5, label, font, colours.core, Align::Centre);
+  });
 }
 
 void drawSet(SkinOutput& out, const GlyphSet& set) {
-    const std::string folder = set.folder;
-    for (int digit = 0; digit <= 9; ++digit) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%02d.png", digit);
-        writeDrawn(out, folder + name, glyphWidth, glyphHeight, [&](cairo_t* cr, const Rect&) {
-            drawSegments(cr, segmentBox, segmentsOfDigit(digit), set.colours);
-        });
-    }
-    writeDrawn(out, folder + "-.png", glyphWidth, glyphHeight, [&](cairo_t* cr, const Rect&) {
-        drawSegments(cr, segmentBox, minusSegments, set.colours);
+  const std::string folder = set.folder;
+  for (int digit = 0; digit <= 9; ++digit) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.png", digit);
+    writeDrawn(out, folder + name, glyphWidth, glyphHeight, [&](cairo_t* cr, const Rect&) {
+      drawSegments(cr, segmentBox, segmentsOfDigit(digit), set.colours);
     });
-    writeDrawn(out, folder + "point.png", pointWidth, glyphHeight, [&](cairo_t* cr, const Rect&) {
-        glow(cr, 2, 13.5, 3, set.colours.halo.withAlpha(0.5));
-        cairo_rectangle(cr, 1, 12.5, 2, 2);
-        setColour(cr, set.colours.core);
-        cairo_fill(cr);
-    });
-    // Units sit right of the digits: "°C" at x 200, "V" at 232, "RPM" at 213, each before the
-    // alert switch at x 255.
-    drawUnit(out, folder + "c.png", 18, "\u00B0C", set.colours);
-    drawUnit(out, folder + "v.png", 12, "V", set.colours);
-    drawUnit(out, folder + "rpm.png", 32, "RPM", set.colours);
+  }
+  writeDrawn(out, folder + "-.png", glyphWidth, glyphHeight, [&](cairo_t* cr, const Rect&) {
+    drawSegments(cr, segmentBox, minusSegments, set.colours);
+  });
+  writeDrawn(out, folder + "point.png", pointWidth, glyphHeight, [&](cairo_t* cr, const Rect&) {
+    glow(cr, 2, 13.5, 3, set.colours.halo.withAlpha(0.5));
+    cairo_rectangle(cr, 1, 12.5, 2, 2);
+    setColour(cr, set.colours.core);
+    cairo_fill(cr);
+  });
+  // Units sit right of the digits: "°C" at x 200, "V" at 232, "RPM" at 213, each before the
+  // alert switch at x 255.
+  drawUnit(out, folder + "c.png", 18, "\u00B0C", set.colours);
+  drawUnit(out, folder + "v.png", 12, "V", set.colours);
+  drawUnit(out, folder + "rpm.png", 32, "RPM", set.colours);
 }
 
-} // namespace
+}  // namespace
 
 void drawLedDigitPictures(SkinOutput& out) {
-    using namespace palette;
-    drawSet(out, {"Number\\", {ledWhite, ledGlow}});
-    drawSet(out, {"Number\\Red\\", {ledRed, ledRedGlow}});
-    drawSet(out, {"Number\\Yellow\\", {ledYellow, ledYellowGlow}});
+  using namespace palette;
+  drawSet(out, {"Number\\", {ledWhite, ledGlow}});
+  drawSet(out, {"Number\\Red\\", {ledRed, ledRedGlow}});
+  drawSet(out, {"Number\\Yellow\\", {ledYellow, ledYellowGlow}});
 }
 
-} // namespace skin
+}  // namespace skin

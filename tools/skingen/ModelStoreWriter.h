@@ -9,4 +9,4 @@ namespace skin {
 // mini-map spots (top-left corners of the 18 x 18 marker). data/ModelStore.xml is this text.
 std::string modelStoreXml();
 
-} // namespace skin
+}  // namespace skin

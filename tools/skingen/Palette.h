@@ -5,19 +5,19 @@
 namespace skin {
 
 struct Colour {
-    double r = 0, g = 0, b = 0, a = 1;
+  double r = 0, g = 0, b = 0, a = 1;
 
-    constexpr Colour withAlpha(double alpha) const { return {r, g, b, alpha}; }
-    // Mixes toward `other` by `t` (0 = this, 1 = other).
-    constexpr Colour mix(const Colour& other, double t) const {
-        return {r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t,
-                a + (other.a - a) * t};
-    }
+  constexpr Colour withAlpha(double alpha) const { return {r, g, b, alpha}; }
+  // Mixes toward `other` by `t` (0 = this, 1 = other).
+  constexpr Colour mix(const Colour& other, double t) const {
+    return {r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t,
+            a + (other.a - a) * t};
+  }
 };
 
 // #RRGGBB as written in the program's colour tables.
 constexpr Colour rgb(std::uint32_t hex, double alpha = 1.0) {
-    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha};
+  return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha};
 }
 
 // One palette for the whole skin. The accents match the colours the program uses for its own
@@ -34,12 +34,12 @@ inline constexpr Colour steel = rgb(0x7B8794);
 inline constexpr Colour textGrey = rgb(0xCCCCCC);
 inline constexpr Colour white = rgb(0xFFFFFF);
 
-inline constexpr Colour curveBlue = rgb(0x28ACFF);   // the fan curve
-inline constexpr Colour hoverCyan = rgb(0x4BCBFE);   // hovered captions
-inline constexpr Colour pressedBlue = rgb(0x3298D9); // pressed captions
-inline constexpr Colour valueBlue = rgb(0xB1D0FF);   // slider values
-inline constexpr Colour tipBlue = rgb(0x56C9FF);     // tip values
-inline constexpr Colour fullOrange = rgb(0xFF8624);  // a slider at "full"
+inline constexpr Colour curveBlue = rgb(0x28ACFF);    // the fan curve
+inline constexpr Colour hoverCyan = rgb(0x4BCBFE);    // hovered captions
+inline constexpr Colour pressedBlue = rgb(0x3298D9);  // pressed captions
+inline constexpr Colour valueBlue = rgb(0xB1D0FF);    // slider values
+inline constexpr Colour tipBlue = rgb(0x56C9FF);      // tip values
+inline constexpr Colour fullOrange = rgb(0xFF8624);   // a slider at "full"
 inline constexpr Colour deepBlue = rgb(0x0F4C81);
 
 inline constexpr Colour ledWhite = rgb(0xDDF6FF);
@@ -50,6 +50,6 @@ inline constexpr Colour ledYellow = rgb(0xFFD23C);
 inline constexpr Colour ledYellowGlow = rgb(0xFFA800);
 inline constexpr Colour warningRed = rgb(0xFF3B30);
 
-} // namespace palette
+}  // namespace palette
 
-} // namespace skin
+}  // namespace skin

@@ -12,4 +12,4 @@ namespace skin {
 // the channel then). Returns an error text, empty on success.
 std::string writeRgbaPng(cairo_surface_t* surface, const std::filesystem::path& path);
 
-} // namespace skin
+}  // namespace skin

@@ -9,7 +9,7 @@ namespace skin {
 // control scene of one board, without the program's text and live values: a quick look at
 // how the pictures work together. Writes OUT-sensor.png and OUT-fancontrol.png.
 // Returns an error text, empty on success.
-std::string writeScenePreviews(const std::filesystem::path& resourceDir, const std::string& outPrefix,
-                               const std::string& modelName);
+std::string writeScenePreviews(const std::filesystem::path& resourceDir,
+                               const std::string& outPrefix, const std::string& modelName);
 
-} // namespace skin
+}  // namespace skin

@@ -19,4 +19,4 @@ void drawSliderPictures(SkinOutput& out);
 void drawMiniMapPictures(SkinOutput& out);
 void drawBoardPictures(SkinOutput& out);
 
-} // namespace skin
+}  // namespace skin

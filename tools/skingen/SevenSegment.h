@@ -7,8 +7,8 @@
 namespace skin {
 
 struct LedColours {
-    Colour core;  // the lit segment
-    Colour halo;  // the glow around it
+  Colour core;  // the lit segment
+  Colour halo;  // the glow around it
 };
 
 // Segment bits: a (top) = 1, b (top right) = 2, c (bottom right) = 4, d (bottom) = 8,
@@ -18,4 +18,4 @@ inline constexpr unsigned minusSegments = 64;
 
 void drawSegments(cairo_t* cr, const Rect& box, unsigned segments, const LedColours& colours);
 
-} // namespace skin
+}  // namespace skin

@@ -22,53 +22,56 @@
 namespace {
 
 int draw(const char* resourceDir) {
-    skin::SkinOutput out(resourceDir);
-    for (auto drawScreen : {skin::drawChromePictures, skin::drawSensorScenePictures, skin::drawReadoutPictures,
-                            skin::drawLedDigitPictures, skin::drawHintPictures, skin::drawDialogPictures,
-                            skin::drawFanControlPictures, skin::drawChartPictures, skin::drawWeightPictures,
-                            skin::drawSliderPictures, skin::drawMiniMapPictures, skin::drawBoardPictures})
-        drawScreen(out);
-    for (const auto& failure : out.failures()) std::fprintf(stderr, "skingen: %s\n", failure.c_str());
-    std::printf("skingen: %zu pictures in %s\n", out.writtenCount(), resourceDir);
-    return out.failures().empty() ? 0 : 1;
+  skin::SkinOutput out(resourceDir);
+  for (auto drawScreen :
+       {skin::drawChromePictures, skin::drawSensorScenePictures, skin::drawReadoutPictures,
+        skin::drawLedDigitPictures, skin::drawHintPictures, skin::drawDialogPictures,
+        skin::drawFanControlPictures, skin::drawChartPictures, skin::drawWeightPictures,
+        skin::drawSliderPictures, skin::drawMiniMapPictures, skin::drawBoardPictures})
+    drawScreen(out);
+  for (const auto& failure : out.failures()) std::fprintf(stderr, "skingen: %s\n", failure.c_str());
+  std::printf("skingen: %zu pictures in %s\n", out.writtenCount(), resourceDir);
+  return out.failures().empty() ? 0 : 1;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: skingen draw RESOURCE_DIR | skingen sheet RESOURCE_DIR OUT.png [FILTER [ZOOM]] | skingen preview RESOURCE_DIR OUT MODEL | skingen modelstore\n");
-    return 2;
+  std::fprintf(stderr,
+               "usage: skingen draw RESOURCE_DIR | skingen sheet RESOURCE_DIR OUT.png [FILTER "
+               "[ZOOM]] | skingen preview RESOURCE_DIR OUT MODEL | skingen modelstore\n");
+  return 2;
 }
 
 int run(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "draw") return draw(argv[2]);
-    if (argc >= 4 && argc <= 6 && std::string_view(argv[1]) == "sheet") {
-        const int zoom = argc == 6 ? std::atoi(argv[5]) : 1;
-        const auto error = skin::writeContactSheet(argv[2], argv[3], argc >= 5 ? argv[4] : "", zoom);
-        if (!error.empty()) {
-            std::fprintf(stderr, "skingen: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
+  if (argc == 3 && std::string_view(argv[1]) == "draw") return draw(argv[2]);
+  if (argc >= 4 && argc <= 6 && std::string_view(argv[1]) == "sheet") {
+    const int zoom = argc == 6 ? std::atoi(argv[5]) : 1;
+    const auto error = skin::writeContactSheet(argv[2], argv[3], argc >= 5 ? argv[4] : "", zoom);
+    if (!error.empty()) {
+      std::fprintf(stderr, "skingen: %s\n", error.c_str());
+      return 1;
     }
-    if (argc == 5 && std::string_view(argv[1]) == "preview") {
-        const auto error = skin::writeScenePreviews(argv[2], argv[3], argv[4]);
-        if (!error.empty()) {
-            std::fprintf(stderr, "skingen: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
+    return 0;
+  }
+  if (argc == 5 && std::string_view(argv[1]) == "preview") {
+    const auto error = skin::writeScenePreviews(argv[2], argv[3], argv[4]);
+    if (!error.empty()) {
+      std::fprintf(stderr, "skingen: %s\n", error.c_str());
+      return 1;
     }
-    if (argc == 2 && std::string_view(argv[1]) == "modelstore") {
-        std::fputs(skin::modelStoreXml().c_str(), stdout);
-        return 0;
-    }
-    return usage();
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "modelstore") {
+    std::fputs(skin::modelStoreXml().c_str(), stdout);
+    return 0;
+  }
+  return usage();
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
-    const int status = run(argc, argv);
-    // Drop cairo's and fontconfig's caches so leak checkers see a clean exit.
-    cairo_debug_reset_static_data();
-    FcFini();
-    return status;
+  const int status = run(argc, argv);
+  // Drop cairo's and fontconfig's caches so leak checkers see a clean exit.
+  cairo_debug_reset_static_data();
+  FcFini();
+  return status;
 }

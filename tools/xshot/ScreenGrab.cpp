@@ -15,7 +15,8 @@ std::uint8_t Channel(unsigned long pixel, unsigned long mask) {
   const int shift = std::countr_zero(mask);
   const int bits = std::popcount(mask);
   const unsigned long value = (pixel & mask) >> shift;
-  return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value * 255 / ((1ul << bits) - 1));
+  return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8)
+                                             : value * 255 / ((1ul << bits) - 1));
 }
 
 }  // namespace

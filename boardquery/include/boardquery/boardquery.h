@@ -17,10 +17,10 @@ extern "C" {
 
 #define BOARDQUERY_BUFFER_SIZE 512
 
-#define BOARDQUERY_OK 0                                 /* the name was written */
-#define BOARDQUERY_NO_NAME 1                            /* no board name (file missing or empty) */
-#define BOARDQUERY_NULL_BUFFER ((int32_t)0x80004003)    /* buffer is NULL */
-#define BOARDQUERY_READ_FAILED ((int32_t)0x80004005)    /* the name file exists but cannot be read */
+#define BOARDQUERY_OK 0                              /* the name was written */
+#define BOARDQUERY_NO_NAME 1                         /* no board name (file missing or empty) */
+#define BOARDQUERY_NULL_BUFFER ((int32_t)0x80004003) /* buffer is NULL */
+#define BOARDQUERY_READ_FAILED ((int32_t)0x80004005) /* the name file exists but cannot be read */
 
 int32_t GetModel(char* buffer);
 

@@ -4,9 +4,8 @@
 
 namespace fancontrol {
 
-std::filesystem::path StateFileFromEnvironment()
-{
-    return outside::StateFolderFromEnvironment() / "fancontrol.state";
+std::filesystem::path StateFileFromEnvironment() {
+  return outside::StateFolderFromEnvironment() / "fancontrol.state";
 }
 
 }  // namespace fancontrol

@@ -14,145 +14,138 @@ constexpr std::size_t kLargestStateFile = 1 << 20;
 }  // namespace
 
 FanControlEngine::FanControlEngine(std::filesystem::path stateFile)
-    : m_stateFile(std::move(stateFile)), m_state(DefaultState())
-{
-    std::lock_guard guard(m_lock);
-    PickUpNewerFile();
+    : stateFile_(std::move(stateFile)), state_(DefaultState()) {
+  std::lock_guard guard(lock_);
+  PickUpNewerFile();
 }
 
-std::optional<FanControlEngine::FileStamp> FanControlEngine::StampOfFile() const
-{
-    struct stat status {};
-    if (::stat(m_stateFile.c_str(), &status) != 0) return std::nullopt;
-    return FileStamp{status.st_ino, status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_size};
+std::optional<FanControlEngine::FileStamp> FanControlEngine::StampOfFile() const {
+  struct stat status {};
+  if (::stat(stateFile_.c_str(), &status) != 0) return std::nullopt;
+  return FileStamp{status.st_ino, status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_size};
 }
 
-void FanControlEngine::PickUpNewerFile()
-{
-    std::optional<FileStamp> stamp = StampOfFile();
-    if (!stamp) return;  // no file yet: a fresh install
-    if (m_seen == stamp) return;
-    m_seen = stamp;
-    outside::Expected<std::string> text = outside::ReadWholeFile(m_stateFile, kLargestStateFile);
-    outside::Expected<ServiceState> state = text ? ParseState(text.Value()) : outside::Failure{text.Error()};
-    if (!state) {
-        std::fprintf(stderr,
-                     "fancontrol: %s: %s; using the settings in force (the file is kept until a setting is saved)\n",
-                     m_stateFile.c_str(), state.Error().c_str());
-        return;
-    }
-    m_state = std::move(state.Value());
+void FanControlEngine::PickUpNewerFile() {
+  std::optional<FileStamp> stamp = StampOfFile();
+  if (!stamp) return;  // no file yet: a fresh install
+  if (seen_ == stamp) return;
+  seen_ = stamp;
+  outside::Expected<std::string> text = outside::ReadWholeFile(stateFile_, kLargestStateFile);
+  outside::Expected<ServiceState> state =
+      text ? ParseState(text.Value()) : outside::Failure{text.Error()};
+  if (!state) {
+    std::fprintf(stderr,
+                 "fancontrol: %s: %s; using the settings in force (the file is kept until a "
+                 "setting is saved)\n",
+                 stateFile_.c_str(), state.Error().c_str());
+    return;
+  }
+  state_ = std::move(state.Value());
 }
 
-outside::Failure FanControlEngine::NoSuchControl(std::size_t index) const
-{
-    return {"no control " + std::to_string(index) + " (0.." + std::to_string(m_state.controls.size() - 1) + ")"};
+outside::Failure FanControlEngine::NoSuchControl(std::size_t index) const {
+  return {"no control " + std::to_string(index) + " (0.." +
+          std::to_string(state_.controls.size() - 1) + ")"};
 }
 
-std::size_t FanControlEngine::ControlCount() const
-{
-    std::lock_guard guard(m_lock);
-    return m_state.controls.size();
+std::size_t FanControlEngine::ControlCount() const {
+  std::lock_guard guard(lock_);
+  return state_.controls.size();
 }
 
-outside::Expected<ControlState> FanControlEngine::Control(std::size_t index)
-{
-    std::lock_guard guard(m_lock);
-    PickUpNewerFile();
-    if (index >= m_state.controls.size()) return NoSuchControl(index);
-    return m_state.controls[index];
+outside::Expected<ControlState> FanControlEngine::Control(std::size_t index) {
+  std::lock_guard guard(lock_);
+  PickUpNewerFile();
+  if (index >= state_.controls.size()) return NoSuchControl(index);
+  return state_.controls[index];
 }
 
-outside::Expected<FanCurve> FanControlEngine::ProfileCurve(std::size_t index, std::size_t profile)
-{
-    outside::Expected<ControlState> control = Control(index);
-    if (!control) return outside::Failure{control.Error()};
-    if (profile >= kProfileCount) return outside::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
-    return profile == kUserProfile ? control.Value().userCurve : FixedProfileCurve(profile);
+outside::Expected<FanCurve> FanControlEngine::ProfileCurve(std::size_t index, std::size_t profile) {
+  outside::Expected<ControlState> control = Control(index);
+  if (!control) return outside::Failure{control.Error()};
+  if (profile >= kProfileCount)
+    return outside::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
+  return profile == kUserProfile ? control.Value().userCurve : FixedProfileCurve(profile);
 }
 
-outside::Expected<int> FanControlEngine::CalculatedDuty(std::size_t index, int temperature)
-{
-    outside::Expected<ControlState> control = Control(index);
-    if (!control) return outside::Failure{control.Error()};
-    const ControlState& state = control.Value();
-    const FanCurve& curve = state.activeProfile == kUserProfile ? state.userCurve : FixedProfileCurve(state.activeProfile);
-    return EvaluateCurve(curve, temperature, state.minimalDuty, state.ecFanStop ? FanStop::On : FanStop::Off);
+outside::Expected<int> FanControlEngine::CalculatedDuty(std::size_t index, int temperature) {
+  outside::Expected<ControlState> control = Control(index);
+  if (!control) return outside::Failure{control.Error()};
+  const ControlState& state = control.Value();
+  const FanCurve& curve = state.activeProfile == kUserProfile
+                              ? state.userCurve
+                              : FixedProfileCurve(state.activeProfile);
+  return EvaluateCurve(curve, temperature, state.minimalDuty,
+                       state.ecFanStop ? FanStop::On : FanStop::Off);
 }
 
-outside::Status FanControlEngine::Change(std::size_t index,
-                                         const std::function<std::optional<std::string>(ControlState&)>& change)
-{
-    std::lock_guard guard(m_lock);
-    PickUpNewerFile();
-    if (index >= m_state.controls.size()) return NoSuchControl(index);
-    ServiceState changed = m_state;
-    if (std::optional<std::string> refusal = change(changed.controls[index])) return outside::Failure{*refusal};
-    outside::Status written = outside::WriteFileAtomically(m_stateFile, FormatState(changed));
-    if (!written) return outside::Failure{"cannot save the settings: " + written.Error()};
-    m_state = std::move(changed);
-    m_seen = StampOfFile();
-    return outside::Done{};
+outside::Status FanControlEngine::Change(
+    std::size_t index, const std::function<std::optional<std::string>(ControlState&)>& change) {
+  std::lock_guard guard(lock_);
+  PickUpNewerFile();
+  if (index >= state_.controls.size()) return NoSuchControl(index);
+  ServiceState changed = state_;
+  if (std::optional<std::string> refusal = change(changed.controls[index]))
+    return outside::Failure{*refusal};
+  outside::Status written = outside::WriteFileAtomically(stateFile_, FormatState(changed));
+  if (!written) return outside::Failure{"cannot save the settings: " + written.Error()};
+  state_ = std::move(changed);
+  seen_ = StampOfFile();
+  return outside::Done{};
 }
 
-outside::Status FanControlEngine::SetDisplayName(std::size_t index, std::string name)
-{
-    return Change(index, [&name](ControlState& control) -> std::optional<std::string> {
-        if (name.size() > kLongestDisplayName) return "a name may be at most 256 bytes long";
-        control.displayName = std::move(name);
-        return std::nullopt;
-    });
+outside::Status FanControlEngine::SetDisplayName(std::size_t index, std::string name) {
+  return Change(index, [&name](ControlState& control) -> std::optional<std::string> {
+    if (name.size() > kLongestDisplayName) return "a name may be at most 256 bytes long";
+    control.displayName = std::move(name);
+    return std::nullopt;
+  });
 }
 
-outside::Status FanControlEngine::SaveUserCurve(std::size_t index, FanCurve curve)
-{
-    return Change(index, [&curve](ControlState& control) -> std::optional<std::string> {
-        if (curve.size() < kFewestPoints || curve.size() > kMostPoints)
-            return "a user curve needs 3 or 4 points, not " + std::to_string(curve.size());
-        for (const CurvePoint& point : curve)
-            if (point.temperature < kLowestTemperature || point.temperature > kHighestTemperature ||
-                point.speed < 0 || point.speed > kHighestSpeed)
-                return "point (" + std::to_string(point.temperature) + ", " + std::to_string(point.speed) +
-                       ") is out of range";
-        control.userCurve = std::move(curve);
-        return std::nullopt;
-    });
+outside::Status FanControlEngine::SaveUserCurve(std::size_t index, FanCurve curve) {
+  return Change(index, [&curve](ControlState& control) -> std::optional<std::string> {
+    if (curve.size() < kFewestPoints || curve.size() > kMostPoints)
+      return "a user curve needs 3 or 4 points, not " + std::to_string(curve.size());
+    for (const CurvePoint& point : curve)
+      if (point.temperature < kLowestTemperature || point.temperature > kHighestTemperature ||
+          point.speed < 0 || point.speed > kHighestSpeed)
+        return "point (" + std::to_string(point.temperature) + ", " + std::to_string(point.speed) +
+               ") is out of range";
+    control.userCurve = std::move(curve);
+    return std::nullopt;
+  });
 }
 
-outside::Status FanControlEngine::SaveWeights(std::size_t index, const ThermalWeights& weights)
-{
-    return Change(index, [&weights](ControlState& control) -> std::optional<std::string> {
-        for (unsigned weight : weights)
-            if (weight > kHighestWeight) return "weight " + std::to_string(weight) + " is above 100";
-        control.weights = weights;
-        return std::nullopt;
-    });
+outside::Status FanControlEngine::SaveWeights(std::size_t index, const ThermalWeights& weights) {
+  return Change(index, [&weights](ControlState& control) -> std::optional<std::string> {
+    for (unsigned weight : weights)
+      if (weight > kHighestWeight) return "weight " + std::to_string(weight) + " is above 100";
+    control.weights = weights;
+    return std::nullopt;
+  });
 }
 
-outside::Status FanControlEngine::ApplyProfile(std::size_t index, std::size_t profile)
-{
-    return Change(index, [profile](ControlState& control) -> std::optional<std::string> {
-        if (profile >= kProfileCount) return "no profile " + std::to_string(profile) + " (0..4)";
-        control.activeProfile = profile;
-        return std::nullopt;
-    });
+outside::Status FanControlEngine::ApplyProfile(std::size_t index, std::size_t profile) {
+  return Change(index, [profile](ControlState& control) -> std::optional<std::string> {
+    if (profile >= kProfileCount) return "no profile " + std::to_string(profile) + " (0..4)";
+    control.activeProfile = profile;
+    return std::nullopt;
+  });
 }
 
-outside::Status FanControlEngine::SetEcMode(std::size_t index, int mode)
-{
-    return Change(index, [mode](ControlState& control) -> std::optional<std::string> {
-        if (mode != 0 && mode != 1) return "mode " + std::to_string(mode) + " is neither 0 nor 1";
-        control.ecMode = mode;
-        return std::nullopt;
-    });
+outside::Status FanControlEngine::SetEcMode(std::size_t index, int mode) {
+  return Change(index, [mode](ControlState& control) -> std::optional<std::string> {
+    if (mode != 0 && mode != 1) return "mode " + std::to_string(mode) + " is neither 0 nor 1";
+    control.ecMode = mode;
+    return std::nullopt;
+  });
 }
 
-outside::Status FanControlEngine::SetEcFanStop(std::size_t index, bool stop)
-{
-    return Change(index, [stop](ControlState& control) -> std::optional<std::string> {
-        control.ecFanStop = stop;
-        return std::nullopt;
-    });
+outside::Status FanControlEngine::SetEcFanStop(std::size_t index, bool stop) {
+  return Change(index, [stop](ControlState& control) -> std::optional<std::string> {
+    control.ecFanStop = stop;
+    return std::nullopt;
+  });
 }
 
 }  // namespace fancontrol

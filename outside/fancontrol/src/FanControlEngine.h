@@ -21,43 +21,44 @@
 namespace fancontrol {
 
 class FanControlEngine {
-public:
-    explicit FanControlEngine(std::filesystem::path stateFile);
+ public:
+  explicit FanControlEngine(std::filesystem::path stateFile);
 
-    std::size_t ControlCount() const;
-    outside::Expected<ControlState> Control(std::size_t index);
-    // The curve of profile 0 to 3, or the user's curve for profile 4.
-    outside::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile);
-    // The active profile's duty at temperature (whole degrees).
-    outside::Expected<int> CalculatedDuty(std::size_t index, int temperature);
+  std::size_t ControlCount() const;
+  outside::Expected<ControlState> Control(std::size_t index);
+  // The curve of profile 0 to 3, or the user's curve for profile 4.
+  outside::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile);
+  // The active profile's duty at temperature (whole degrees).
+  outside::Expected<int> CalculatedDuty(std::size_t index, int temperature);
 
-    outside::Status SetDisplayName(std::size_t index, std::string name);
-    outside::Status SaveUserCurve(std::size_t index, FanCurve curve);
-    outside::Status SaveWeights(std::size_t index, const ThermalWeights& weights);
-    outside::Status ApplyProfile(std::size_t index, std::size_t profile);
-    outside::Status SetEcMode(std::size_t index, int mode);
-    outside::Status SetEcFanStop(std::size_t index, bool stop);
+  outside::Status SetDisplayName(std::size_t index, std::string name);
+  outside::Status SaveUserCurve(std::size_t index, FanCurve curve);
+  outside::Status SaveWeights(std::size_t index, const ThermalWeights& weights);
+  outside::Status ApplyProfile(std::size_t index, std::size_t profile);
+  outside::Status SetEcMode(std::size_t index, int mode);
+  outside::Status SetEcFanStop(std::size_t index, bool stop);
 
-private:
-    // Every atomic write makes a new file, so the inode tells writes apart even within one
-    // clock tick of the file system.
-    struct FileStamp {
-        std::uintmax_t inode = 0;
-        std::int64_t writtenSeconds = 0;
-        std::int64_t writtenNanoseconds = 0;
-        std::int64_t size = 0;
-        friend bool operator==(const FileStamp&, const FileStamp&) = default;
-    };
+ private:
+  // Every atomic write makes a new file, so the inode tells writes apart even within one
+  // clock tick of the file system.
+  struct FileStamp {
+    std::uintmax_t inode = 0;
+    std::int64_t writtenSeconds = 0;
+    std::int64_t writtenNanoseconds = 0;
+    std::int64_t size = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+  };
 
-    std::optional<FileStamp> StampOfFile() const;
-    void PickUpNewerFile();
-    outside::Failure NoSuchControl(std::size_t index) const;
-    outside::Status Change(std::size_t index, const std::function<std::optional<std::string>(ControlState&)>& change);
+  std::optional<FileStamp> StampOfFile() const;
+  void PickUpNewerFile();
+  outside::Failure NoSuchControl(std::size_t index) const;
+  outside::Status Change(std::size_t index,
+                         const std::function<std::optional<std::string>(ControlState&)>& change);
 
-    const std::filesystem::path m_stateFile;
-    mutable std::mutex m_lock;
-    ServiceState m_state;
-    std::optional<FileStamp> m_seen;  // the file as last read or written
+  const std::filesystem::path stateFile_;
+  mutable std::mutex lock_;
+  ServiceState state_;
+  std::optional<FileStamp> seen_;  // the file as last read or written
 };
 
 }  // namespace fancontrol

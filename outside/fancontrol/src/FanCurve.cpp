@@ -6,48 +6,49 @@
 
 namespace fancontrol {
 
-int EvaluateCurve(const FanCurve& curve, int temperature, int minimalDuty, FanStop stop)
-{
-    assert(!curve.empty());
-    if (temperature < curve.front().temperature && stop == FanStop::On) return 0;
-    int duty = curve.back().speed;
-    if (temperature <= curve.front().temperature) {
-        duty = curve.front().speed;
-    } else {
-        for (std::size_t i = 1; i < curve.size(); ++i) {
-            const CurvePoint& low = curve[i - 1];
-            const CurvePoint& high = curve[i];
-            if (temperature > high.temperature) continue;
-            std::int64_t span = high.temperature - low.temperature;
-            if (span <= 0) {
-                duty = high.speed;
-            } else {
-                // The exact duty times span, rounded half up, so rising and falling segments agree.
-                std::int64_t scaled = std::int64_t{low.speed} * span +
-                                      std::int64_t{high.speed - low.speed} * (temperature - low.temperature);
-                duty = static_cast<int>((2 * scaled + span) / (2 * span));
-            }
-            break;
-        }
+int EvaluateCurve(const FanCurve& curve, int temperature, int minimalDuty, FanStop stop) {
+  assert(!curve.empty());
+  if (temperature < curve.front().temperature && stop == FanStop::On) return 0;
+  int duty = curve.back().speed;
+  if (temperature <= curve.front().temperature) {
+    duty = curve.front().speed;
+  } else {
+    for (std::size_t i = 1; i < curve.size(); ++i) {
+      const CurvePoint& low = curve[i - 1];
+      const CurvePoint& high = curve[i];
+      if (temperature > high.temperature) continue;
+      std::int64_t span = high.temperature - low.temperature;
+      if (span <= 0) {
+        duty = high.speed;
+      } else {
+        // The exact duty times span, rounded half up, so rising and falling segments agree.
+        std::int64_t scaled =
+            std::int64_t{low.speed} * span +
+            std::int64_t{high.speed - low.speed} * (temperature - low.temperature);
+        duty = static_cast<int>((2 * scaled + span) / (2 * span));
+      }
+      break;
     }
-    return std::clamp(std::max(duty, minimalDuty), 0, kHighestSpeed);
+  }
+  return std::clamp(std::max(duty, minimalDuty), 0, kHighestSpeed);
 }
 
-FanCurve NormalizeCurve(FanCurve curve)
-{
-    std::stable_sort(curve.begin(), curve.end(),
-                     [](const CurvePoint& a, const CurvePoint& b) { return a.temperature < b.temperature; });
-    assert(curve.size() <= kMostPoints);
-    const int count = static_cast<int>(curve.size());
-    for (int i = 0; i < count; ++i) {
-        CurvePoint& point = curve[i];
-        point.speed = std::clamp(point.speed, 0, kHighestSpeed);
-        if (i > 0) point.speed = std::max(point.speed, curve[i - 1].speed);
-        // Leave room for the points after this one below the highest temperature.
-        int lowest = i > 0 ? curve[i - 1].temperature + 1 : kLowestTemperature;
-        point.temperature = std::clamp(point.temperature, lowest, kHighestTemperature - (count - 1 - i));
-    }
-    return curve;
+FanCurve NormalizeCurve(FanCurve curve) {
+  std::stable_sort(curve.begin(), curve.end(), [](const CurvePoint& a, const CurvePoint& b) {
+    return a.temperature < b.temperature;
+  });
+  assert(curve.size() <= kMostPoints);
+  const int count = static_cast<int>(curve.size());
+  for (int i = 0; i < count; ++i) {
+    CurvePoint& point = curve[i];
+    point.speed = std::clamp(point.speed, 0, kHighestSpeed);
+    if (i > 0) point.speed = std::max(point.speed, curve[i - 1].speed);
+    // Leave room for the points after this one below the highest temperature.
+    int lowest = i > 0 ? curve[i - 1].temperature + 1 : kLowestTemperature;
+    point.temperature =
+        std::clamp(point.temperature, lowest, kHighestTemperature - (count - 1 - i));
+  }
+  return curve;
 }
 
 }  // namespace fancontrol

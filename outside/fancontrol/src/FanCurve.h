@@ -6,9 +6,9 @@
 namespace fancontrol {
 
 struct CurvePoint {
-    int temperature = 0;  // degrees Celsius
-    int speed = 0;        // duty 0 to 255
-    friend bool operator==(const CurvePoint&, const CurvePoint&) = default;
+  int temperature = 0;  // degrees Celsius
+  int speed = 0;        // duty 0 to 255
+  friend bool operator==(const CurvePoint&, const CurvePoint&) = default;
 };
 
 using FanCurve = std::vector<CurvePoint>;

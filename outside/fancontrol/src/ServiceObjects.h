@@ -19,6 +19,7 @@
 
 namespace fancontrol {
 
-std::unique_ptr<platform::IDispatchObject> MakeManagerObject(std::shared_ptr<FanControlEngine> engine);
+std::unique_ptr<platform::IDispatchObject> MakeManagerObject(
+    std::shared_ptr<FanControlEngine> engine);
 
 }  // namespace fancontrol

@@ -22,20 +22,20 @@ using ThermalWeights = std::array<unsigned, kTemperatureSources>;
 extern const std::array<const char*, kProfileCount> kProfileNames;
 
 struct ControlState {
-    std::string name;         // fixed: the hardware monitor's name of the fan
-    std::string displayName;  // UTF-8
-    int minimalDuty = 0;      // fixed per control
-    FanCurve userCurve;
-    ThermalWeights weights{};
-    std::size_t activeProfile = kStandardProfile;
-    int ecMode = 0;
-    bool ecFanStop = false;
-    friend bool operator==(const ControlState&, const ControlState&) = default;
+  std::string name;         // fixed: the hardware monitor's name of the fan
+  std::string displayName;  // UTF-8
+  int minimalDuty = 0;      // fixed per control
+  FanCurve userCurve;
+  ThermalWeights weights{};
+  std::size_t activeProfile = kStandardProfile;
+  int ecMode = 0;
+  bool ecFanStop = false;
+  friend bool operator==(const ControlState&, const ControlState&) = default;
 };
 
 struct ServiceState {
-    std::vector<ControlState> controls;
-    friend bool operator==(const ServiceState&, const ServiceState&) = default;
+  std::vector<ControlState> controls;
+  friend bool operator==(const ServiceState&, const ServiceState&) = default;
 };
 
 // The CPU fan first, chassis fans at 1 to 4, assistant fans from 5 on, named as the hardware

@@ -16,27 +16,27 @@ inline constexpr std::int32_t kTextArgument = 2;
 // Builds a list in a fixed buffer. Running out of room is remembered, not fatal, so a caller
 // adds everything and asks once at the end.
 class ArgumentListWriter {
-public:
-    ArgumentListWriter(void* buffer, std::size_t capacity);
+ public:
+  ArgumentListWriter(void* buffer, std::size_t capacity);
 
-    void AddInteger(std::int32_t value);
-    void AddText(std::string_view text);
-    // The bytes used, or a failure when the list did not fit.
-    outside::Expected<std::size_t> Finish();
+  void AddInteger(std::int32_t value);
+  void AddText(std::string_view text);
+  // The bytes used, or a failure when the list did not fit.
+  outside::Expected<std::size_t> Finish();
 
-    // The bytes an argument of each type takes, header and padding included.
-    static std::size_t IntegerSize() { return 12; }
-    static std::size_t TextSize(std::string_view text);
-    static constexpr std::size_t kHeaderSize = 4;
+  // The bytes an argument of each type takes, header and padding included.
+  static std::size_t IntegerSize() { return 12; }
+  static std::size_t TextSize(std::string_view text);
+  static constexpr std::size_t kHeaderSize = 4;
 
-private:
-    void Add(std::int32_t type, const void* data, std::size_t size);
+ private:
+  void Add(std::int32_t type, const void* data, std::size_t size);
 
-    unsigned char* m_buffer;
-    std::size_t m_capacity;
-    std::size_t m_used = 0;
-    std::uint32_t m_count = 0;
-    bool m_overflow = false;
+  unsigned char* buffer_;
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+  std::uint32_t count_ = 0;
+  bool overflow_ = false;
 };
 
 // Walking a list written by ArgumentListWriter.

@@ -11,79 +11,79 @@ namespace {
 constexpr std::size_t kMaxStoreBytes = 1 << 20;
 
 template <typename WriteList>
-bool WriteInto(void* buffer, std::int32_t* size, WriteList write)
-{
-    if (buffer == nullptr || size == nullptr || *size <= 0) return false;
-    ArgumentListWriter writer(buffer, static_cast<std::size_t>(*size));
-    write(writer);
-    auto used = writer.Finish();
-    if (!used) return false;
-    *size = static_cast<std::int32_t>(used.Value());
-    return true;
+bool WriteInto(void* buffer, std::int32_t* size, WriteList write) {
+  if (buffer == nullptr || size == nullptr || *size <= 0) return false;
+  ArgumentListWriter writer(buffer, static_cast<std::size_t>(*size));
+  write(writer);
+  auto used = writer.Finish();
+  if (!used) return false;
+  *size = static_cast<std::int32_t>(used.Value());
+  return true;
 }
 
 }  // namespace
 
-outside::Expected<Firmware> Firmware::Load(const std::filesystem::path& storeFile)
-{
-    auto text = outside::ReadWholeFile(storeFile, kMaxStoreBytes);
-    if (!text) return outside::Failure{text.Error()};
-    auto store = ParseItemStore(text.Value());
-    if (!store) return outside::Failure{"the item store " + storeFile.string() + " is malformed: " + store.Error()};
-    return Firmware(storeFile, std::move(store.Value()), std::move(text.Value()));
+outside::Expected<Firmware> Firmware::Load(const std::filesystem::path& storeFile) {
+  auto text = outside::ReadWholeFile(storeFile, kMaxStoreBytes);
+  if (!text) return outside::Failure{text.Error()};
+  auto store = ParseItemStore(text.Value());
+  if (!store)
+    return outside::Failure{"the item store " + storeFile.string() +
+                            " is malformed: " + store.Error()};
+  return Firmware(storeFile, std::move(store.Value()), std::move(text.Value()));
 }
 
-bool Firmware::WriteGroupList(std::uint32_t group, void* buffer, std::int32_t* size) const
-{
-    const ItemGroup* found = m_store.FindGroup(group);
-    if (found == nullptr) return false;
-    return WriteInto(buffer, size, [&](ArgumentListWriter& writer) { noracpi::WriteGroupList(*found, writer); });
+bool Firmware::WriteGroupList(std::uint32_t group, void* buffer, std::int32_t* size) const {
+  const ItemGroup* found = store_.FindGroup(group);
+  if (found == nullptr) return false;
+  return WriteInto(buffer, size,
+                   [&](ArgumentListWriter& writer) { noracpi::WriteGroupList(*found, writer); });
 }
 
-bool Firmware::WriteItemDescription(std::uint32_t id, void* buffer, std::int32_t* size) const
-{
-    const FirmwareItem* item = m_store.FindItem(id);
-    if (item == nullptr) return false;
-    return WriteInto(buffer, size, [&](ArgumentListWriter& writer) { noracpi::WriteItemDescription(*item, writer); });
+bool Firmware::WriteItemDescription(std::uint32_t id, void* buffer, std::int32_t* size) const {
+  const FirmwareItem* item = store_.FindItem(id);
+  if (item == nullptr) return false;
+  return WriteInto(buffer, size, [&](ArgumentListWriter& writer) {
+    noracpi::WriteItemDescription(*item, writer);
+  });
 }
 
-bool Firmware::WriteInformation(void* buffer, std::int32_t* size) const
-{
-    return WriteInto(buffer, size, [&](ArgumentListWriter& writer) {
-        writer.AddText(m_store.board);
-        writer.AddInteger(static_cast<std::int32_t>(m_store.groups.size()));
-        writer.AddInteger(static_cast<std::int32_t>(m_store.ItemCount()));
-    });
+bool Firmware::WriteInformation(void* buffer, std::int32_t* size) const {
+  return WriteInto(buffer, size, [&](ArgumentListWriter& writer) {
+    writer.AddText(store_.board);
+    writer.AddInteger(static_cast<std::int32_t>(store_.groups.size()));
+    writer.AddInteger(static_cast<std::int32_t>(store_.ItemCount()));
+  });
 }
 
-outside::Status Firmware::SetValue(std::uint32_t id, std::int32_t value, Persistence persistence)
-{
-    FirmwareItem* item = m_store.FindItem(id);
-    if (item == nullptr) return outside::Failure{"no item with this id"};
-    if (!item->AcceptsValue(value))
-        return outside::Failure{"the value " + std::to_string(value) + " is not one of the item's " +
-                                std::to_string(item->OptionCount()) + " options"};
-    if (persistence == Persistence::SessionOnly) {
-        item->value = value;
-        return outside::Done{};
-    }
-
-    auto onDisk = outside::ReadWholeFile(m_storeFile, kMaxStoreBytes);
-    if (!onDisk) return outside::Failure{onDisk.Error()};
-    if (onDisk.Value() != m_savedText)
-        return outside::Failure{"the item store " + m_storeFile.string() + " was changed since it was read; not overwriting it"};
-
-    ItemStore updated = m_store;
-    FirmwareItem& target = *updated.FindItem(id);
-    target.value = value;
-    std::string& line = updated.lines[target.line];
-    line = line.substr(0, line.find_first_not_of(" \t")) + FormatItemLine(target);
-    std::string text = updated.Text();
-    outside::Status saved = outside::WriteFileAtomically(m_storeFile, text);
-    if (!saved) return saved;
-    m_store = std::move(updated);
-    m_savedText = std::move(text);
+outside::Status Firmware::SetValue(std::uint32_t id, std::int32_t value, Persistence persistence) {
+  FirmwareItem* item = store_.FindItem(id);
+  if (item == nullptr) return outside::Failure{"no item with this id"};
+  if (!item->AcceptsValue(value))
+    return outside::Failure{"the value " + std::to_string(value) + " is not one of the item's " +
+                            std::to_string(item->OptionCount()) + " options"};
+  if (persistence == Persistence::SessionOnly) {
+    item->value = value;
     return outside::Done{};
+  }
+
+  auto onDisk = outside::ReadWholeFile(storeFile_, kMaxStoreBytes);
+  if (!onDisk) return outside::Failure{onDisk.Error()};
+  if (onDisk.Value() != savedText_)
+    return outside::Failure{"the item store " + storeFile_.string() +
+                            " was changed since it was read; not overwriting it"};
+
+  ItemStore updated = store_;
+  FirmwareItem& target = *updated.FindItem(id);
+  target.value = value;
+  std::string& line = updated.lines[target.line];
+  line = line.substr(0, line.find_first_not_of(" \t")) + FormatItemLine(target);
+  std::string text = updated.Text();
+  outside::Status saved = outside::WriteFileAtomically(storeFile_, text);
+  if (!saved) return saved;
+  store_ = std::move(updated);
+  savedText_ = std::move(text);
+  return outside::Done{};
 }
 
 }  // namespace noracpi

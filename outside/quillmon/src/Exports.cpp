@@ -14,33 +14,32 @@ namespace {
 
 // QUILLMON_SOURCE=sensors on a machine without chips: empty lists rather than made-up readings.
 class NoSensors : public SensorSource {
-public:
-    std::vector<SensorReading> Read(SensorKind) override { return {}; }
+ public:
+  std::vector<SensorReading> Read(SensorKind) override { return {}; }
 };
 
-std::unique_ptr<SensorSource> OpenSource()
-{
-    SourceChoice choice = SourceFromEnvironment();
-    if (choice != SourceChoice::Simulator) {
-        if (std::unique_ptr<SensorSource> sensors = SensorsSource::Open()) return sensors;
-        if (choice == SourceChoice::Sensors) {
-            std::fprintf(stderr, "quillmon: no sensor chip found; QUILLMON_SOURCE=sensors, so no readings\n");
-            return std::make_unique<NoSensors>();
-        }
-        std::fprintf(stderr, "quillmon: no sensor chip found; simulating the board\n");
+std::unique_ptr<SensorSource> OpenSource() {
+  SourceChoice choice = SourceFromEnvironment();
+  if (choice != SourceChoice::Simulator) {
+    if (std::unique_ptr<SensorSource> sensors = SensorsSource::Open()) return sensors;
+    if (choice == SourceChoice::Sensors) {
+      std::fprintf(stderr,
+                   "quillmon: no sensor chip found; QUILLMON_SOURCE=sensors, so no readings\n");
+      return std::make_unique<NoSensors>();
     }
-    return std::make_unique<Simulator>(SimulatedBoardFor(BoardNameFromEnvironment()));
+    std::fprintf(stderr, "quillmon: no sensor chip found; simulating the board\n");
+  }
+  return std::make_unique<Simulator>(SimulatedBoardFor(BoardNameFromEnvironment()));
 }
 
 struct Library {
-    std::mutex lock;
-    Monitor monitor{OpenSource(), StateFileFromEnvironment()};
+  std::mutex lock;
+  Monitor monitor{OpenSource(), StateFileFromEnvironment()};
 };
 
-Library& TheLibrary()
-{
-    static Library library;
-    return library;
+Library& TheLibrary() {
+  static Library library;
+  return library;
 }
 
 }  // namespace
@@ -48,39 +47,36 @@ Library& TheLibrary()
 
 using namespace quillmon;
 
-extern "C" int32_t HM_GetData(int32_t kind, QuillmonProbeRecord* table)
-{
-    std::optional<SensorKind> sensorKind = KindFromNumber(kind);
-    if (!sensorKind) return QUILLMON_ERROR_KIND;
-    Library& library = TheLibrary();
-    std::lock_guard guard(library.lock);
-    if (table == nullptr) return library.monitor.Count(*sensorKind);
-    return library.monitor.Fill(*sensorKind, table);
+extern "C" int32_t HM_GetData(int32_t kind, QuillmonProbeRecord* table) {
+  std::optional<SensorKind> sensorKind = KindFromNumber(kind);
+  if (!sensorKind) return QUILLMON_ERROR_KIND;
+  Library& library = TheLibrary();
+  std::lock_guard guard(library.lock);
+  if (table == nullptr) return library.monitor.Count(*sensorKind);
+  return library.monitor.Fill(*sensorKind, table);
 }
 
-extern "C" int32_t HM_SetData(int32_t kind, const QuillmonProbeRecord* table)
-{
-    std::optional<SensorKind> sensorKind = KindFromNumber(kind);
-    if (!sensorKind) return QUILLMON_ERROR_KIND;
-    if (table == nullptr) return QUILLMON_ERROR_NULL_TABLE;
-    Library& library = TheLibrary();
-    std::lock_guard guard(library.lock);
-    auto taken = library.monitor.Take(*sensorKind, table);
-    if (!taken) {
-        std::fprintf(stderr, "quillmon: %s\n", taken.Error().c_str());
-        return QUILLMON_ERROR_STATE_FILE;
-    }
-    return taken.Value();
+extern "C" int32_t HM_SetData(int32_t kind, const QuillmonProbeRecord* table) {
+  std::optional<SensorKind> sensorKind = KindFromNumber(kind);
+  if (!sensorKind) return QUILLMON_ERROR_KIND;
+  if (table == nullptr) return QUILLMON_ERROR_NULL_TABLE;
+  Library& library = TheLibrary();
+  std::lock_guard guard(library.lock);
+  auto taken = library.monitor.Take(*sensorKind, table);
+  if (!taken) {
+    std::fprintf(stderr, "quillmon: %s\n", taken.Error().c_str());
+    return QUILLMON_ERROR_STATE_FILE;
+  }
+  return taken.Value();
 }
 
-extern "C" int32_t HM_SetDefault(void)
-{
-    Library& library = TheLibrary();
-    std::lock_guard guard(library.lock);
-    outside::Status saved = library.monitor.RestoreDefaults();
-    if (!saved) {
-        std::fprintf(stderr, "quillmon: %s\n", saved.Error().c_str());
-        return QUILLMON_ERROR_STATE_FILE;
-    }
-    return 0;
+extern "C" int32_t HM_SetDefault(void) {
+  Library& library = TheLibrary();
+  std::lock_guard guard(library.lock);
+  outside::Status saved = library.monitor.RestoreDefaults();
+  if (!saved) {
+    std::fprintf(stderr, "quillmon: %s\n", saved.Error().c_str());
+    return QUILLMON_ERROR_STATE_FILE;
+  }
+  return 0;
 }

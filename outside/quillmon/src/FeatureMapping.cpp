@@ -8,68 +8,68 @@ namespace quillmon {
 namespace {
 
 struct KindScale {
-    SensorKind kind;
-    double scale;  // from the libsensors unit (degrees, volts, rpm) to the record's unit
+  SensorKind kind;
+  double scale;  // from the libsensors unit (degrees, volts, rpm) to the record's unit
 };
 
-std::optional<KindScale> ScaleFor(RawFeatureType type)
-{
-    switch (type) {
-    case RawFeatureType::Temperature: return KindScale{SensorKind::Temperature, 10.0};
-    case RawFeatureType::Voltage: return KindScale{SensorKind::Voltage, 1000.0};
-    case RawFeatureType::Fan: return KindScale{SensorKind::Fan, 1.0};
-    case RawFeatureType::Other: return std::nullopt;
-    }
+std::optional<KindScale> ScaleFor(RawFeatureType type) {
+  switch (type) {
+    case RawFeatureType::Temperature:
+      return KindScale{SensorKind::Temperature, 10.0};
+    case RawFeatureType::Voltage:
+      return KindScale{SensorKind::Voltage, 1000.0};
+    case RawFeatureType::Fan:
+      return KindScale{SensorKind::Fan, 1.0};
+    case RawFeatureType::Other:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> ToRecordUnit(double value, double scale) {
+  if (!std::isfinite(value)) return std::nullopt;
+  double scaled = std::round(value * scale);
+  if (scaled < std::numeric_limits<std::int32_t>::min() ||
+      scaled > std::numeric_limits<std::int32_t>::max())
     return std::nullopt;
+  return static_cast<std::int32_t>(scaled);
 }
 
-std::optional<std::int32_t> ToRecordUnit(double value, double scale)
-{
-    if (!std::isfinite(value)) return std::nullopt;
-    double scaled = std::round(value * scale);
-    if (scaled < std::numeric_limits<std::int32_t>::min() || scaled > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(scaled);
+const RawSubfeature* FindReadable(const RawFeature& feature, SubfeatureRole role) {
+  for (const RawSubfeature& sub : feature.subfeatures)
+    if (sub.role == role && sub.readable) return &sub;
+  return nullptr;
 }
 
-const RawSubfeature* FindReadable(const RawFeature& feature, SubfeatureRole role)
-{
-    for (const RawSubfeature& sub : feature.subfeatures)
-        if (sub.role == role && sub.readable) return &sub;
-    return nullptr;
-}
-
-std::int32_t LimitOrZero(const RawFeature& feature, SubfeatureRole role, double scale)
-{
-    const RawSubfeature* limit = FindReadable(feature, role);
-    if (limit == nullptr) return 0;
-    return ToRecordUnit(limit->value, scale).value_or(0);
+std::int32_t LimitOrZero(const RawFeature& feature, SubfeatureRole role, double scale) {
+  const RawSubfeature* limit = FindReadable(feature, role);
+  if (limit == nullptr) return 0;
+  return ToRecordUnit(limit->value, scale).value_or(0);
 }
 
 }  // namespace
 
-std::optional<SensorReading> MapFeature(const RawFeature& feature)
-{
-    std::optional<KindScale> kindScale = ScaleFor(feature.type);
-    if (!kindScale) return std::nullopt;
-    const RawSubfeature* input = FindReadable(feature, SubfeatureRole::Input);
-    if (input == nullptr) return std::nullopt;
-    std::optional<std::int32_t> value = ToRecordUnit(input->value, kindScale->scale);
-    if (!value) return std::nullopt;
-    if (kindScale->kind == SensorKind::Voltage && *value < 0) return std::nullopt;
+std::optional<SensorReading> MapFeature(const RawFeature& feature) {
+  std::optional<KindScale> kindScale = ScaleFor(feature.type);
+  if (!kindScale) return std::nullopt;
+  const RawSubfeature* input = FindReadable(feature, SubfeatureRole::Input);
+  if (input == nullptr) return std::nullopt;
+  std::optional<std::int32_t> value = ToRecordUnit(input->value, kindScale->scale);
+  if (!value) return std::nullopt;
+  if (kindScale->kind == SensorKind::Voltage && *value < 0) return std::nullopt;
 
-    SensorReading reading;
-    reading.kind = kindScale->kind;
-    reading.key = feature.chip + "/" + feature.feature;
-    reading.name = FitName(feature.label.empty() ? feature.feature : feature.label);
-    reading.value = *value;
-    for (const RawSubfeature& sub : feature.subfeatures) {
-        bool flag = sub.role == SubfeatureRole::Alarm || sub.role == SubfeatureRole::Fault;
-        if (flag && sub.readable && sub.value != 0) reading.warning = true;
-    }
-    reading.limits.low = LimitOrZero(feature, SubfeatureRole::Minimum, kindScale->scale);
-    reading.limits.high = LimitOrZero(feature, SubfeatureRole::Maximum, kindScale->scale);
-    return reading;
+  SensorReading reading;
+  reading.kind = kindScale->kind;
+  reading.key = feature.chip + "/" + feature.feature;
+  reading.name = FitName(feature.label.empty() ? feature.feature : feature.label);
+  reading.value = *value;
+  for (const RawSubfeature& sub : feature.subfeatures) {
+    bool flag = sub.role == SubfeatureRole::Alarm || sub.role == SubfeatureRole::Fault;
+    if (flag && sub.readable && sub.value != 0) reading.warning = true;
+  }
+  reading.limits.low = LimitOrZero(feature, SubfeatureRole::Minimum, kindScale->scale);
+  reading.limits.high = LimitOrZero(feature, SubfeatureRole::Maximum, kindScale->scale);
+  return reading;
 }
 
 }  // namespace quillmon

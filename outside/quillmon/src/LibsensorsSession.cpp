@@ -9,31 +9,33 @@
 namespace quillmon {
 namespace {
 
-RawFeatureType TypeOf(sensors_feature_type type)
-{
-    switch (type) {
-    case SENSORS_FEATURE_IN: return RawFeatureType::Voltage;
-    case SENSORS_FEATURE_FAN: return RawFeatureType::Fan;
-    case SENSORS_FEATURE_TEMP: return RawFeatureType::Temperature;
-    default: return RawFeatureType::Other;
-    }
+RawFeatureType TypeOf(sensors_feature_type type) {
+  switch (type) {
+    case SENSORS_FEATURE_IN:
+      return RawFeatureType::Voltage;
+    case SENSORS_FEATURE_FAN:
+      return RawFeatureType::Fan;
+    case SENSORS_FEATURE_TEMP:
+      return RawFeatureType::Temperature;
+    default:
+      return RawFeatureType::Other;
+  }
 }
 
-SubfeatureRole RoleOf(sensors_subfeature_type type)
-{
-    switch (type) {
+SubfeatureRole RoleOf(sensors_subfeature_type type) {
+  switch (type) {
     case SENSORS_SUBFEATURE_IN_INPUT:
     case SENSORS_SUBFEATURE_FAN_INPUT:
     case SENSORS_SUBFEATURE_TEMP_INPUT:
-        return SubfeatureRole::Input;
+      return SubfeatureRole::Input;
     case SENSORS_SUBFEATURE_IN_MIN:
     case SENSORS_SUBFEATURE_FAN_MIN:
     case SENSORS_SUBFEATURE_TEMP_MIN:
-        return SubfeatureRole::Minimum;
+      return SubfeatureRole::Minimum;
     case SENSORS_SUBFEATURE_IN_MAX:
     case SENSORS_SUBFEATURE_FAN_MAX:
     case SENSORS_SUBFEATURE_TEMP_MAX:
-        return SubfeatureRole::Maximum;
+      return SubfeatureRole::Maximum;
     case SENSORS_SUBFEATURE_IN_ALARM:
     case SENSORS_SUBFEATURE_IN_MIN_ALARM:
     case SENSORS_SUBFEATURE_IN_MAX_ALARM:
@@ -48,69 +50,67 @@ SubfeatureRole RoleOf(sensors_subfeature_type type)
     case SENSORS_SUBFEATURE_TEMP_CRIT_ALARM:
     case SENSORS_SUBFEATURE_TEMP_EMERGENCY_ALARM:
     case SENSORS_SUBFEATURE_TEMP_LCRIT_ALARM:
-        return SubfeatureRole::Alarm;
+      return SubfeatureRole::Alarm;
     case SENSORS_SUBFEATURE_FAN_FAULT:
     case SENSORS_SUBFEATURE_TEMP_FAULT:
-        return SubfeatureRole::Fault;
+      return SubfeatureRole::Fault;
     default:
-        return SubfeatureRole::Other;
-    }
+      return SubfeatureRole::Other;
+  }
 }
 
-std::string PrintableChipName(const sensors_chip_name* chip)
-{
-    char text[256];
-    if (sensors_snprintf_chip_name(text, sizeof text, chip) < 0) return chip->prefix ? chip->prefix : "chip";
-    return text;
+std::string PrintableChipName(const sensors_chip_name* chip) {
+  char text[256];
+  if (sensors_snprintf_chip_name(text, sizeof text, chip) < 0)
+    return chip->prefix ? chip->prefix : "chip";
+  return text;
 }
 
-RawFeature CopyFeature(const sensors_chip_name* chip, const std::string& chipName, const sensors_feature* feature)
-{
-    RawFeature raw;
-    raw.chip = chipName;
-    raw.feature = feature->name ? feature->name : "";
-    raw.type = TypeOf(feature->type);
-    if (char* label = sensors_get_label(chip, feature)) {
-        raw.label = label;
-        std::free(label);
-    }
-    int next = 0;
-    while (const sensors_subfeature* sub = sensors_get_all_subfeatures(chip, feature, &next)) {
-        SubfeatureRole role = RoleOf(sub->type);
-        if (role == SubfeatureRole::Other || !(sub->flags & SENSORS_MODE_R)) continue;
-        RawSubfeature copy;
-        copy.role = role;
-        copy.readable = sensors_get_value(chip, sub->number, &copy.value) == 0;
-        raw.subfeatures.push_back(copy);
-    }
-    return raw;
+RawFeature CopyFeature(const sensors_chip_name* chip, const std::string& chipName,
+                       const sensors_feature* feature) {
+  RawFeature raw;
+  raw.chip = chipName;
+  raw.feature = feature->name ? feature->name : "";
+  raw.type = TypeOf(feature->type);
+  if (char* label = sensors_get_label(chip, feature)) {
+    raw.label = label;
+    std::free(label);
+  }
+  int next = 0;
+  while (const sensors_subfeature* sub = sensors_get_all_subfeatures(chip, feature, &next)) {
+    SubfeatureRole role = RoleOf(sub->type);
+    if (role == SubfeatureRole::Other || !(sub->flags & SENSORS_MODE_R)) continue;
+    RawSubfeature copy;
+    copy.role = role;
+    copy.readable = sensors_get_value(chip, sub->number, &copy.value) == 0;
+    raw.subfeatures.push_back(copy);
+  }
+  return raw;
 }
 
 }  // namespace
 
-std::unique_ptr<LibsensorsSession> LibsensorsSession::Open()
-{
-    int error = sensors_init(nullptr);
-    if (error != 0) {
-        std::fprintf(stderr, "quillmon: libsensors did not start: %s\n", sensors_strerror(error));
-        return nullptr;
-    }
-    return std::unique_ptr<LibsensorsSession>(new LibsensorsSession());
+std::unique_ptr<LibsensorsSession> LibsensorsSession::Open() {
+  int error = sensors_init(nullptr);
+  if (error != 0) {
+    std::fprintf(stderr, "quillmon: libsensors did not start: %s\n", sensors_strerror(error));
+    return nullptr;
+  }
+  return std::unique_ptr<LibsensorsSession>(new LibsensorsSession());
 }
 
 LibsensorsSession::~LibsensorsSession() { sensors_cleanup(); }
 
-std::vector<RawFeature> LibsensorsSession::ReadFeatures() const
-{
-    std::vector<RawFeature> features;
-    int chipIndex = 0;
-    while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
-        std::string chipName = PrintableChipName(chip);
-        int featureIndex = 0;
-        while (const sensors_feature* feature = sensors_get_features(chip, &featureIndex))
-            features.push_back(CopyFeature(chip, chipName, feature));
-    }
-    return features;
+std::vector<RawFeature> LibsensorsSession::ReadFeatures() const {
+  std::vector<RawFeature> features;
+  int chipIndex = 0;
+  while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
+    std::string chipName = PrintableChipName(chip);
+    int featureIndex = 0;
+    while (const sensors_feature* feature = sensors_get_features(chip, &featureIndex))
+      features.push_back(CopyFeature(chip, chipName, feature));
+  }
+  return features;
 }
 
 }  // namespace quillmon

@@ -10,19 +10,19 @@
 namespace quillmon {
 
 class LibsensorsSession {
-public:
-    // Nothing when libsensors cannot start (no or broken configuration); says why on stderr.
-    static std::unique_ptr<LibsensorsSession> Open();
-    ~LibsensorsSession();
-    LibsensorsSession(const LibsensorsSession&) = delete;
-    LibsensorsSession& operator=(const LibsensorsSession&) = delete;
+ public:
+  // Nothing when libsensors cannot start (no or broken configuration); says why on stderr.
+  static std::unique_ptr<LibsensorsSession> Open();
+  ~LibsensorsSession();
+  LibsensorsSession(const LibsensorsSession&) = delete;
+  LibsensorsSession& operator=(const LibsensorsSession&) = delete;
 
-    // Every feature of every detected chip, with the configuration's labels, compute lines
-    // and ignores applied.
-    std::vector<RawFeature> ReadFeatures() const;
+  // Every feature of every detected chip, with the configuration's labels, compute lines
+  // and ignores applied.
+  std::vector<RawFeature> ReadFeatures() const;
 
-private:
-    LibsensorsSession() = default;
+ private:
+  LibsensorsSession() = default;
 };
 
 }  // namespace quillmon

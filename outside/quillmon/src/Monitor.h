@@ -14,32 +14,32 @@
 namespace quillmon {
 
 class Monitor {
-public:
-    // Reads the state file; a damaged one is reported on stderr, left as it is, and the
-    // monitor starts from the defaults.
-    Monitor(std::unique_ptr<SensorSource> source, std::filesystem::path stateFile);
+ public:
+  // Reads the state file; a damaged one is reported on stderr, left as it is, and the
+  // monitor starts from the defaults.
+  Monitor(std::unique_ptr<SensorSource> source, std::filesystem::path stateFile);
 
-    std::int32_t Count(SensorKind kind);
-    // Fills Count(kind) records with fresh readings; returns their number.
-    std::int32_t Fill(SensorKind kind, QuillmonProbeRecord* table);
-    // Takes the writable fields of Count(kind) records and saves them when something changed.
-    outside::Expected<std::int32_t> Take(SensorKind kind, const QuillmonProbeRecord* table);
-    // Drops every change and saves that.
-    outside::Status RestoreDefaults();
+  std::int32_t Count(SensorKind kind);
+  // Fills Count(kind) records with fresh readings; returns their number.
+  std::int32_t Fill(SensorKind kind, QuillmonProbeRecord* table);
+  // Takes the writable fields of Count(kind) records and saves them when something changed.
+  outside::Expected<std::int32_t> Take(SensorKind kind, const QuillmonProbeRecord* table);
+  // Drops every change and saves that.
+  outside::Status RestoreDefaults();
 
-    // A fan's id is its firmware fan-name item id, so the firmware's name for it can be found.
-    static std::int32_t IdOf(SensorKind kind, std::size_t index);
+  // A fan's id is its firmware fan-name item id, so the firmware's name for it can be found.
+  static std::int32_t IdOf(SensorKind kind, std::size_t index);
 
-private:
-    void FixSensorsOnce();
-    void Refresh(SensorKind kind);
-    outside::Status Save() const;
+ private:
+  void FixSensorsOnce();
+  void Refresh(SensorKind kind);
+  outside::Status Save() const;
 
-    std::unique_ptr<SensorSource> m_source;
-    std::filesystem::path m_stateFile;
-    SensorState m_state;
-    bool m_fixed = false;
-    std::array<std::vector<SensorReading>, 3> m_sensors;  // by KindSlot; sizes never change once fixed
+  std::unique_ptr<SensorSource> source_;
+  std::filesystem::path stateFile_;
+  SensorState state_;
+  bool fixed_ = false;
+  std::array<std::vector<SensorReading>, 3> sensors_;  // by KindSlot; sizes never change once fixed
 };
 
 }  // namespace quillmon

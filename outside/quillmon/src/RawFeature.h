@@ -11,17 +11,17 @@ enum class RawFeatureType { Voltage, Fan, Temperature, Other };
 enum class SubfeatureRole { Input, Minimum, Maximum, Alarm, Fault, Other };
 
 struct RawSubfeature {
-    SubfeatureRole role = SubfeatureRole::Other;
-    double value = 0;
-    bool readable = true;  // false when reading it from the chip failed
+  SubfeatureRole role = SubfeatureRole::Other;
+  double value = 0;
+  bool readable = true;  // false when reading it from the chip failed
 };
 
 struct RawFeature {
-    std::string chip;     // printable chip name, e.g. "nct6798-isa-0290"
-    std::string feature;  // e.g. "temp1"
-    std::string label;    // the user's label from the sensors configuration, else the chip's
-    RawFeatureType type = RawFeatureType::Other;
-    std::vector<RawSubfeature> subfeatures;
+  std::string chip;     // printable chip name, e.g. "nct6798-isa-0290"
+  std::string feature;  // e.g. "temp1"
+  std::string label;    // the user's label from the sensors configuration, else the chip's
+  RawFeatureType type = RawFeatureType::Other;
+  std::vector<RawSubfeature> subfeatures;
 };
 
 }  // namespace quillmon

@@ -2,15 +2,14 @@
 
 namespace quillmon {
 
-std::string FitName(std::string text)
-{
-    constexpr std::size_t kMaxNameBytes = 31;
-    if (text.size() <= kMaxNameBytes) return text;
-    std::size_t cut = kMaxNameBytes;
-    // Step back over continuation bytes so the cut lands on the start of a character.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-    return text;
+std::string FitName(std::string text) {
+  constexpr std::size_t kMaxNameBytes = 31;
+  if (text.size() <= kMaxNameBytes) return text;
+  std::size_t cut = kMaxNameBytes;
+  // Step back over continuation bytes so the cut lands on the start of a character.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text;
 }
 
 }  // namespace quillmon

@@ -10,32 +10,31 @@ namespace quillmon {
 
 enum class SensorKind { Voltage = 2, Temperature = 3, Fan = 4 };
 
-inline constexpr std::array<SensorKind, 3> kAllKinds = {SensorKind::Voltage, SensorKind::Temperature,
-                                                        SensorKind::Fan};
+inline constexpr std::array<SensorKind, 3> kAllKinds = {SensorKind::Voltage,
+                                                        SensorKind::Temperature, SensorKind::Fan};
 
 // Index into per-kind arrays: voltage 0, temperature 1, fan 2.
 inline std::size_t KindSlot(SensorKind kind) { return static_cast<std::size_t>(kind) - 2; }
 
-inline std::optional<SensorKind> KindFromNumber(std::int64_t number)
-{
-    if (number < 2 || number > 4) return std::nullopt;
-    return static_cast<SensorKind>(number);
+inline std::optional<SensorKind> KindFromNumber(std::int64_t number) {
+  if (number < 2 || number > 4) return std::nullopt;
+  return static_cast<SensorKind>(number);
 }
 
 struct SensorLimits {
-    std::int32_t low = 0;
-    std::int32_t high = 0;
-    bool operator==(const SensorLimits&) const = default;
+  std::int32_t low = 0;
+  std::int32_t high = 0;
+  bool operator==(const SensorLimits&) const = default;
 };
 
 struct SensorReading {
-    SensorKind kind = SensorKind::Temperature;
-    std::string key;   // stable across reads and restarts; the state file is keyed by it
-    std::string name;  // at most 31 bytes
-    std::int32_t value = 0;  // tenths of a degree, millivolts or rpm
-    bool warning = false;
-    SensorLimits limits;
-    bool operator==(const SensorReading&) const = default;
+  SensorKind kind = SensorKind::Temperature;
+  std::string key;         // stable across reads and restarts; the state file is keyed by it
+  std::string name;        // at most 31 bytes
+  std::int32_t value = 0;  // tenths of a degree, millivolts or rpm
+  bool warning = false;
+  SensorLimits limits;
+  bool operator==(const SensorReading&) const = default;
 };
 
 // Names live in 32-byte fields; cuts text to 31 bytes without splitting a UTF-8 sequence.

@@ -8,10 +8,10 @@
 namespace quillmon {
 
 class SensorSource {
-public:
-    virtual ~SensorSource() = default;
-    // The current readings of one kind, in a stable order.
-    virtual std::vector<SensorReading> Read(SensorKind kind) = 0;
+ public:
+  virtual ~SensorSource() = default;
+  // The current readings of one kind, in a stable order.
+  virtual std::vector<SensorReading> Read(SensorKind kind) = 0;
 };
 
 }  // namespace quillmon

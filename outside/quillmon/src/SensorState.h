@@ -15,13 +15,13 @@
 namespace quillmon {
 
 struct SensorOverrides {
-    std::optional<bool> alertEnabled;
-    std::optional<std::string> name;
-    std::optional<std::int32_t> setting1;
-    std::optional<std::int32_t> setting2;
+  std::optional<bool> alertEnabled;
+  std::optional<std::string> name;
+  std::optional<std::int32_t> setting1;
+  std::optional<std::int32_t> setting2;
 
-    bool IsEmpty() const { return !alertEnabled && !name && !setting1 && !setting2; }
-    bool operator==(const SensorOverrides&) const = default;
+  bool IsEmpty() const { return !alertEnabled && !name && !setting1 && !setting2; }
+  bool operator==(const SensorOverrides&) const = default;
 };
 
 using SensorStateKey = std::pair<SensorKind, std::string>;

@@ -9,15 +9,16 @@
 namespace quillmon {
 
 class SensorsSource : public SensorSource {
-public:
-    // Nothing when libsensors does not start or finds no temperature, voltage or fan.
-    static std::unique_ptr<SensorsSource> Open();
+ public:
+  // Nothing when libsensors does not start or finds no temperature, voltage or fan.
+  static std::unique_ptr<SensorsSource> Open();
 
-    std::vector<SensorReading> Read(SensorKind kind) override;
+  std::vector<SensorReading> Read(SensorKind kind) override;
 
-private:
-    explicit SensorsSource(std::unique_ptr<LibsensorsSession> session) : m_session(std::move(session)) {}
-    std::unique_ptr<LibsensorsSession> m_session;
+ private:
+  explicit SensorsSource(std::unique_ptr<LibsensorsSession> session)
+      : session_(std::move(session)) {}
+  std::unique_ptr<LibsensorsSession> session_;
 };
 
 }  // namespace quillmon

@@ -13,25 +13,26 @@
 namespace quillmon {
 
 class Simulator : public SensorSource {
-public:
-    explicit Simulator(SimulatedBoard board);
+ public:
+  explicit Simulator(SimulatedBoard board);
 
-    std::vector<SensorReading> Read(SensorKind kind) override;
+  std::vector<SensorReading> Read(SensorKind kind) override;
 
-    // The reading of sensor index of a kind at a given step: a pure function of its arguments.
-    static SensorReading ReadingAt(const SimulatedBoard& board, SensorKind kind, std::size_t index, std::uint64_t step);
+  // The reading of sensor index of a kind at a given step: a pure function of its arguments.
+  static SensorReading ReadingAt(const SimulatedBoard& board, SensorKind kind, std::size_t index,
+                                 std::uint64_t step);
 
-    // The limits of a simulated sensor: its drift range plus a margin. Readings outside an
-    // alarm episode stay inside them.
-    static SensorLimits LimitsOf(const SimulatedSensor& sensor);
+  // The limits of a simulated sensor: its drift range plus a margin. Readings outside an
+  // alarm episode stay inside them.
+  static SensorLimits LimitsOf(const SimulatedSensor& sensor);
 
-    // Steps per alarm-episode window; one window in kEpisodeOdds is an alarm.
-    static constexpr std::uint64_t kEpisodeSteps = 20;
-    static constexpr std::uint64_t kEpisodeOdds = 24;
+  // Steps per alarm-episode window; one window in kEpisodeOdds is an alarm.
+  static constexpr std::uint64_t kEpisodeSteps = 20;
+  static constexpr std::uint64_t kEpisodeOdds = 24;
 
-private:
-    SimulatedBoard m_board;
-    std::array<std::uint64_t, 3> m_steps{};
+ private:
+  SimulatedBoard board_;
+  std::array<std::uint64_t, 3> steps_{};
 };
 
 }  // namespace quillmon

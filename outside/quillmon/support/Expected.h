@@ -10,24 +10,33 @@
 namespace outside {
 
 struct Failure {
-    std::string message;
+  std::string message;
 };
 
 template <typename T>
 class Expected {
-public:
-    Expected(T value) : m_state(std::move(value)) {}
-    Expected(Failure failure) : m_state(std::move(failure)) {}
+ public:
+  Expected(T value) : state_(std::move(value)) {}
+  Expected(Failure failure) : state_(std::move(failure)) {}
 
-    bool HasValue() const { return std::holds_alternative<T>(m_state); }
-    explicit operator bool() const { return HasValue(); }
+  bool HasValue() const { return std::holds_alternative<T>(state_); }
+  explicit operator bool() const { return HasValue(); }
 
-    const T& Value() const { assert(HasValue()); return std::get<T>(m_state); }
-    T& Value() { assert(HasValue()); return std::get<T>(m_state); }
-    const std::string& Error() const { assert(!HasValue()); return std::get<Failure>(m_state).message; }
+  const T& Value() const {
+    assert(HasValue());
+    return std::get<T>(state_);
+  }
+  T& Value() {
+    assert(HasValue());
+    return std::get<T>(state_);
+  }
+  const std::string& Error() const {
+    assert(!HasValue());
+    return std::get<Failure>(state_).message;
+  }
 
-private:
-    std::variant<T, Failure> m_state;
+ private:
+  std::variant<T, Failure> state_;
 };
 
 // For operations that give nothing back but can fail.

@@ -15,8 +15,8 @@
 namespace outside {
 
 struct Token {
-    std::string text;
-    bool quoted = false;
+  std::string text;
+  bool quoted = false;
 };
 
 // Splits one line (without its line end) into tokens.

@@ -10,13 +10,14 @@ class Filter {
   virtual ~Filter() = default;
   // The filtered value of cell (i, j) of the rows x cols window of `source` that starts at
   // (rowOffset, colOffset).
-  virtual int Apply(const IntMatrix& source, int rowOffset, int colOffset, int rows, int cols, int i,
-                    int j) const = 0;
+  virtual int Apply(const IntMatrix& source, int rowOffset, int colOffset, int rows, int cols,
+                    int i, int j) const = 0;
   // out(i, j) = Apply(source, 0, 0, rows, cols, i, j) for every cell; filters may do it faster.
   virtual void ApplyToAll(const IntMatrix& source, IntMatrix& out) const {
     out.Resize(source.Rows(), source.Cols());
     for (int i = 0; i < source.Rows(); ++i)
-      for (int j = 0; j < source.Cols(); ++j) out(i, j) = Apply(source, 0, 0, source.Rows(), source.Cols(), i, j);
+      for (int j = 0; j < source.Cols(); ++j)
+        out(i, j) = Apply(source, 0, 0, source.Rows(), source.Cols(), i, j);
   }
 };
 

@@ -13,8 +13,8 @@ void GsOuterGlowTextEffectPainter::DrawWithGlow(TextSurface target, std::u16stri
     effect_.Glow().DrawText(target.canvas, text, rect, format, mode);
 }
 
-void GsOuterGlowTextEffectPainter::Draw(TextSurface target, std::u16string_view text, const TRect& rect,
-                                        unsigned format, TextMode mode) {
+void GsOuterGlowTextEffectPainter::Draw(TextSurface target, std::u16string_view text,
+                                        const TRect& rect, unsigned format, TextMode mode) {
   target.canvas.Font().Assign(effect_.Font());
   const TPoint offset{effect_.OffsetX(), effect_.OffsetY()};
   if (target.bitmap == nullptr || (offset.X == 0 && offset.Y == 0)) {
@@ -28,7 +28,8 @@ void GsOuterGlowTextEffectPainter::Draw(TextSurface target, std::u16string_view 
   copy.Canvas().Font().Assign(target.canvas.Font());
   copy.Canvas().SetViewportOrigin(target.canvas.ViewportOrigin());
   copy.Canvas().SetClipRect(std::nullopt);
-  const TRect moved{rect.Left + offset.X, rect.Top + offset.Y, rect.Right + offset.X, rect.Bottom + offset.Y};
+  const TRect moved{rect.Left + offset.X, rect.Top + offset.Y, rect.Right + offset.X,
+                    rect.Bottom + offset.Y};
   effect_.Glow().DrawText(copy, text, moved, format, mode);
   CopyToCanvas(target.canvas, rect, copy, TPoint{rect.Left, rect.Top});
 }

@@ -19,7 +19,9 @@ class IntMatrix {
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
   int& operator()(int row, int col) { return values_[static_cast<std::size_t>(row) * cols_ + col]; }
-  int operator()(int row, int col) const { return values_[static_cast<std::size_t>(row) * cols_ + col]; }
+  int operator()(int row, int col) const {
+    return values_[static_cast<std::size_t>(row) * cols_ + col];
+  }
   const int* Row(int row) const { return values_.data() + static_cast<std::size_t>(row) * cols_; }
   int* Row(int row) { return values_.data() + static_cast<std::size_t>(row) * cols_; }
 

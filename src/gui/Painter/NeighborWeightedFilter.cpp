@@ -9,12 +9,14 @@
 
 namespace gs {
 
-NeighborWeightedFilter::NeighborWeightedFilter(IntMatrix kernel, int radiusY, int radiusX, int divisor)
+NeighborWeightedFilter::NeighborWeightedFilter(IntMatrix kernel, int radiusY, int radiusX,
+                                               int divisor)
     : kernel_(std::move(kernel)), divisor_(divisor), radiusY_(radiusY), radiusX_(radiusX) {
   GS_ASSERT(kernel_.Rows() == 2 * radiusY + 1 && kernel_.Cols() == 2 * radiusX + 1);
   GS_ASSERT(divisor_ != 0);
   for (int i = 0; i < kernel_.Rows(); ++i)
-    for (int j = 0; j < kernel_.Cols(); ++j) weightsNonNegative_ = weightsNonNegative_ && kernel_(i, j) >= 0;
+    for (int j = 0; j < kernel_.Cols(); ++j)
+      weightsNonNegative_ = weightsNonNegative_ && kernel_(i, j) >= 0;
 }
 
 int NeighborWeightedFilter::Apply(const IntMatrix& source, int rowOffset, int colOffset, int rows,
@@ -70,7 +72,8 @@ void NeighborWeightedFilter::ApplyToAll(const IntMatrix& source, IntMatrix& out)
   out.Resize(rows, cols);
   for (int i = 0; i < rows; ++i) {
     int* outRow = out.Row(i);
-    for (int j = 0; j < cols; ++j) outRow[j] = static_cast<int>(best[static_cast<std::size_t>(i) * cols + j] / divisor_);
+    for (int j = 0; j < cols; ++j)
+      outRow[j] = static_cast<int>(best[static_cast<std::size_t>(i) * cols + j] / divisor_);
   }
 }
 

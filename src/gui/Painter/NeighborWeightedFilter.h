@@ -15,8 +15,8 @@ class NeighborWeightedFilter : public Filter {
   NeighborWeightedFilter(IntMatrix kernel, int radiusY, int radiusX, int divisor = 256);
 
   // max over di in [-RadiusY, RadiusY], dj in [-RadiusX, RadiusX] with (i + di, j + dj) inside
-  // rows x cols of source[rowOffset + i + di][colOffset + j + dj] * Kernel[di + RadiusY][dj + RadiusX],
-  // integer-divided by Divisor; 0 when no neighbour lies inside.
+  // rows x cols of source[rowOffset + i + di][colOffset + j + dj] * Kernel[di + RadiusY][dj +
+  // RadiusX], integer-divided by Divisor; 0 when no neighbour lies inside.
   int Apply(const IntMatrix& source, int rowOffset, int colOffset, int rows, int cols, int i,
             int j) const override;
   // The same values as Apply cell by cell. With non-negative weights and values it spreads each

@@ -30,9 +30,11 @@ IntMatrix OuterGlowFilterFactory::BuildKernel(int radius, float spread, float st
   const double width = radius - core + 1;
   for (int i = 0; i < size; ++i) {
     for (int k = 0; k < size; ++k) {
-      const double dist = std::sqrt(static_cast<double>((i - radius) * (i - radius) + (k - radius) * (k - radius)));
+      const double dist =
+          std::sqrt(static_cast<double>((i - radius) * (i - radius) + (k - radius) * (k - radius)));
       double weight = 1.0;
-      if (dist > core) weight = std::min(1.0, std::exp(-(dist - core) * (dist - core) / (2 * width)));
+      if (dist > core)
+        weight = std::min(1.0, std::exp(-(dist - core) * (dist - core) / (2 * width)));
       kernel(i, k) = static_cast<int>(256 * weight * strength);
     }
   }
@@ -42,7 +44,8 @@ IntMatrix OuterGlowFilterFactory::BuildKernel(int radius, float spread, float st
 const Filter& OuterGlowFilterFactory::CreateFilter(int r, int c) {
   GS_ASSERT(r == c);
   if (cached_ == nullptr || cachedRadius_ != r) {
-    cached_ = std::make_unique<NeighborWeightedFilter>(BuildKernel(r, spread_, strength_), r, r, 256);
+    cached_ =
+        std::make_unique<NeighborWeightedFilter>(BuildKernel(r, spread_, strength_), r, r, 256);
     cachedRadius_ = r;
   }
   return *cached_;

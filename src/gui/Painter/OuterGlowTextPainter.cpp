@@ -16,7 +16,8 @@ void TOuterGlowTextPainter::Draw(TextSurface target, std::u16string_view text, c
   DrawPlainText(target, text, textRect, format, mode);
 }
 
-void TOuterGlowTextPainter::Measure(TCanvas& canvas, std::u16string_view text, TRect& rect, unsigned format) {
+void TOuterGlowTextPainter::Measure(TCanvas& canvas, std::u16string_view text, TRect& rect,
+                                    unsigned format) {
   TRadiateTextPainter::Measure(canvas, text, rect, format);
   if (rect.IsEmpty()) return;
   rect.Right += GlowOffset.X;

@@ -24,7 +24,8 @@ const IntMatrix& TRadiateTextPainter::ComputeGlow(const TBitmap& layer, const TR
   return glow_;
 }
 
-void TRadiateTextPainter::RadiateLayer(TBitmap& bitmap, const TRect& rect, bool premultiply, TColor color) {
+void TRadiateTextPainter::RadiateLayer(TBitmap& bitmap, const TRect& rect, bool premultiply,
+                                       TColor color) {
   GS_ASSERT(bitmap.PixelFormat() == pf32bit);
   const IntMatrix& glow = ComputeGlow(bitmap, rect);
   const unsigned blue = GetBValue(color), green = GetGValue(color), red = GetRValue(color);
@@ -75,8 +76,8 @@ void TRadiateTextPainter::DrawHalo(TextSurface target, std::u16string_view text,
   CompositeLayer(target, haloLayer_, rect, alpha);
 }
 
-void TRadiateTextPainter::DrawReplaced(TextSurface target, std::u16string_view text, const TRect& rect,
-                                       unsigned format) {
+void TRadiateTextPainter::DrawReplaced(TextSurface target, std::u16string_view text,
+                                       const TRect& rect, unsigned format) {
   TBitmap& layer = PrepareLayer(composeLayer_, rect.Width(), rect.Height(), target.canvas.Font());
   ClearBitmap(layer);
   // Blended into a clear layer, halo and text are both premultiplied whatever the caller's alpha.
@@ -94,7 +95,8 @@ void TRadiateTextPainter::Draw(TextSurface target, std::u16string_view text, con
     DrawHalo(target, text, rect, format, mode.alpha, target.canvas.Font().Color());
 }
 
-void TRadiateTextPainter::Measure(TCanvas& canvas, std::u16string_view text, TRect& rect, unsigned format) {
+void TRadiateTextPainter::Measure(TCanvas& canvas, std::u16string_view text, TRect& rect,
+                                  unsigned format) {
   TTextPainter::Measure(canvas, text, rect, format);
   if (rect.IsEmpty()) return;
   rect.Right += 2 * Radius;

@@ -33,7 +33,8 @@ class TRadiateTextPainter : public TTextPainter {
   void DrawHalo(TextSurface target, std::u16string_view text, const TRect& rect, unsigned format,
                 bool alpha, TColor color);
   // Replace mode: composes this painter's blended drawing in a layer and copies it opaquely.
-  void DrawReplaced(TextSurface target, std::u16string_view text, const TRect& rect, unsigned format);
+  void DrawReplaced(TextSurface target, std::u16string_view text, const TRect& rect,
+                    unsigned format);
 
  private:
   OuterGlowFilterFactory factory_;

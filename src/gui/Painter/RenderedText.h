@@ -29,7 +29,8 @@ struct RenderedText {
 
   bool operator==(const RenderedText&) const = default;
 
-  static RenderedText Of(std::u16string_view text, int width, int height, unsigned format, const TFont& font) {
+  static RenderedText Of(std::u16string_view text, int width, int height, unsigned format,
+                         const TFont& font) {
     RenderedText made;
     made.text.assign(text);
     made.width = width;

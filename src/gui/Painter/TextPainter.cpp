@@ -48,7 +48,8 @@ void TTextPainter::CalcRect(TCanvas& canvas, std::string_view text, TRect& rect,
   CalcRect(canvas, std::u16string_view(ToWide(text)), rect, format);
 }
 
-void TTextPainter::CalcRect(TCanvas& canvas, std::u16string_view text, TRect& rect, unsigned format) {
+void TTextPainter::CalcRect(TCanvas& canvas, std::u16string_view text, TRect& rect,
+                            unsigned format) {
   Measure(canvas, text, rect, format);
 }
 
@@ -71,7 +72,8 @@ void TTextPainter::DrawPlainText(TextSurface target, std::u16string_view text, c
     AlphaText(*target.bitmap, text, rect, format);
     return;
   }
-  RenderedText wanted = RenderedText::Of(text, rect.Width(), rect.Height(), format, target.canvas.Font());
+  RenderedText wanted =
+      RenderedText::Of(text, rect.Width(), rect.Height(), format, target.canvas.Font());
   if (!(wanted == layerHolds_)) {
     layerHolds_ = {};
     TBitmap& layer = PrepareLayer(layer_, rect.Width(), rect.Height(), target.canvas.Font());
@@ -85,7 +87,8 @@ void TTextPainter::DrawPlainText(TextSurface target, std::u16string_view text, c
     CompositeLayer(target, layer, rect, true);
 }
 
-void TTextPainter::Measure(TCanvas& canvas, std::u16string_view text, TRect& rect, unsigned format) {
+void TTextPainter::Measure(TCanvas& canvas, std::u16string_view text, TRect& rect,
+                           unsigned format) {
   canvas.DrawText(text, rect, format | DT_CALCRECT);
 }
 
@@ -98,7 +101,8 @@ TBitmap& TTextPainter::PrepareLayer(TBitmap& layer, int width, int height, const
   return layer;
 }
 
-void TTextPainter::CompositeLayer(TextSurface target, const TBitmap& layer, const TRect& rect, bool alpha) {
+void TTextPainter::CompositeLayer(TextSurface target, const TBitmap& layer, const TRect& rect,
+                                  bool alpha) {
   const TPoint origin{0, 0};
   if (target.bitmap != nullptr) {
     if (alpha)
@@ -113,7 +117,8 @@ void TTextPainter::CompositeLayer(TextSurface target, const TBitmap& layer, cons
   }
 }
 
-void TTextPainter::AlphaText(TBitmap& bitmap, std::u16string_view text, const TRect& rect, unsigned format) {
+void TTextPainter::AlphaText(TBitmap& bitmap, std::u16string_view text, const TRect& rect,
+                             unsigned format) {
   const int width = rect.Width(), height = rect.Height();
   if (width <= 0 || height <= 0) return;
   TCanvas& canvas = bitmap.Canvas();

@@ -21,9 +21,9 @@ struct TextMode {
   bool replace = false;  // the rectangle is replaced by the composed text (opaque copy)
   bool alpha = true;     // alpha-aware: premultiplied text with coverage as alpha, blended
 };
-inline constexpr TextMode kBlendedText{false, true};   // what the widgets use
+inline constexpr TextMode kBlendedText{false, true};  // what the widgets use
 inline constexpr TextMode kReplacedText{true, true};
-inline constexpr TextMode kPlainText{false, false};    // the canvas's own DrawText
+inline constexpr TextMode kPlainText{false, false};  // the canvas's own DrawText
 
 // Where a painter draws: a canvas, and the bitmap behind it when drawn through a bitmap slot.
 struct TextSurface {
@@ -68,11 +68,12 @@ class TTextPainter {
   static TBitmap& PrepareLayer(TBitmap& layer, int width, int height, const TFont& font);
   // Puts a layer the size of `rect` onto the target: blended (premultiplied source) when
   // `alpha`, else through the 24-bit straight-alpha blend.
-  static void CompositeLayer(TextSurface target, const TBitmap& layer, const TRect& rect, bool alpha);
+  static void CompositeLayer(TextSurface target, const TBitmap& layer, const TRect& rect,
+                             bool alpha);
 
  private:
-  TBitmap mask_;   // white text on black: coverage in every colour byte
-  TBitmap layer_;  // AlphaText result before it is composited
+  TBitmap mask_;             // white text on black: coverage in every colour byte
+  TBitmap layer_;            // AlphaText result before it is composited
   RenderedText layerHolds_;  // what layer_ holds; an empty text when nothing valid
 };
 

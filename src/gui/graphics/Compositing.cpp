@@ -145,7 +145,8 @@ void ClearArea(TBitmap& bitmap, const TRect& area) {
   if (left >= right) return;
   const int bytes = bitmap.BytesPerPixel();
   for (int row = top; row < bottom; ++row)
-    std::memset(bitmap.ScanLine(row) + left * bytes, 0, static_cast<std::size_t>(right - left) * bytes);
+    std::memset(bitmap.ScanLine(row) + left * bytes, 0,
+                static_cast<std::size_t>(right - left) * bytes);
 }
 
 }  // namespace gs

@@ -15,7 +15,8 @@ UnicodeString ResourceFolder() { return platform::ProgramFolderWide() + u"resour
 namespace {
 
 bool LoadImageWith(const UnicodeString& path, TBitmap& dest, PictureCache::Alpha alpha) {
-  const platform::PngResult loaded = PictureCache::Instance().Load(platform::ResolvePath(path), dest, alpha);
+  const platform::PngResult loaded =
+      PictureCache::Instance().Load(platform::ResolvePath(path), dest, alpha);
   if (dest.PixelFormat() != pf32bit) dest.SetPixelFormat(pf32bit);
   if (loaded && !dest.Empty()) return true;
   // The box names the picture as the file system knows it; the decoder's reason (missing,

@@ -36,7 +36,8 @@ platform::PngResult LoadPremultipliedAgain(const std::filesystem::path& file, TB
   const int width = decoded->Width(), height = decoded->Height();
   dest.DeferPixels(width, height, [decoded = std::move(decoded)] {
     const TBitmap& source = *decoded;
-    const std::size_t count = static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height());
+    const std::size_t count =
+        static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height());
     platform::PixelMemory pixels = platform::AllocatePixelMemory(4 * count, false);
     std::memcpy(pixels.get(), source.ScanLine(0), 4 * count);
     PremultiplyPixels(pixels.get(), count);
@@ -52,11 +53,13 @@ PictureCache& PictureCache::Instance() {
   return cache;
 }
 
-platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitmap& dest, Alpha alpha) {
+platform::PngResult PictureCache::Load(const std::filesystem::path& file, TBitmap& dest,
+                                       Alpha alpha) {
   const auto loadAnew = [&] {
-    return alpha == Alpha::AsDecoded ? platform::LoadPngDeferred(file, dest) : LoadPremultipliedAgain(file, dest);
+    return alpha == Alpha::AsDecoded ? platform::LoadPngDeferred(file, dest)
+                                     : LoadPremultipliedAgain(file, dest);
   };
-  struct stat info{};
+  struct stat info {};
   if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return loadAnew();  // it names the reason
   }

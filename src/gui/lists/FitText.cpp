@@ -26,7 +26,8 @@ UnicodeString ShortenToFit(TCanvas& canvas, const UnicodeString& text, int width
   const int overflow = textWidth - width + MeasureSingleLine(canvas, kEllipsis);
   const int length = static_cast<int>(text.size());
   auto tailWidth = [&](int tail) {
-    return MeasureSingleLine(canvas, std::u16string_view(text).substr(static_cast<std::size_t>(length - tail)));
+    return MeasureSingleLine(
+        canvas, std::u16string_view(text).substr(static_cast<std::size_t>(length - tail)));
   };
   // A tail only gets wider as it grows, so the shortest one wide enough is found by halving
   // (this runs on every paint of a long item); the whole text stands in when none is.

@@ -101,7 +101,8 @@ void WdgComboBox::Paint(TBitmap& target, const TRect& area) {
 
   const UnicodeString& text = list_->Items().Get(index);
   if (MeasureSingleLine(canvas, text) <= area.Width()) {
-    const TRect moved = Rect(area.Left + kTextOffset.X, area.Top + kTextOffset.Y, area.Right, area.Bottom);
+    const TRect moved =
+        Rect(area.Left + kTextOffset.X, area.Top + kTextOffset.Y, area.Right, area.Bottom);
     DefaultTextPainter().DrawText(target, text, moved, DT_SINGLELINE, kBlendedText);
   } else {
     FitText(target, text, area);

@@ -38,8 +38,8 @@ class WdgListBox : public GsWidget {
   WdgListItems items_{this};
   int itemIndex_ = -1;
   int hoverIndex_ = -1;
-  TBitmap layer_;       // kept between paints
-  TBitmap hoverBand_;   // the highlight colour with alpha 0, as wide as an item
+  TBitmap layer_;      // kept between paints
+  TBitmap hoverBand_;  // the highlight colour with alpha 0, as wide as an item
 };
 
 }  // namespace gs

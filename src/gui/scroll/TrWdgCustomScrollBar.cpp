@@ -59,7 +59,8 @@ void TrWdgCustomScrollBar::TrackMouseDown(TMouseButton button, TShiftState, int 
   if (button == mbLeft) ClickTrack(PointToTrack(x, y));
 }
 
-void TrWdgCustomScrollBar::ThumbMouseDown(GsWidget*, TMouseButton button, TShiftState, int x, int y) {
+void TrWdgCustomScrollBar::ThumbMouseDown(GsWidget*, TMouseButton button, TShiftState, int x,
+                                          int y) {
   if (!Enabled() || button != mbLeft) return;
   dragging_ = true;
   BeginDrag(x, y);

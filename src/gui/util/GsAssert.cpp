@@ -11,7 +11,8 @@ namespace {
 // "/work/main/src/gui/graphics/Compositing.cpp" -> "src/gui/graphics/Compositing".
 std::string_view SourcePathWithoutExtension(std::string_view file) {
   if (auto src = file.rfind("src/"); src != std::string_view::npos) file.remove_prefix(src);
-  if (auto dot = file.rfind('.'); dot != std::string_view::npos && file.find('/', dot) == std::string_view::npos)
+  if (auto dot = file.rfind('.');
+      dot != std::string_view::npos && file.find('/', dot) == std::string_view::npos)
     file.remove_suffix(file.size() - dot);
   return file;
 }

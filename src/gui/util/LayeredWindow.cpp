@@ -9,7 +9,8 @@ void PerPixelLayeredWindowBase::UpdateFrame(TForm& window, const TBitmap& frame)
   const TBitmap& pixels = BitmapHandle(frame);
   const bool perPixel = pixels.PixelFormat() == pf32bit && PerPixelAlpha;
   if (UseConstantAlpha || perPixel) {
-    window.UpdateLayeredFrame(pixels, TLayeredFrameSettings{UseConstantAlpha, ConstantAlpha, perPixel});
+    window.UpdateLayeredFrame(pixels,
+                              TLayeredFrameSettings{UseConstantAlpha, ConstantAlpha, perPixel});
   } else if (UseColorKey) {
     PushColorKeyed(window, pixels);
   } else {
@@ -20,7 +21,8 @@ void PerPixelLayeredWindowBase::UpdateFrame(TForm& window, const TBitmap& frame)
 void PerPixelLayeredWindowBase::PushColorKeyed(TForm& window, const TBitmap& pixels) {
   TBitmap keyed(pixels.Width(), pixels.Height(), pf32bit);
   const int sourceBytes = pixels.BytesPerPixel();
-  const std::uint8_t keyBlue = GetBValue(ColorKey), keyGreen = GetGValue(ColorKey), keyRed = GetRValue(ColorKey);
+  const std::uint8_t keyBlue = GetBValue(ColorKey), keyGreen = GetGValue(ColorKey),
+                     keyRed = GetRValue(ColorKey);
   for (int row = 0; row < pixels.Height(); ++row) {
     const std::uint8_t* from = pixels.ScanLine(row);
     std::uint8_t* to = keyed.ScanLine(row);

@@ -45,7 +45,9 @@ GsTextRadiationEffect& GsButtonOuterGlowTextEffect::Effect(int look) {
   return *effects_[look];
 }
 
-TTextPainter& GsButtonOuterGlowTextEffect::GetPainter(int, int look) { return Effect(look).Painter(); }
+TTextPainter& GsButtonOuterGlowTextEffect::GetPainter(int, int look) {
+  return Effect(look).Painter();
+}
 
 void GsButtonOuterGlowTextEffect::Assign(GsButtonOuterGlowTextEffect& other) {
   if (&other == this) return;
@@ -60,7 +62,8 @@ GsCheckableTextEffect::GsCheckableTextEffect(int checkStates) : members_(checkSt
 
 GsCheckableTextEffect::~GsCheckableTextEffect() = default;
 
-void GsCheckableTextEffect::Adopt(int checkState, std::unique_ptr<GsButtonOuterGlowTextEffect> member) {
+void GsCheckableTextEffect::Adopt(int checkState,
+                                  std::unique_ptr<GsButtonOuterGlowTextEffect> member) {
   member->OnChange = [this, checkState](TObject*, int look) {
     if (OnChange) OnChange(this, checkState * kLookCount + look);
   };

@@ -4,11 +4,11 @@
 namespace gs {
 
 enum GsLook : int {
-  lookRaised = 0,    // normal
-  lookSunken = 1,    // pressed
+  lookRaised = 0,  // normal
+  lookSunken = 1,  // pressed
   lookHovered = 2,
   lookDisabled = 3,
-  lookFocused = 4,   // only the VCL-hosted button shows the last two
+  lookFocused = 4,  // only the VCL-hosted button shows the last two
   lookActive = 5,
 };
 inline constexpr int kLookCount = 6;

@@ -12,10 +12,22 @@ class GsTextMargins : public TObject {
   int Top() const { return top_; }
   int Bottom() const { return bottom_; }
   // Each setter stores and fires OnChange, also when the value is unchanged.
-  void SetLeft(int value) { left_ = value; Changed(); }
-  void SetRight(int value) { right_ = value; Changed(); }
-  void SetTop(int value) { top_ = value; Changed(); }
-  void SetBottom(int value) { bottom_ = value; Changed(); }
+  void SetLeft(int value) {
+    left_ = value;
+    Changed();
+  }
+  void SetRight(int value) {
+    right_ = value;
+    Changed();
+  }
+  void SetTop(int value) {
+    top_ = value;
+    Changed();
+  }
+  void SetBottom(int value) {
+    bottom_ = value;
+    Changed();
+  }
   // Copies all four; fires OnChange once.
   void Assign(const GsTextMargins& other) {
     left_ = other.left_;

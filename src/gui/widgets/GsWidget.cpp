@@ -61,9 +61,7 @@ bool GsWidget::HasChild(const GsWidget* child) const {
   return std::find(children_.begin(), children_.end(), child) != children_.end();
 }
 
-void GsWidget::RemoveChild(const GsWidget* child) {
-  std::erase(children_, child);
-}
+void GsWidget::RemoveChild(const GsWidget* child) { std::erase(children_, child); }
 
 bool GsWidget::IsInSubtreeOf(const GsWidget* root) const {
   for (const GsWidget* w = this; w != nullptr; w = w->parent_)
@@ -72,7 +70,8 @@ bool GsWidget::IsInSubtreeOf(const GsWidget* root) const {
 }
 
 void GsWidget::ForgetPointersInto(const GsWidget* subtree) {
-  if (captured_ != nullptr && captured_ != this && captured_->IsInSubtreeOf(subtree)) captured_ = nullptr;
+  if (captured_ != nullptr && captured_ != this && captured_->IsInSubtreeOf(subtree))
+    captured_ = nullptr;
   if (PopupOwner != nullptr && PopupOwner->IsInSubtreeOf(subtree)) PopupOwner = nullptr;
 }
 

@@ -29,8 +29,8 @@ enum GsWidgetOption : std::uint8_t {
   woDefault = 0,    // set by the constructor; nothing tests it
   woPropagate = 1,  // SetEnabled reaches the children; children's moves and presses reach us too
   woNoToggle = 2,   // check boxes: a click keeps the check state, no pressed look
-  woLayer = 3,      // painted through an off-screen layer of the content size, shown from ScrollOffset
-  woNoClick = 4,    // releasing the left button does not click
+  woLayer = 3,  // painted through an off-screen layer of the content size, shown from ScrollOffset
+  woNoClick = 4,  // releasing the left button does not click
 };
 
 // A set of GsWidgetOption in one byte.
@@ -41,8 +41,14 @@ class GsWidgetOptions {
     for (auto option : options) *this << option;
   }
   bool Contains(GsWidgetOption option) const { return (bits_ & Bit(option)) != 0; }
-  GsWidgetOptions& operator<<(GsWidgetOption option) { bits_ |= Bit(option); return *this; }
-  GsWidgetOptions& operator>>(GsWidgetOption option) { bits_ &= ~Bit(option); return *this; }
+  GsWidgetOptions& operator<<(GsWidgetOption option) {
+    bits_ |= Bit(option);
+    return *this;
+  }
+  GsWidgetOptions& operator>>(GsWidgetOption option) {
+    bits_ &= ~Bit(option);
+    return *this;
+  }
   friend bool operator==(const GsWidgetOptions&, const GsWidgetOptions&) = default;
 
  private:
@@ -53,7 +59,8 @@ class GsWidgetOptions {
 class GsWidget : public TObject {
  public:
   using NotifyEvent = std::function<void(GsWidget* sender)>;
-  using MouseEvent = std::function<void(GsWidget* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+  using MouseEvent =
+      std::function<void(GsWidget* sender, TMouseButton button, TShiftState shift, int x, int y)>;
   using MouseMoveEvent = std::function<void(GsWidget* sender, TShiftState shift, int x, int y)>;
 
   GsWidget();
@@ -134,8 +141,8 @@ class GsWidget : public TObject {
   int ContentWidth = 0;            // scrollable content size; woLayer layer size
   int ContentHeight = 0;
   GsWidgetOptions Options{woDefault};
-  bool IgnoreMouse = false;        // skipped by hit testing: presses fall through
-  std::uint8_t AlphaValue = 255;   // constant opacity of DrawGraphic
+  bool IgnoreMouse = false;       // skipped by hit testing: presses fall through
+  std::uint8_t AlphaValue = 255;  // constant opacity of DrawGraphic
   GsAlphaFormat AlphaFormat = gafPremultiplied;
 
   // --- events (sender first; skipped when empty)

@@ -60,7 +60,8 @@ void GsWidget::MouseMove(TShiftState shift, int x, int y) {
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     GsWidget* child = *it;
     if (!HasChild(child)) continue;
-    if (target == nullptr && child->TakesPointer() && child->ContainsPoint(p.X, p.Y)) target = child;
+    if (target == nullptr && child->TakesPointer() && child->ContainsPoint(p.X, p.Y))
+      target = child;
     if (child != target) child->LeaveTree();
   }
 

@@ -3,7 +3,9 @@
 namespace gs {
 
 WdgButton::WdgButton() {
-  appearance_.OnChange = [this](TObject*, int index) { FollowNormalBitmap(index, appearance_.Raised()); };
+  appearance_.OnChange = [this](TObject*, int index) {
+    FollowNormalBitmap(index, appearance_.Raised());
+  };
 }
 
 void WdgButton::SetEnabled(bool enabled) {

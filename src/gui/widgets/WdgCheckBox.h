@@ -27,7 +27,9 @@ class WdgCheckBox : public WdgAbstractButton {
 
  protected:
   TBitmap& LookBitmap(int look) override { return appearance_.GetBitmap(checkState_, look); }
-  TTextPainter& GetTextPainter(int look) override { return textEffect_.GetPainter(checkState_, look); }
+  TTextPainter& GetTextPainter(int look) override {
+    return textEffect_.GetPainter(checkState_, look);
+  }
   // Pressed shows sunken only when a click will toggle.
   int ChooseLook() const override;
   void DoClick() override;

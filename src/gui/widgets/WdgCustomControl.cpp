@@ -26,7 +26,9 @@ void WdgCustomControl::SetLayout(TTextLayout layout) {
   Invalidate();
 }
 
-unsigned WdgCustomControl::TextFormat() const { return ControlTextFormat(alignment_, layout_, wordWrap_); }
+unsigned WdgCustomControl::TextFormat() const {
+  return ControlTextFormat(alignment_, layout_, wordWrap_);
+}
 
 void WdgCustomControl::DrawCaption(TBitmap& bitmap, int look) {
   TRect rect = textMargins_.Inset(TRect{0, 0, Width(), Height()});

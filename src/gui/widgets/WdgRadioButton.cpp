@@ -15,7 +15,8 @@ void WdgRadioButton::SetChecked(bool checked) {
     const std::vector<GsWidget*> siblings = Parent()->Children();
     for (GsWidget* sibling : siblings) {
       auto* radio = dynamic_cast<WdgRadioButton*>(sibling);
-      if (radio != nullptr && radio != this && radio->GroupIndex == GroupIndex) radio->SetChecked(false);
+      if (radio != nullptr && radio != this && radio->GroupIndex == GroupIndex)
+        radio->SetChecked(false);
     }
   }
   Invalidate();

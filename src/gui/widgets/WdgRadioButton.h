@@ -22,7 +22,9 @@ class WdgRadioButton : public WdgAbstractButton {
 
  protected:
   TBitmap& LookBitmap(int look) override { return appearance_.GetBitmap(CheckState(), look); }
-  TTextPainter& GetTextPainter(int look) override { return textEffect_.GetPainter(CheckState(), look); }
+  TTextPainter& GetTextPainter(int look) override {
+    return textEffect_.GetPainter(CheckState(), look);
+  }
   void DoClick() override { SetChecked(true); }
 
  private:

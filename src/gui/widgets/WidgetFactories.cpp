@@ -9,7 +9,8 @@ namespace {
 enum class Premultiplied { AsLoaded, Again };
 
 // Loads a skin picture into `into` through a temporary, so `into` changes (and notifies) once.
-void LoadSkin(const UnicodeString& name, TBitmap& into, Premultiplied premultiplied = Premultiplied::AsLoaded) {
+void LoadSkin(const UnicodeString& name, TBitmap& into,
+              Premultiplied premultiplied = Premultiplied::AsLoaded) {
   if (name.empty()) return;
   TBitmap picture(0, 0, pf32bit);
   if (premultiplied == Premultiplied::Again)

@@ -13,9 +13,12 @@ namespace {
 
 TShiftStateElement ButtonElement(TMouseButton button) {
   switch (button) {
-    case mbLeft: return ssLeft;
-    case mbRight: return ssRight;
-    case mbMiddle: return ssMiddle;
+    case mbLeft:
+      return ssLeft;
+    case mbRight:
+      return ssRight;
+    case mbMiddle:
+      return ssMiddle;
   }
   return ssLeft;
 }
@@ -66,7 +69,9 @@ HeadlessWindow* HeadlessDesktop::WindowOf(const TForm& form) const {
   return nullptr;
 }
 
-TPoint HeadlessDesktop::ToScreen(const TForm& form, int x, int y) const { return {form.Left() + x, form.Top() + y}; }
+TPoint HeadlessDesktop::ToScreen(const TForm& form, int x, int y) const {
+  return {form.Left() + x, form.Top() + y};
+}
 
 const TBitmap* HeadlessDesktop::LastFrame(const TForm& form) const {
   const HeadlessWindow* window = WindowOf(form);
@@ -144,12 +149,14 @@ void HeadlessDesktop::MouseMove(const TForm& form, int x, int y, TShiftState shi
   MouseMove(p.X, p.Y, shift);
 }
 
-void HeadlessDesktop::MouseDown(const TForm& form, int x, int y, TMouseButton button, TShiftState shift) {
+void HeadlessDesktop::MouseDown(const TForm& form, int x, int y, TMouseButton button,
+                                TShiftState shift) {
   const TPoint p = ToScreen(form, x, y);
   MouseDown(p.X, p.Y, button, shift);
 }
 
-void HeadlessDesktop::MouseUp(const TForm& form, int x, int y, TMouseButton button, TShiftState shift) {
+void HeadlessDesktop::MouseUp(const TForm& form, int x, int y, TMouseButton button,
+                              TShiftState shift) {
   const TPoint p = ToScreen(form, x, y);
   MouseUp(p.X, p.Y, button, shift);
 }

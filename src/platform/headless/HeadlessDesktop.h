@@ -27,8 +27,10 @@ class HeadlessDesktop {
   void MouseUp(int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
   // Client coordinates of `form` (what the scenario player's commands mean).
   void MouseMove(const TForm& form, int x, int y, TShiftState shift = {});
-  void MouseDown(const TForm& form, int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
-  void MouseUp(const TForm& form, int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
+  void MouseDown(const TForm& form, int x, int y, TMouseButton button = mbLeft,
+                 TShiftState shift = {});
+  void MouseUp(const TForm& form, int x, int y, TMouseButton button = mbLeft,
+               TShiftState shift = {});
   // To the active window (the last shown or raised visible one).
   void KeyDown(unsigned short key, TShiftState shift = {});
   void KeyPress(char16_t character);
@@ -61,11 +63,11 @@ class HeadlessDesktop {
   HeadlessWindow* captured_ = nullptr;  // gets all mouse input while a button is held
   HeadlessWindow* hovered_ = nullptr;
   HeadlessWindow* active_ = nullptr;
-  HeadlessWindow* dragged_ = nullptr;   // follows the pointer until the button is released
-  TPoint dragAnchor_;                   // pointer offset inside the dragged window
+  HeadlessWindow* dragged_ = nullptr;  // follows the pointer until the button is released
+  TPoint dragAnchor_;                  // pointer offset inside the dragged window
   TPoint pointer_;
   TPoint screen_{1920, 1080};
-  TShiftState buttons_;                 // ssLeft / ssRight / ssMiddle held now
+  TShiftState buttons_;  // ssLeft / ssRight / ssMiddle held now
 };
 
 }  // namespace platform

@@ -20,7 +20,8 @@ class X11Backend : public WindowBackend {
     Clipboard::Instance().SetSystem(clipboard_.get());
     // Xlib reads ahead into its own queue, which poll cannot see; the loop asks before waiting.
     EventLoop::Main().WatchFd(
-        ConnectionNumber(d->Get()), [d] { d->DispatchEvents(); }, [d] { return d->FlushAndCheckQueued(); });
+        ConnectionNumber(d->Get()), [d] { d->DispatchEvents(); },
+        [d] { return d->FlushAndCheckQueued(); });
   }
 
   ~X11Backend() override { Clipboard::Instance().SetSystem(nullptr); }
@@ -30,7 +31,8 @@ class X11Backend : public WindowBackend {
   }
 
   TPoint ScreenSize() const override {
-    return {DisplayWidth(display_->Get(), display_->Screen()), DisplayHeight(display_->Get(), display_->Screen())};
+    return {DisplayWidth(display_->Get(), display_->Screen()),
+            DisplayHeight(display_->Get(), display_->Screen())};
   }
 
  private:

@@ -48,8 +48,8 @@ Bool IsNotifyFor(Display*, XEvent* event, XPointer arg) {
 X11Clipboard::X11Clipboard(X11Display& display) : display_(display) {
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
-  window_ = XCreateWindow(display_.Get(), display_.Root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                          CWEventMask, &attributes);
+  window_ = XCreateWindow(display_.Get(), display_.Root(), -10, -10, 1, 1, 0, 0, InputOnly,
+                          CopyFromParent, CWEventMask, &attributes);
   display_.Register(window_, this);
 }
 
@@ -64,15 +64,21 @@ std::optional<UnicodeString> X11Clipboard::ReadText() {
   if (owner == window_) return Utf8ToUtf16(owned_);
   std::string text;
   switch (Convert(display_.Atoms().utf8String, text)) {
-    case Outcome::Text: return Utf8ToUtf16(text);
-    case Outcome::NoAnswer: return std::nullopt;
-    case Outcome::Refused: break;
+    case Outcome::Text:
+      return Utf8ToUtf16(text);
+    case Outcome::NoAnswer:
+      return std::nullopt;
+    case Outcome::Refused:
+      break;
   }
   // An owner from before UTF8_STRING may still give Latin-1.
   switch (Convert(XA_STRING, text)) {
-    case Outcome::Text: return Utf8ToUtf16(Latin1ToUtf8(text));
-    case Outcome::NoAnswer: return std::nullopt;
-    case Outcome::Refused: return UnicodeString();  // the owner has no text to give
+    case Outcome::Text:
+      return Utf8ToUtf16(Latin1ToUtf8(text));
+    case Outcome::NoAnswer:
+      return std::nullopt;
+    case Outcome::Refused:
+      return UnicodeString();  // the owner has no text to give
   }
   return UnicodeString();
 }
@@ -85,7 +91,8 @@ X11Clipboard::Outcome X11Clipboard::Convert(Atom target, std::string& text) {
   XConvertSelection(d, selection, target, property, window_, display_.LastEventTime());
   XFlush(d);
   XEvent notify{};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
   if (!WaitForNotify(notify, deadline)) return Outcome::NoAnswer;
   if (notify.xselection.property == None) return Outcome::Refused;
 
@@ -93,8 +100,8 @@ X11Clipboard::Outcome X11Clipboard::Convert(Atom target, std::string& text) {
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(d, window_, property, 0, kMaxReadBytes / 4, True, AnyPropertyType, &type,
-                                        &format, &count, &remaining, &data);
+  const int status = XGetWindowProperty(d, window_, property, 0, kMaxReadBytes / 4, True,
+                                        AnyPropertyType, &type, &format, &count, &remaining, &data);
   Outcome outcome = Outcome::Refused;
   if (status == Success && data != nullptr && format == 8 && type != display_.Atoms().incr) {
     text.assign(reinterpret_cast<const char*>(data), count);
@@ -111,7 +118,8 @@ bool X11Clipboard::WaitForNotify(XEvent& notify, std::chrono::steady_clock::time
   for (;;) {
     // Takes only the answer out of the queue; everything else stays for the main loop.
     if (XCheckIfEvent(d, &notify, IsNotifyFor, reinterpret_cast<XPointer>(&match))) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     // Short slices: Xlib may already have read the answer into its queue, which poll cannot see.
@@ -157,13 +165,17 @@ void X11Clipboard::Reply(const XSelectionRequestEvent& request) {
   // Clients older than the conventions name no property: the target is then the property.
   const Atom property = request.property != None ? request.property : request.target;
   // One request carries the answer; data beyond the server's request size would need INCR.
-  const std::size_t maxBytes = static_cast<std::size_t>(XExtendedMaxRequestSize(d) > 0 ? XExtendedMaxRequestSize(d)
-                                                                                       : XMaxRequestSize(d)) * 4 - 1024;
+  const std::size_t maxBytes =
+      static_cast<std::size_t>(XExtendedMaxRequestSize(d) > 0 ? XExtendedMaxRequestSize(d)
+                                                              : XMaxRequestSize(d)) *
+          4 -
+      1024;
   if (owning_ && request.selection == atoms.clipboard) {
     auto put = [&](Atom type, const std::string& bytes) {
       if (bytes.size() > maxBytes) return;
       XChangeProperty(d, request.requestor, property, type, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+                      reinterpret_cast<const unsigned char*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
       reply.xselection.property = property;
     };
     if (request.target == atoms.targets) {

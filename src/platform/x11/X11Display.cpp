@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-
 namespace platform {
 
 namespace {
@@ -27,8 +26,8 @@ Window WindowProperty(Display* display, Window window, Atom property) {
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
   Window value = 0;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &remaining, &data) == Success &&
       data && format == 32 && count == 1)
     value = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
   if (data) XFree(data);
@@ -116,8 +115,8 @@ bool X11Display::WindowManagerSupports(Atom feature) const {
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
   bool supported = false;
-  if (XGetWindowProperty(display_, root_, atoms_.netSupported, 0, 4096, False, XA_ATOM, &type, &format, &count,
-                         &remaining, &data) == Success &&
+  if (XGetWindowProperty(display_, root_, atoms_.netSupported, 0, 4096, False, XA_ATOM, &type,
+                         &format, &count, &remaining, &data) == Success &&
       data && format == 32) {
     const auto* atoms = reinterpret_cast<const unsigned long*>(data);
     for (unsigned long i = 0; i < count && !supported; ++i) supported = atoms[i] == feature;
@@ -126,21 +125,30 @@ bool X11Display::WindowManagerSupports(Atom feature) const {
   return supported;
 }
 
-bool X11Display::HasCompositor() const { return XGetSelectionOwner(display_, atoms_.compositorSelection) != 0; }
+bool X11Display::HasCompositor() const {
+  return XGetSelectionOwner(display_, atoms_.compositorSelection) != 0;
+}
 
 void X11Display::DispatchEvents() {
   while (XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
     switch (event.type) {
-      case KeyPress: case KeyRelease: lastEventTime_ = event.xkey.time; break;
-      case ButtonPress: case ButtonRelease: lastEventTime_ = event.xbutton.time; break;
+      case KeyPress:
+      case KeyRelease:
+        lastEventTime_ = event.xkey.time;
+        break;
+      case ButtonPress:
+      case ButtonRelease:
+        lastEventTime_ = event.xbutton.time;
+        break;
       case MappingNotify:
         // The keyboard map changed (xdotool maps missing characters onto spare keys): lookups
         // must use the new one.
         if (event.xmapping.request != MappingPointer) XRefreshKeyboardMapping(&event.xmapping);
         continue;
-      default: break;
+      default:
+        break;
     }
     // The input method takes the events it needs (compose sequences, its own windows).
     if (XFilterEvent(&event, None)) continue;

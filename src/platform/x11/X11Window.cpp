@@ -23,9 +23,9 @@ namespace platform {
 
 namespace {
 
-constexpr long kMoveResizeMove = 8;       // _NET_WM_MOVERESIZE_MOVE
-constexpr long kSourceApplication = 1;    // EWMH source indication of a normal application
-constexpr long kSourcePager = 2;          // lets _NET_ACTIVE_WINDOW pass focus-stealing prevention
+constexpr long kMoveResizeMove = 8;     // _NET_WM_MOVERESIZE_MOVE
+constexpr long kSourceApplication = 1;  // EWMH source indication of a normal application
+constexpr long kSourcePager = 2;        // lets _NET_ACTIVE_WINDOW pass focus-stealing prevention
 
 TShiftState ShiftFromState(unsigned state) {
   TShiftState shift;
@@ -40,32 +40,57 @@ TShiftState ShiftFromState(unsigned state) {
 
 bool MouseButton(unsigned xButton, TMouseButton& button, TShiftStateElement& element) {
   switch (xButton) {
-    case Button1: button = mbLeft; element = ssLeft; return true;
-    case Button2: button = mbMiddle; element = ssMiddle; return true;
-    case Button3: button = mbRight; element = ssRight; return true;
-    default: return false;  // wheel and extra buttons
+    case Button1:
+      button = mbLeft;
+      element = ssLeft;
+      return true;
+    case Button2:
+      button = mbMiddle;
+      element = ssMiddle;
+      return true;
+    case Button3:
+      button = mbRight;
+      element = ssRight;
+      return true;
+    default:
+      return false;  // wheel and extra buttons
   }
 }
 
 unsigned short VirtualKey(KeySym key) {
   switch (key) {
-    case XK_Return: case XK_KP_Enter: return VK_RETURN;
-    case XK_Escape: return VK_ESCAPE;
-    case XK_BackSpace: return VK_BACK;
-    case XK_Tab: return VK_TAB;
-    case XK_space: return VK_SPACE;
-    case XK_Left: return VK_LEFT;
-    case XK_Right: return VK_RIGHT;
-    case XK_Up: return VK_UP;
-    case XK_Down: return VK_DOWN;
-    case XK_Home: return VK_HOME;
-    case XK_End: return VK_END;
-    case XK_Delete: return VK_DELETE;
-    default: break;
+    case XK_Return:
+    case XK_KP_Enter:
+      return VK_RETURN;
+    case XK_Escape:
+      return VK_ESCAPE;
+    case XK_BackSpace:
+      return VK_BACK;
+    case XK_Tab:
+      return VK_TAB;
+    case XK_space:
+      return VK_SPACE;
+    case XK_Left:
+      return VK_LEFT;
+    case XK_Right:
+      return VK_RIGHT;
+    case XK_Up:
+      return VK_UP;
+    case XK_Down:
+      return VK_DOWN;
+    case XK_Home:
+      return VK_HOME;
+    case XK_End:
+      return VK_END;
+    case XK_Delete:
+      return VK_DELETE;
+    default:
+      break;
   }
   // Letters and digits have their upper-case ASCII codes as virtual keys.
   if (key >= XK_a && key <= XK_z) return static_cast<unsigned short>(key - XK_a + 'A');
-  if ((key >= XK_A && key <= XK_Z) || (key >= XK_0 && key <= XK_9)) return static_cast<unsigned short>(key);
+  if ((key >= XK_A && key <= XK_Z) || (key >= XK_0 && key <= XK_9))
+    return static_cast<unsigned short>(key);
   return 0;
 }
 
@@ -104,8 +129,9 @@ void TraceFirstFrame(Display* display) {
   clock_gettime(CLOCK_REALTIME, &now);
   timespec used{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  std::fprintf(stderr, "kelvane-first-frame %lld.%09ld %lld.%09ld\n", static_cast<long long>(now.tv_sec),
-               now.tv_nsec, static_cast<long long>(used.tv_sec), used.tv_nsec);
+  std::fprintf(stderr, "kelvane-first-frame %lld.%09ld %lld.%09ld\n",
+               static_cast<long long>(now.tv_sec), now.tv_nsec, static_cast<long long>(used.tv_sec),
+               used.tv_nsec);
   std::fflush(stderr);
 }
 
@@ -122,8 +148,8 @@ X11Window::X11Window(X11Display& display, FormEvents& events, const TRect& bound
                           LeaveWindowMask | KeyPressMask | StructureNotifyMask | FocusChangeMask;
   window_ = XCreateWindow(d, display_.Root(), bounds.Left, bounds.Top,
                           static_cast<unsigned>(std::max(1, bounds.Width())),
-                          static_cast<unsigned>(std::max(1, bounds.Height())), 0, display_.WindowDepth(),
-                          InputOutput, display_.WindowVisual(),
+                          static_cast<unsigned>(std::max(1, bounds.Height())), 0,
+                          display_.WindowDepth(), InputOutput, display_.WindowVisual(),
                           CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
   gc_ = XCreateGC(d, window_, 0, nullptr);
 
@@ -136,11 +162,12 @@ X11Window::X11Window(X11Display& display, FormEvents& events, const TRect& bound
                   reinterpret_cast<unsigned char*>(&type), 1);
   display_.Register(window_, this);
   if (XIM im = display_.InputMethod()) {
-    inputContext_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window_,
-                              XNFocusWindow, window_, nullptr);
+    inputContext_ = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                              XNClientWindow, window_, XNFocusWindow, window_, nullptr);
     // An input method server may need events of its own from the window.
     long imEvents = 0;
-    if (inputContext_ && !XGetICValues(inputContext_, XNFilterEvents, &imEvents, nullptr) && imEvents != 0)
+    if (inputContext_ && !XGetICValues(inputContext_, XNFilterEvents, &imEvents, nullptr) &&
+        imEvents != 0)
       XSelectInput(d, window_, attributes.event_mask | imEvents);
   }
   SetBounds(bounds);
@@ -173,8 +200,8 @@ void X11Window::SetBounds(const TRect& bounds) {
 
 void X11Window::SetCaption(const UnicodeString& caption) {
   const std::string text = Utf16ToUtf8(caption);
-  XChangeProperty(display_.Get(), window_, display_.Atoms().netWmName, display_.Atoms().utf8String, 8,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+  XChangeProperty(display_.Get(), window_, display_.Atoms().netWmName, display_.Atoms().utf8String,
+                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                   static_cast<int>(text.size()));
   XStoreName(display_.Get(), window_, text.c_str());
 }
@@ -182,8 +209,9 @@ void X11Window::SetCaption(const UnicodeString& caption) {
 void X11Window::SetDecorated(bool decorated) {
   // _MOTIF_WM_HINTS: flags (2 = decorations given), functions, decorations, input mode, status.
   long hints[5] = {2, 0, decorated ? 1 : 0, 0, 0};
-  XChangeProperty(display_.Get(), window_, display_.Atoms().motifWmHints, display_.Atoms().motifWmHints, 32,
-                  PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+  XChangeProperty(display_.Get(), window_, display_.Atoms().motifWmHints,
+                  display_.Atoms().motifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
 }
 
 void X11Window::Show() {
@@ -200,7 +228,8 @@ void X11Window::Hide() {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
-    if (focus == window_) XSetInputFocus(d, owner_->window_, RevertToParent, display_.LastEventTime());
+    if (focus == window_)
+      XSetInputFocus(d, owner_->window_, RevertToParent, display_.LastEventTime());
   }
   XWithdrawWindow(d, window_, display_.Screen());
 }
@@ -244,8 +273,8 @@ void X11Window::SetShapeRectangles(const std::vector<TRect>& rectangles) {
                            static_cast<unsigned short>(std::clamp(r.Height(), 0, USHRT_MAX))});
   Display* d = display_.Get();
   // An empty list is a valid shape: nothing of the window takes input.
-  XShapeCombineRectangles(d, window_, ShapeInput, 0, 0, xRectangles.data(), static_cast<int>(xRectangles.size()),
-                          ShapeSet, YXBanded);
+  XShapeCombineRectangles(d, window_, ShapeInput, 0, 0, xRectangles.data(),
+                          static_cast<int>(xRectangles.size()), ShapeSet, YXBanded);
   if (outlineCut_)
     XShapeCombineRectangles(d, window_, ShapeBounding, 0, 0, xRectangles.data(),
                             static_cast<int>(xRectangles.size()), ShapeSet, YXBanded);
@@ -269,8 +298,9 @@ void X11Window::Redraw(const TRect& area) {
   const unsigned width = static_cast<unsigned>(shown_.Width());
   const unsigned height = static_cast<unsigned>(shown_.Height());
   // Rows are contiguous, so the bitmap is one image buffer.
-  XImage* image = XCreateImage(d, display_.WindowVisual(), static_cast<unsigned>(display_.WindowDepth()), ZPixmap, 0,
-                               reinterpret_cast<char*>(shown_.ScanLine(0)), width, height, 32, shown_.Stride());
+  XImage* image = XCreateImage(
+      d, display_.WindowVisual(), static_cast<unsigned>(display_.WindowDepth()), ZPixmap, 0,
+      reinterpret_cast<char*>(shown_.ScanLine(0)), width, height, 32, shown_.Stride());
   if (!image) return;
   image->byte_order = LSBFirst;  // our buffer's order; Xlib swaps for a big-endian server
   XPutImage(d, window_, gc_, image, area.Left, area.Top, area.Left, area.Top,
@@ -283,7 +313,8 @@ void X11Window::Redraw(const TRect& area) {
 void X11Window::ReportPosition() {
   int x = 0, y = 0;
   Window child = 0;
-  if (!XTranslateCoordinates(display_.Get(), window_, display_.Root(), 0, 0, &x, &y, &child)) return;
+  if (!XTranslateCoordinates(display_.Get(), window_, display_.Root(), 0, 0, &x, &y, &child))
+    return;
   if (x == bounds_.Left && y == bounds_.Top) return;
   bounds_ = Bounds(x, y, bounds_.Width(), bounds_.Height());
   events_.Moved(x, y);
@@ -310,7 +341,8 @@ void X11Window::BeginDrag() {
     event.xclient.data.l[2] = kMoveResizeMove;
     event.xclient.data.l[3] = pressedButton_;
     event.xclient.data.l[4] = kSourceApplication;
-    XSendEvent(d, display_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSendEvent(d, display_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
     XFlush(d);
     return;
   }
@@ -366,14 +398,16 @@ void X11Window::Activate() {
     event.xclient.format = 32;
     event.xclient.data.l[0] = kSourcePager;
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, display_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSendEvent(d, display_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
   }
   XRaiseWindow(d, window_);
   RaiseDialogs();
   // Without a window manager nobody else gives the keyboard to the window brought forward (or
   // to the dialog that waits above it).
   X11Window& focus = FocusTarget();
-  if (focus.mapped_ && !display_.HasWindowManager()) XSetInputFocus(d, focus.window_, RevertToParent, CurrentTime);
+  if (focus.mapped_ && !display_.HasWindowManager())
+    XSetInputFocus(d, focus.window_, RevertToParent, CurrentTime);
   XFlush(d);
 }
 
@@ -437,7 +471,8 @@ void X11Window::KeyPressed(const XKeyEvent& event) {
   } else {
     char buffer[16];
     const int length = XLookupString(&copy, buffer, sizeof buffer, &key, nullptr);
-    typed = KeysymText(key, std::string_view(buffer, static_cast<std::size_t>(std::max(0, length))));
+    typed =
+        KeysymText(key, std::string_view(buffer, static_cast<std::size_t>(std::max(0, length))));
   }
   if (const unsigned short vk = VirtualKey(key)) events_.KeyDown(vk, ShiftFromState(event.state));
   for (char16_t unit : typed) events_.CharacterTyped(unit);
@@ -474,7 +509,8 @@ void X11Window::Handle(const XEvent& event) {
       pressedButton_ = event.xbutton.button;
       pressRoot_ = {event.xbutton.x_root, event.xbutton.y_root};
       // The form's shift state includes the button just pressed.
-      events_.MouseDown(button, ShiftFromState(event.xbutton.state) << element, event.xbutton.x, event.xbutton.y);
+      events_.MouseDown(button, ShiftFromState(event.xbutton.state) << element, event.xbutton.x,
+                        event.xbutton.y);
       return;
     }
     case ButtonRelease: {
@@ -486,7 +522,8 @@ void X11Window::Handle(const XEvent& event) {
       TMouseButton button;
       TShiftStateElement element;
       if (!MouseButton(event.xbutton.button, button, element)) return;
-      events_.MouseUp(button, ShiftFromState(event.xbutton.state) >> element, event.xbutton.x, event.xbutton.y);
+      events_.MouseUp(button, ShiftFromState(event.xbutton.state) >> element, event.xbutton.x,
+                      event.xbutton.y);
       return;
     }
     case MotionNotify:

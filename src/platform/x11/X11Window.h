@@ -60,14 +60,14 @@ class X11Window : public NativeWindow, public X11EventTarget {
   FormEvents& events_;
   Window window_ = 0;
   GC gc_ = nullptr;
-  XIC inputContext_ = nullptr;  // null without an input method
-  X11Window* owner_ = nullptr;  // the window this one is a dialog of
+  XIC inputContext_ = nullptr;       // null without an input method
+  X11Window* owner_ = nullptr;       // the window this one is a dialog of
   std::vector<X11Window*> dialogs_;  // windows that are dialogs of this one
   TRect bounds_;
   bool mapped_ = false;
   bool shownByProgram_ = false;
-  bool minimized_ = false;  // without a window manager, minimising unmaps the window
-  TBitmap shown_;  // the frame as shown, kept for exposes
+  bool minimized_ = false;    // without a window manager, minimising unmaps the window
+  TBitmap shown_;             // the frame as shown, kept for exposes
   std::vector<TRect> shape_;  // what was last set as the shape; empty = rectangular
   bool shaped_ = false;
   bool outlineCut_ = false;  // the bounding shape follows the alpha too (no compositor)

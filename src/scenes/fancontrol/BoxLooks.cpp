@@ -2,12 +2,14 @@
 
 #include "gui/widgets/WdgLabel.h"
 
-void LoadBoxLooks(gs::WdgRadioButton& box, const gs::ButtonPictures& unchecked, const gs::ButtonPictures& checked) {
+void LoadBoxLooks(gs::WdgRadioButton& box, const gs::ButtonPictures& unchecked,
+                  const gs::ButtonPictures& checked) {
   box.Appearance().Unchecked().Assign(*gs::CreateButtonAppearance(unchecked));
   box.Appearance().Checked().Assign(*gs::CreateButtonAppearance(checked));
 }
 
-gs::WdgLabel* AddBoxLabel(gs::GsWidget* parent, const TRect& bounds, int fontHeight, TColor colour) {
+gs::WdgLabel* AddBoxLabel(gs::GsWidget* parent, const TRect& bounds, int fontHeight,
+                          TColor colour) {
   auto* label = new gs::WdgLabel();
   label->SetParent(parent);
   label->SetAutoSize(false);

@@ -10,7 +10,8 @@ class WdgLabel;
 
 // Loads the looks of `box`: per check state the raised, pressed, hovered and disabled pictures
 // as CreateButton takes them (empty names are skipped).
-void LoadBoxLooks(gs::WdgRadioButton& box, const gs::ButtonPictures& unchecked, const gs::ButtonPictures& checked);
+void LoadBoxLooks(gs::WdgRadioButton& box, const gs::ButtonPictures& unchecked,
+                  const gs::ButtonPictures& checked);
 
 // An Arial caption child of `parent` with a fixed size, vertically centred, ignoring the mouse.
 gs::WdgLabel* AddBoxLabel(gs::GsWidget* parent, const TRect& bounds, int fontHeight, TColor colour);

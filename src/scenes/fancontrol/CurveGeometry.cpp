@@ -38,8 +38,10 @@ void ApplyConvexRule(std::span<CurvePoint> points, std::size_t index) {
   if (!(s12 < s01)) return;
   switch (index) {
     case 0:
-      if (s12 > 0) p0.Temperature = Trunc((p0.Duty - p1.Duty) / s12 + p1.Temperature);
-      else if (points.size() == 3) p0.Temperature = p1.Temperature;
+      if (s12 > 0)
+        p0.Temperature = Trunc((p0.Duty - p1.Duty) / s12 + p1.Temperature);
+      else if (points.size() == 3)
+        p0.Temperature = p1.Temperature;
       break;
     case 1: {
       const double s02 = Slope(p0, p2);
@@ -95,7 +97,8 @@ void ApplyDragRules(std::span<CurvePoint> points, std::size_t index, const DragL
 
   const bool userMode = limits.mode == kChartUser || limits.mode == kChartUserFullDuty;
   point.Temperature = std::clamp(point.Temperature, 0, kMaxTemperature);
-  point.Duty = std::clamp(point.Duty, userMode ? std::min(limits.minimalDuty, kMaxDuty) : 0, kMaxDuty);
+  point.Duty =
+      std::clamp(point.Duty, userMode ? std::min(limits.minimalDuty, kMaxDuty) : 0, kMaxDuty);
   if (limits.mode == kChartUserFullDuty && index > 0) point.Duty = kMaxDuty;
 }
 

@@ -22,19 +22,19 @@ struct CurvePoint {
 
 // How the chart treats its points; the scene picks one per profile.
 enum ChartMode : int {
-  kChartLocked = 0,       // profile 0: no markers, no dragging
-  kChartPreset = 1,       // fixed profiles and "Fan-Off": grey markers, no dragging
-  kChartUser = 2,         // user profile: three draggable markers, duty not below the minimum
-  kChartUserFullDuty = 3, // user profile of boards whose last fan runs 0 or full: two markers,
-                          // every point but the first at full duty
+  kChartLocked = 0,        // profile 0: no markers, no dragging
+  kChartPreset = 1,        // fixed profiles and "Fan-Off": grey markers, no dragging
+  kChartUser = 2,          // user profile: three draggable markers, duty not below the minimum
+  kChartUserFullDuty = 3,  // user profile of boards whose last fan runs 0 or full: two markers,
+                           // every point but the first at full duty
 };
 
 namespace curve {
 
-inline constexpr int kOriginX = 46;   // x of 0 degrees
-inline constexpr int kOriginY = 253;  // y of 0 percent
-inline constexpr int kFullX = 266;    // x of 100 degrees
-inline constexpr int kFullY = 33;     // y of 100 percent
+inline constexpr int kOriginX = 46;         // x of 0 degrees
+inline constexpr int kOriginY = 253;        // y of 0 percent
+inline constexpr int kFullX = 266;          // x of 100 degrees
+inline constexpr int kFullY = 33;           // y of 100 percent
 inline constexpr int kMaxTemperature = 75;  // hottest temperature a curve point may take
 inline constexpr int kMaxDuty = 255;
 // Slope standing for "not rising to the right" (the right point is not hotter).
@@ -79,7 +79,8 @@ struct MoveRegion {
   std::span<const TPoint> Corners() const { return {corners.data(), count}; }
   // Same corners in the same order (unused slots do not count).
   friend bool operator==(const MoveRegion& a, const MoveRegion& b) {
-    return a.count == b.count && std::equal(a.corners.begin(), a.corners.begin() + a.count, b.corners.begin());
+    return a.count == b.count &&
+           std::equal(a.corners.begin(), a.corners.begin() + a.count, b.corners.begin());
   }
 };
 // Empty (count 0) when the curve has fewer than three points or `index` is not 0..2.

@@ -21,7 +21,9 @@ FanControlRegistry::FanControlRegistry() : storeFile(platform::RegistryStorePath
 
 FanControlRegistry::FanControlRegistry(std::filesystem::path store) : storeFile(std::move(store)) {}
 
-bool FanControlRegistry::ReadStopSetting(int control) const { return ReadSwitch(kStopSetting, control); }
+bool FanControlRegistry::ReadStopSetting(int control) const {
+  return ReadSwitch(kStopSetting, control);
+}
 
 void FanControlRegistry::WriteStopSetting(int control, bool stop) const {
   WriteSwitch(kStopSetting, control, stop);

@@ -65,7 +65,8 @@ UnicodeString Translated(const char* key) {
 
 UnicodeString BoardProductName() {
   // Without a main form (tools that build the scene alone) no board is identified.
-  return MainForm() != nullptr ? boardquery::Cp437ToUtf16(MainForm()->BoardModel()) : UnicodeString();
+  return MainForm() != nullptr ? boardquery::Cp437ToUtf16(MainForm()->BoardModel())
+                               : UnicodeString();
 }
 
 void SetFont(TFont& font, const char* name, int pixels, TColor color) {
@@ -74,7 +75,8 @@ void SetFont(TFont& font, const char* name, int pixels, TColor color) {
   font.SetColor(color);
 }
 
-gs::WdgLabel* CreateLabel(gs::GsWidget& root, const UnicodeString& caption, int pixels, TColor color) {
+gs::WdgLabel* CreateLabel(gs::GsWidget& root, const UnicodeString& caption, int pixels,
+                          TColor color) {
   auto* label = new gs::WdgLabel();
   label->SetParent(&root);
   SetFont(label->TextEffect().Font(), "Verdana", pixels, color);
@@ -83,7 +85,8 @@ gs::WdgLabel* CreateLabel(gs::GsWidget& root, const UnicodeString& caption, int 
 }
 
 // Apply, Undo, Back, Recommend and Rename share one skin.
-gs::WdgButton* CreateActionButton(gs::GsWidget& root, const char* key, int left, int top, int pixels) {
+gs::WdgButton* CreateActionButton(gs::GsWidget& root, const char* key, int left, int top,
+                                  int pixels) {
   gs::WdgButton* button = gs::CreateButton({u"button\\button01_n.png", u"button\\button01_d.png",
                                             u"button\\button01_o.png", u"button\\button01_un.png"});
   button->SetParent(&root);
@@ -195,10 +198,10 @@ void FanControlScene::BuildGroupButtons(gs::GsWidget& root, const UnicodeString&
   // There are captions for three groups, and the service's controls fall into three.
   count = std::clamp(count, 0, 3);
   for (int i = 0; i < count; ++i) {
-    gs::WdgRadioButton* button =
-        gs::CreateRadioButton({u"fan_control\\fan_icon\\fan_n.png", u"fan_control\\fan_icon\\fan_o.png",
-                               u"fan_control\\fan_icon\\fan_d.png", u"fan_control\\fan_icon\\fan_d.png"},
-                              1);
+    gs::WdgRadioButton* button = gs::CreateRadioButton(
+        {u"fan_control\\fan_icon\\fan_n.png", u"fan_control\\fan_icon\\fan_o.png",
+         u"fan_control\\fan_icon\\fan_d.png", u"fan_control\\fan_icon\\fan_d.png"},
+        1);
     button->SetParent(&root);
     button->SetLeft(65 + 69 * i);
     button->SetTop(395);
@@ -214,7 +217,8 @@ void FanControlScene::BuildGroupButtons(gs::GsWidget& root, const UnicodeString&
 
 void FanControlScene::BuildTemperatureList(gs::GsWidget& root) {
   sensorBackground = new gs::WdgImage();
-  gs::LoadImage(gs::ResourceFolder() + u"fan_control\\sensor_bg001.png", sensorBackground->Picture());
+  gs::LoadImage(gs::ResourceFolder() + u"fan_control\\sensor_bg001.png",
+                sensorBackground->Picture());
   sensorBackground->SetParent(&root);
   sensorBackground->SetLeft(root.Width() - sensorBackground->Width() - 40);
   sensorBackground->SetTop(42);
@@ -255,9 +259,10 @@ void FanControlScene::BuildWeightBoxes(gs::GsWidget& root) {
 }
 
 void FanControlScene::BuildAutoStop(gs::GsWidget& root) {
-  autoStopBox = gs::CreateCheckBox(
-      {u"check box\\Cbox-n.png", u"check box\\Cbox-o.png", u"check box\\Cbox-n.png", u"check box\\Tick-n.png",
-       u"check box\\Tick-o.png", u"check box\\Tick-n.png", u"check box\\Tick-un.png"});
+  autoStopBox = gs::CreateCheckBox({u"check box\\Cbox-n.png", u"check box\\Cbox-o.png",
+                                    u"check box\\Cbox-n.png", u"check box\\Tick-n.png",
+                                    u"check box\\Tick-o.png", u"check box\\Tick-n.png",
+                                    u"check box\\Tick-un.png"});
   autoStopBox->SetParent(&root);
   autoStopBox->SetLeft(334);
   autoStopBox->SetTop(378);
@@ -281,20 +286,34 @@ void FanControlScene::BuildIndicatorAndError(gs::GsWidget& root) {
 
 void FanControlScene::ConnectEvents() {
   for (gs::WdgRadioButton* button : groupButtons) {
-    button->OnClick = [this, button](gs::GsWidget*) { Application->RunShowingExceptions([&] { GroupClicked(button->Tag); }); };
+    button->OnClick = [this, button](gs::GsWidget*) {
+      Application->RunShowingExceptions([&] { GroupClicked(button->Tag); });
+    };
   }
-  fanList->OnChange = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { LoadFanProfiles(); }); };
-  profileList->OnChange = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { SelectProfile(); }); };
+  fanList->OnChange = [this](gs::GsWidget*) {
+    Application->RunShowingExceptions([this] { LoadFanProfiles(); });
+  };
+  profileList->OnChange = [this](gs::GsWidget*) {
+    Application->RunShowingExceptions([this] { SelectProfile(); });
+  };
   chart->OnChange = [this](gs::GsWidget*) { SetApplyUndoEnabled(true); };
-  applyButton->OnClick = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { Apply(); }); };
-  undoButton->OnClick = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { Undo(); }); };
+  applyButton->OnClick = [this](gs::GsWidget*) {
+    Application->RunShowingExceptions([this] { Apply(); });
+  };
+  undoButton->OnClick = [this](gs::GsWidget*) {
+    Application->RunShowingExceptions([this] { Undo(); });
+  };
   backButton->OnClick = [this](gs::GsWidget*) { Back(); };
   recommendButton->OnClick = [this](gs::GsWidget*) { Recommend(); };
-  renameButton->OnClick = [this](gs::GsWidget*) { Application->RunShowingExceptions([this] { Rename(); }); };
+  renameButton->OnClick = [this](gs::GsWidget*) {
+    Application->RunShowingExceptions([this] { Rename(); });
+  };
   autoStopBox->OnClick = [this](gs::GsWidget*) { AutoStopClicked(); };
   for (WdgTempItem* row : tempItems) {
     const int source = row->Index();
-    row->OnMouseMove = [this, source](gs::GsWidget*, TShiftState, int, int) { miniMap->Highlight(source); };
+    row->OnMouseMove = [this, source](gs::GsWidget*, TShiftState, int, int) {
+      miniMap->Highlight(source);
+    };
   }
 
   weightPanel.root = &director->Background();
@@ -337,8 +356,8 @@ void FanControlScene::LinkControlsAndFans() {
 void FanControlScene::Show() {
   shown = true;
   for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{
-           chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton, backButton,
-           sensorBackground, temperatureLabel, remainsLabel, remainsValue, indicator}) {
+           chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton,
+           backButton, sensorBackground, temperatureLabel, remainsLabel, remainsValue, indicator}) {
     widget->SetVisible(true);
   }
   for (auto* button : groupButtons) button->SetVisible(true);
@@ -357,9 +376,9 @@ void FanControlScene::Show() {
 void FanControlScene::Hide() {
   shown = false;
   for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{
-           chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton, backButton,
-           recommendButton, renameButton, sensorBackground, temperatureLabel, remainsLabel, remainsValue,
-           indicator, autoStopBox, autoStopLabel, weightsErrorLabel}) {
+           chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton,
+           backButton, recommendButton, renameButton, sensorBackground, temperatureLabel,
+           remainsLabel, remainsValue, indicator, autoStopBox, autoStopLabel, weightsErrorLabel}) {
     widget->SetVisible(false);
   }
   // An open drop-down list belongs to its combo.
@@ -376,7 +395,8 @@ void FanControlScene::Refresh() {
   dali::TempSensor& temperatures = dali::TempSensor::Instance();
   temperatures.Refresh();
   readings.clear();
-  // The sensor list may shrink when the hardware monitor goes away; rows beyond it keep their value.
+  // The sensor list may shrink when the hardware monitor goes away; rows beyond it keep their
+  // value.
   const std::size_t count =
       std::min(tempItems.size(), static_cast<std::size_t>(std::max(temperatures.Count(), 0)));
   for (std::size_t i = 0; i < count; ++i) {
@@ -526,7 +546,8 @@ void FanControlScene::LoadCurve() {
   const OleObject profiles = control->GetObject("Profiles");
   std::vector<CurvePoint> points;
   if (p < profiles.Get("Count").ToInt()) {
-    points = VisibleCurvePoints(ReadCurve(profiles.GetObject("Item", {Variant(p)}).GetObject("FanCurve")));
+    points = VisibleCurvePoints(
+        ReadCurve(profiles.GetObject("Item", {Variant(p)}).GetObject("FanCurve")));
   } else {
     points = FanOffPoints();
     autoStopBox->SetChecked(true);
@@ -560,7 +581,9 @@ void FanControlScene::WriteStopSetting(int control, bool stop) const {
   registry.WriteStopSetting(control, stop);
 }
 
-bool FanControlScene::ReadFanOffSelected(int control) const { return registry.ReadFanOffSelected(control); }
+bool FanControlScene::ReadFanOffSelected(int control) const {
+  return registry.ReadFanOffSelected(control);
+}
 
 void FanControlScene::WriteFanOffSelected(int control, bool selected) const {
   registry.WriteFanOffSelected(control, selected);

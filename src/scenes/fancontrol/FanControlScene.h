@@ -92,7 +92,9 @@ class FanControlScene : public Scene {
   gs::WdgLabel& RemainsValue() const { return *remainsValue; }
   const std::vector<gs::WdgRadioButton*>& GroupButtons() const { return groupButtons; }
   const std::vector<WdgTempItem*>& TempItems() const { return tempItems; }
-  WeightConnect& Connector(int index) const { return *connectors.at(static_cast<std::size_t>(index)); }
+  WeightConnect& Connector(int index) const {
+    return *connectors.at(static_cast<std::size_t>(index));
+  }
   MotherBoardMap& MiniMap() const { return *miniMap; }
   const std::vector<unsigned long>& Weights() const { return weights; }
   const std::vector<int>& ControlFan() const { return controlFan; }

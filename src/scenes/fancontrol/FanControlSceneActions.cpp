@@ -80,7 +80,8 @@ void FanControlScene::Recommend() {
   if (preset) {
     for (std::size_t k = 0; k < preset->links.size() && k < connectors.size(); ++k) {
       const weights::WeightLink& link = preset->links[k];
-      if (link.source < static_cast<int>(tempItems.size())) connectors[k]->Link(link.source, link.weight);
+      if (link.source < static_cast<int>(tempItems.size()))
+        connectors[k]->Link(link.source, link.weight);
     }
     // A two-point preset leaves the chart's third point as it was.
     std::vector<CurvePoint> points = chart->Points();
@@ -112,8 +113,10 @@ void FanControlScene::Rename() {
 
   const UnicodeString name = dialog.FanName;
   control->Put("DisplayName", Variant(name));
-  const int fan = c < static_cast<int>(controlFan.size()) ? controlFan[static_cast<std::size_t>(c)] : -1;
-  if (fan >= 0) dali::FanSensor::Instance().SetName(static_cast<unsigned>(fan), platform::Utf16ToUtf8(name));
+  const int fan =
+      c < static_cast<int>(controlFan.size()) ? controlFan[static_cast<std::size_t>(c)] : -1;
+  if (fan >= 0)
+    dali::FanSensor::Instance().SetName(static_cast<unsigned>(fan), platform::Utf16ToUtf8(name));
   ReplaceSelectedFanName(name);
   if (fan >= 0) director->RefreshFanName(fan);
 }

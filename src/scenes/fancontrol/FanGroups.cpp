@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsChassisFan(const UnicodeString& name) { return name.find(u"Chassis") != UnicodeString::npos; }
+bool IsChassisFan(const UnicodeString& name) {
+  return name.find(u"Chassis") != UnicodeString::npos;
+}
 
 bool Listed(const std::vector<FanListEntry>& list, const UnicodeString& text) {
   return std::any_of(list.begin(), list.end(),
@@ -29,7 +31,8 @@ std::vector<FanListEntry> FanListOfGroup(int group, const std::vector<FanControl
       break;
     case kAssistantFanGroup:
       for (std::size_t i = 1; i < controls.size(); ++i) {
-        if (!IsChassisFan(controls[i].name)) list.push_back({static_cast<int>(i), controls[i].displayName});
+        if (!IsChassisFan(controls[i].name))
+          list.push_back({static_cast<int>(i), controls[i].displayName});
       }
       break;
     default:

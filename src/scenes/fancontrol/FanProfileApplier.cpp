@@ -19,7 +19,8 @@ void WritePoint(const OleObject& curve, unsigned item, const CurvePoint& point) 
 
 }  // namespace
 
-FanProfileApplier::FanProfileApplier(OleObject controlsCollection, const FanControlRegistry& switches)
+FanProfileApplier::FanProfileApplier(OleObject controlsCollection,
+                                     const FanControlRegistry& switches)
     : controls(std::move(controlsCollection)), registry(switches) {}
 
 OleObject FanProfileApplier::Control(int control) const {

@@ -48,7 +48,8 @@ class FanProfileApplier {
 
  private:
   platform::OleObject Control(int control) const;
-  void WriteWeights(const platform::OleObject& control, const std::vector<unsigned long>& weights) const;
+  void WriteWeights(const platform::OleObject& control,
+                    const std::vector<unsigned long>& weights) const;
   // Writes `points` into curve items from `firstItem` on, temperature before duty.
   static void WritePoints(const platform::OleObject& curve, const std::vector<CurvePoint>& points,
                           unsigned firstItem);

@@ -36,9 +36,9 @@ void CursorMotion::Step() {
 // --- MotherBoardMap
 
 const std::vector<TPoint>& MotherBoardMap::DefaultSpots() {
-  static const std::vector<TPoint> spots{{129, 64}, {17, 127}, {136, 37}, {166, 36},
+  static const std::vector<TPoint> spots{{129, 64},  {17, 127}, {136, 37}, {166, 36},
                                          {145, 123}, {115, 37}, {56, 82},  {87, 114},
-                                         {101, 41}, {44, 52},  {74, 107}, {91, 25}};
+                                         {101, 41},  {44, 52},  {74, 107}, {91, 25}};
   return spots;
 }
 
@@ -75,18 +75,22 @@ MotherBoardMap::~MotherBoardMap() = default;
 
 // MB_Map holds the spot count as its text and the spots as attribute pairs (x1, y1, x2, ...).
 void MotherBoardMap::ReadModelStore(const UnicodeString& boardProductName) {
-  const bool read = ReadModelStoreEntry(
-      platform::ProgramFolderWide() + u"ModelStore.xml", boardProductName, [&](const XMLParse& store) {
-        modelFolder = store.GetValue(u"ModelName");
-        // A count beyond the listed pairs reads only the pairs there are.
-        spots = CountedPoints(store.GetIntegerAttributes(u"MB_Map"), store.GetIntegerValue(u"MB_Map"));
-      });
+  const bool read = ReadModelStoreEntry(platform::ProgramFolderWide() + u"ModelStore.xml",
+                                        boardProductName, [&](const XMLParse& store) {
+                                          modelFolder = store.GetValue(u"ModelName");
+                                          // A count beyond the listed pairs reads only the pairs
+                                          // there are.
+                                          spots =
+                                              CountedPoints(store.GetIntegerAttributes(u"MB_Map"),
+                                                            store.GetIntegerValue(u"MB_Map"));
+                                        });
   // A broken entry must not cost the scene its map: keep the default spots.
   if (!read) spots.clear();
 }
 
 void MotherBoardMap::LoadBoardPicture() {
-  const UnicodeString ownPicture = gs::ResourceFolder() + u"model\\" + modelFolder + u"\\small_mb.png";
+  const UnicodeString ownPicture =
+      gs::ResourceFolder() + u"model\\" + modelFolder + u"\\small_mb.png";
   std::error_code error;
   const bool hasOwn = !modelFolder.empty() &&
                       std::filesystem::is_regular_file(platform::ResolvePath(ownPicture), error);

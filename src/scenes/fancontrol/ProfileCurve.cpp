@@ -5,7 +5,8 @@
 namespace {
 
 // Boards whose last fan group runs a two-point user curve.
-constexpr std::array<const char16_t*, 4> kTwoPointModels{u"VKD", u"VKA", u"VKA R2.0", u"VKA-GEN3 R2.0"};
+constexpr std::array<const char16_t*, 4> kTwoPointModels{u"VKD", u"VKA", u"VKA R2.0",
+                                                         u"VKA-GEN3 R2.0"};
 
 bool HasTwoPointCurves(const UnicodeString& modelName) {
   for (const char16_t* model : kTwoPointModels) {

@@ -12,8 +12,8 @@
 constexpr int kUserProfile = 4;
 constexpr int kFanOffProfile = 5;
 
-// The ChartMode for profile p: hidden for profile 0, editable for the user profile (two-point on the
-// last group of the boards whose last fans run that way), fixed for every other entry.
+// The ChartMode for profile p: hidden for profile 0, editable for the user profile (two-point on
+// the last group of the boards whose last fans run that way), fixed for every other entry.
 int ChartModeFor(int profile, bool lastFanGroup, const UnicodeString& modelName);
 
 // A four-point curve starts with the service's stop point, which the chart does not show.

@@ -30,7 +30,8 @@ std::optional<RecommendPreset> VkbPreset(int group, bool firstFan) {
   if (group == kChassisFanGroup) {
     return RecommendPreset{{{{1, 30}, {10, 40}, {11, 30}}}, {{30, 127}, {50, 153}, {65, 255}}};
   }
-  if (firstFan) return RecommendPreset{{{{6, 40}, {9, 50}, {4, 10}}}, {{20, 102}, {50, 127}, {70, 255}}};
+  if (firstFan)
+    return RecommendPreset{{{{6, 40}, {9, 50}, {4, 10}}}, {{20, 102}, {50, 127}, {70, 255}}};
   return RecommendPreset{{{{5, 50}, {8, 35}, {7, 15}}}, {{30, 127}, {60, 153}, {70, 255}}};
 }
 
@@ -41,7 +42,8 @@ std::optional<RecommendPreset> VkcPreset(int group, bool firstFan) {
   if (group == kChassisFanGroup) {
     return RecommendPreset{{{{1, 40}, {10, 40}, {11, 20}}}, {{30, 127}, {50, 153}, {65, 255}}};
   }
-  if (firstFan) return RecommendPreset{{{{2, 25}, {3, 60}, {5, 15}}}, {{20, 102}, {50, 153}, {70, 255}}};
+  if (firstFan)
+    return RecommendPreset{{{{2, 25}, {3, 60}, {5, 15}}}, {{20, 102}, {50, 153}, {70, 255}}};
   return RecommendPreset{{{{7, 40}, {10, 30}, {9, 30}}}, {{30, 102}, {50, 127}, {70, 255}}};
 }
 

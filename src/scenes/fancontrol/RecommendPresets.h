@@ -13,7 +13,7 @@
 
 struct RecommendPreset {
   std::array<weights::WeightLink, 3> links;  // for connectors 0, 1, 2
-  std::vector<CurvePoint> points;            // a two-point preset leaves the chart's third point alone
+  std::vector<CurvePoint> points;  // a two-point preset leaves the chart's third point alone
 };
 
 // Nothing for the assistant fans of the VKA family, which have no recommendation.

@@ -14,11 +14,11 @@ struct TipPictures {
   // Frame pieces in reading order: left top, top, right top, left, middle, right, left bottom,
   // bottom, right bottom.
   std::array<TBitmap, 9> frame;
-  TBitmap pointer;        // below the running point's frame
-  TBitmap pointBack;      // the pointer tip's whole picture
-  TBitmap degreeIcon;     // the pointer tip's units
+  TBitmap pointer;     // below the running point's frame
+  TBitmap pointBack;   // the pointer tip's whole picture
+  TBitmap degreeIcon;  // the pointer tip's units
   TBitmap percentIcon;
-  TBitmap smallDegreeIcon;   // the running point tip's units
+  TBitmap smallDegreeIcon;  // the running point tip's units
   TBitmap smallPercentIcon;
 };
 

@@ -22,8 +22,10 @@ TipValueText::TipValueText(int pixelHeight, TColor color) {
 // blending the layer later gives what drawing straight onto the target would.
 void TipValueText::Render(Row& row, int value, int width, int height) {
   row.layer.SetPixelFormat(pf32bit);
-  if (row.layer.Width() != width || row.layer.Height() != height) row.layer.SetSize(width, height);
-  else gs::ClearBitmap(row.layer);
+  if (row.layer.Width() != width || row.layer.Height() != height)
+    row.layer.SetSize(width, height);
+  else
+    gs::ClearBitmap(row.layer);
   row.layer.Canvas().Font().Assign(font);
   char text[16];
   const int length = std::snprintf(text, sizeof text, "%02d", value);

@@ -38,9 +38,8 @@ WdgCoordinate::WdgCoordinate() {
     pointWidgets[i]->OnMouseMove = [this, index](gs::GsWidget*, TShiftState, int x, int y) {
       MarkerMouseMove(index, x, y);
     };
-    pointWidgets[i]->OnMouseDown = [this, index](gs::GsWidget*, TMouseButton, TShiftState, int, int) {
-      MarkerMouseDown(index);
-    };
+    pointWidgets[i]->OnMouseDown = [this, index](gs::GsWidget*, TMouseButton, TShiftState, int,
+                                                 int) { MarkerMouseDown(index); };
     pointWidgets[i]->SetVisible(false);  // mode 0 shows no markers
   }
 
@@ -86,27 +85,34 @@ void WdgCoordinate::DrawAxisLabels() {
   font.SetColor(kLabelColor);
   const unsigned format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   const int axisLabelTop = 258;
-  painter.DrawText(gridPicture, std::string_view("0"), Rect(23, axisLabelTop, 43, axisLabelTop + kLabelBox), format);
+  painter.DrawText(gridPicture, std::string_view("0"),
+                   Rect(23, axisLabelTop, 43, axisLabelTop + kLabelBox), format);
   for (int i = 1; i <= 10; ++i) {
     const std::string text = std::to_string(10 * i);
     const int step = kLabelStep * (i - 1);
-    painter.DrawText(gridPicture, text, Bounds(58 + step, axisLabelTop, kLabelBox, kLabelBox), format);
+    painter.DrawText(gridPicture, text, Bounds(58 + step, axisLabelTop, kLabelBox, kLabelBox),
+                     format);
     painter.DrawText(gridPicture, text, Bounds(21, 223 - step, kLabelBox, kLabelBox), format);
   }
   TBitmap icon;
   if (gs::LoadImage(gs::ResourceFolder() + u"coordinate\\c\\c001.png", icon))
-    gs::AlphaBlendOnto(gridPicture, Bounds(286, 260, icon.Width(), icon.Height()), icon, TPoint{}, 255);
+    gs::AlphaBlendOnto(gridPicture, Bounds(286, 260, icon.Width(), icon.Height()), icon, TPoint{},
+                       255);
   if (gs::LoadImage(gs::ResourceFolder() + u"coordinate\\percent\\percent_on.png", icon))
-    gs::AlphaBlendOnto(gridPicture, Bounds(26, 10, icon.Width(), icon.Height()), icon, TPoint{}, 255);
+    gs::AlphaBlendOnto(gridPicture, Bounds(26, 10, icon.Width(), icon.Height()), icon, TPoint{},
+                       255);
 }
 
 // --- what the scene sets
 
 bool WdgCoordinate::ModeShowsMarker(int index) const {
   switch (mode) {
-    case kChartLocked: return false;
-    case kChartUserFullDuty: return index < 2;
-    default: return true;
+    case kChartLocked:
+      return false;
+    case kChartUserFullDuty:
+      return index < 2;
+    default:
+      return true;
   }
 }
 
@@ -238,15 +244,18 @@ TPoint WdgCoordinate::MarkerCentre(int index) const {
 void WdgCoordinate::UpdateMarkerLooks() {
   for (std::size_t i = 0; i < pointWidgets.size(); ++i) {
     int look = gs::csUnchecked;
-    if (mode == kChartPreset) look = gs::csGrayed;
-    else if (static_cast<int>(i) == current && Hovered()) look = gs::csChecked;
+    if (mode == kChartPreset)
+      look = gs::csGrayed;
+    else if (static_cast<int>(i) == current && Hovered())
+      look = gs::csChecked;
     pointWidgets[i]->SetCheckState(look);
   }
 }
 
 // The pointer of the running point's tip touches the marker from the upper left.
 void WdgCoordinate::PlaceCurrentTip() {
-  const int left = static_cast<int>(currentMarker->Left() - (currentTip->PointerOffset() + WdgTip::PointerWidth()));
+  const int left = static_cast<int>(currentMarker->Left() -
+                                    (currentTip->PointerOffset() + WdgTip::PointerWidth()));
   const int top = currentMarker->Top() - currentTip->FrameHeight() - WdgTip::PointerHeight() + 1;
   currentTip->SetLeft(std::max(0, left));
   currentTip->SetTop(std::max(0, top));
@@ -300,10 +309,13 @@ void WdgCoordinate::DrawMoveRegion(TBitmap& target) {
       curve::MoveRegionOf(points, static_cast<std::size_t>(current), minimalDuty, convex);
   if (region.count < 3) return;
   // A dragged point never changes its own region, so a drag refills nothing.
-  if (!(region == regionInLayer) || regionLayer.Width() != Width() || regionLayer.Height() != Height()) {
+  if (!(region == regionInLayer) || regionLayer.Width() != Width() ||
+      regionLayer.Height() != Height()) {
     regionLayer.SetPixelFormat(pf32bit);
-    if (regionLayer.Width() != Width() || regionLayer.Height() != Height()) regionLayer.SetSize(Width(), Height());
-    else gs::ClearBitmap(regionLayer);
+    if (regionLayer.Width() != Width() || regionLayer.Height() != Height())
+      regionLayer.SetSize(Width(), Height());
+    else
+      gs::ClearBitmap(regionLayer);
     TCanvas& canvas = regionLayer.Canvas();
     canvas.Brush().Color = kRegionColor;
     canvas.Brush().Style = bsSolid;

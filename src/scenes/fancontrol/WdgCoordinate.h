@@ -59,7 +59,9 @@ class WdgCoordinate : public gs::GsWidget {
   NotifyEvent OnChange;
 
   // --- for the scene's tests and tools
-  gs::WdgCheckBox& PointMarker(int index) const { return *pointWidgets.at(static_cast<std::size_t>(index)); }
+  gs::WdgCheckBox& PointMarker(int index) const {
+    return *pointWidgets.at(static_cast<std::size_t>(index));
+  }
   gs::WdgButton& CurrentMarker() const { return *currentMarker; }
   WdgTip& CurrentTip() const { return *currentTip; }
   WdgTipNew& PointTip() const { return *pointTip; }

@@ -9,10 +9,13 @@ namespace {
 
 TrackSliderSkin DutySkin() {
   return TrackSliderSkin{
-      {u"slider\\line_black_timer01.png", u"slider\\line_light_timer01.png", u"slider\\line_black_un.png",
-       u"slider\\line_light_un.png"},
+      {u"slider\\line_black_timer01.png", u"slider\\line_light_timer01.png",
+       u"slider\\line_black_un.png", u"slider\\line_light_un.png"},
       {u"slider\\dot_n.png", u"slider\\dot_d.png", u"slider\\dot_o.png", u"slider\\dot_un.png"},
-      118, 122, 0, 0x333333};
+      118,
+      122,
+      0,
+      0x333333};
 }
 
 }  // namespace

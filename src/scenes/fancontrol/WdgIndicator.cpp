@@ -21,7 +21,9 @@ constexpr int kRowSpacing = 24;
 
 WdgIndicator::WdgIndicator() { IgnoreMouse = true; }
 
-TPoint WdgIndicator::SlotAnchor(int slot) { return TPoint{kAnchorX, kAnchorTop + kSlotSpacing * slot}; }
+TPoint WdgIndicator::SlotAnchor(int slot) {
+  return TPoint{kAnchorX, kAnchorTop + kSlotSpacing * slot};
+}
 
 void WdgIndicator::StartDrag(int slot) {
   dragStart = SlotAnchor(slot);

@@ -25,6 +25,6 @@ class WdgTargetTempBox : public gs::WdgRadioButton {
   NotifyEvent OnChange;
 
  private:
-  gs::WdgLabel* nameLabel;   // children: owned by the widget tree
+  gs::WdgLabel* nameLabel;  // children: owned by the widget tree
   WdgWightSlider* slider;
 };

@@ -22,7 +22,8 @@ WdgTempItem::WdgTempItem(int index) : index(index) {
 
   // One picture for both states: the mark only records the link.
   linkMark = new gs::WdgCheckBox();
-  gs::LoadImage(gs::ResourceFolder() + u"fan_control\\small_box01.png", linkMark->Appearance().Unchecked().Raised());
+  gs::LoadImage(gs::ResourceFolder() + u"fan_control\\small_box01.png",
+                linkMark->Appearance().Unchecked().Raised());
   linkMark->SetParent(this);
   linkMark->SetLeft(5);
   linkMark->SetTop(5);
@@ -53,7 +54,9 @@ WdgTempItem::WdgTempItem(int index) : index(index) {
   unitImage->IgnoreMouse = true;
 }
 
-void WdgTempItem::SetValue(double degrees, bool warning) { digits->SetValue(degrees, warning ? kLedRed : kLedNormal); }
+void WdgTempItem::SetValue(double degrees, bool warning) {
+  digits->SetValue(degrees, warning ? kLedRed : kLedNormal);
+}
 
 void WdgTempItem::SetName(const UnicodeString& name) { nameLabel->SetCaption(name); }
 

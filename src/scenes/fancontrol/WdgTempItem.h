@@ -36,7 +36,7 @@ class WdgTempItem : public gs::GsWidget {
   gs::WdgCheckBox& HoverBox() const { return *hoverBox; }
 
  private:
-  gs::WdgCheckBox* linkMark;   // children: owned by the widget tree
+  gs::WdgCheckBox* linkMark;  // children: owned by the widget tree
   gs::WdgLabel* nameLabel;
   NumDigits* digits;
   gs::WdgImage* unitImage;

@@ -17,7 +17,17 @@ constexpr int kIconGap = 5;
 constexpr int kTextLeft = 3;
 constexpr int kTextGap = 8;
 
-enum Piece { kLeftTop, kTop, kRightTop, kLeft, kMiddle, kRight, kLeftBottom, kBottom, kRightBottom };
+enum Piece {
+  kLeftTop,
+  kTop,
+  kRightTop,
+  kLeft,
+  kMiddle,
+  kRight,
+  kLeftBottom,
+  kBottom,
+  kRightBottom
+};
 
 }  // namespace
 
@@ -58,17 +68,21 @@ void WdgTip::ComposeFrame() {
   const int bottomTop = height - piece[kLeftBottom].Height();
   const int middleHeight = bottomTop - topHeight;
   canvas.Draw(0, 0, piece[kLeftTop]);
-  canvas.StretchDraw(Rect(piece[kLeftTop].Width(), 0, width - piece[kRightTop].Width(),
-                          piece[kTop].Height()), piece[kTop]);
+  canvas.StretchDraw(
+      Rect(piece[kLeftTop].Width(), 0, width - piece[kRightTop].Width(), piece[kTop].Height()),
+      piece[kTop]);
   canvas.Draw(width - piece[kRightTop].Width(), 0, piece[kRightTop]);
   canvas.StretchDraw(Bounds(0, topHeight, piece[kLeft].Width(), middleHeight), piece[kLeft]);
-  canvas.StretchDraw(Rect(piece[kLeft].Width(), topHeight, width - piece[kRight].Width(), bottomTop),
-                     piece[kMiddle]);
-  canvas.StretchDraw(Bounds(width - piece[kRight].Width(), topHeight, piece[kRight].Width(),
-                            middleHeight), piece[kRight]);
+  canvas.StretchDraw(
+      Rect(piece[kLeft].Width(), topHeight, width - piece[kRight].Width(), bottomTop),
+      piece[kMiddle]);
+  canvas.StretchDraw(
+      Bounds(width - piece[kRight].Width(), topHeight, piece[kRight].Width(), middleHeight),
+      piece[kRight]);
   canvas.Draw(0, bottomTop, piece[kLeftBottom]);
   canvas.StretchDraw(Rect(piece[kLeftBottom].Width(), height - piece[kBottom].Height(),
-                          width - piece[kRightBottom].Width(), height), piece[kBottom]);
+                          width - piece[kRightBottom].Width(), height),
+                     piece[kBottom]);
   canvas.Draw(width - piece[kRightBottom].Width(), height - piece[kRightBottom].Height(),
               piece[kRightBottom]);
 }
@@ -81,7 +95,8 @@ void WdgTip::Paint(TBitmap& target, const TRect&) {
   DrawGraphic(target, Bounds(pointerLeft, FrameHeight() - 1, 0, 0), pictures.pointer);
   const int iconLeft = Width() - pictures.smallDegreeIcon.Width() - kIconRight;
   DrawGraphic(target, Bounds(iconLeft, kIconTop, 0, 0), pictures.smallDegreeIcon);
-  DrawGraphic(target, Bounds(iconLeft, kIconTop + pictures.smallDegreeIcon.Height() + kIconGap, 0, 0),
+  DrawGraphic(target,
+              Bounds(iconLeft, kIconTop + pictures.smallDegreeIcon.Height() + kIconGap, 0, 0),
               pictures.smallPercentIcon);
   const int textRight = Width() - pictures.smallDegreeIcon.Width() - kTextGap;
   values.Draw(target, temperature, percent, Rect(kTextLeft, 4, textRight, 16),

@@ -5,11 +5,11 @@
 namespace {
 
 constexpr TColor kValueColor = RGB(0xAF, 0xCF, 0xFF);
-constexpr int kIconRight = 13;   // gap between the unit icons and the right edge
+constexpr int kIconRight = 13;  // gap between the unit icons and the right edge
 constexpr int kIconTop = 4;
-constexpr int kIconGap = 4;      // between the degree and the percent icon
+constexpr int kIconGap = 4;  // between the degree and the percent icon
 constexpr int kTextLeft = 11;
-constexpr int kTextGap = 16;     // between the values and the icons
+constexpr int kTextGap = 16;  // between the values and the icons
 
 }  // namespace
 

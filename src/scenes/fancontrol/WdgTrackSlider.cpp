@@ -8,7 +8,9 @@
 #include "gui/widgets/WdgLabel.h"
 
 WdgTrackSlider::WdgTrackSlider(const TrackSliderSkin& skin)
-    : travel(skin.travel), filledExtra(skin.filledExtra), disabledLabelColour(skin.disabledLabelColour) {
+    : travel(skin.travel),
+      filledExtra(skin.filledExtra),
+      disabledLabelColour(skin.disabledLabelColour) {
   for (std::size_t i = 0; i < trackPictures.size(); ++i)
     gs::LoadImage(gs::ResourceFolder() + skin.tracks[i], trackPictures[i]);
   const TBitmap& track = trackPictures[kEmpty];
@@ -18,15 +20,13 @@ WdgTrackSlider::WdgTrackSlider(const TrackSliderSkin& skin)
   thumb->SetParent(this);
   thumb->SetLeft(0);
   thumb->SetTop(0);
-  thumb->OnMouseDown = [this](gs::GsWidget* sender, TMouseButton button, TShiftState shift, int x, int y) {
-    ThumbMouseDown(sender, button, shift, x, y);
-  };
+  thumb->OnMouseDown = [this](gs::GsWidget* sender, TMouseButton button, TShiftState shift, int x,
+                              int y) { ThumbMouseDown(sender, button, shift, x, y); };
   thumb->OnMouseMove = [this](gs::GsWidget* sender, TShiftState shift, int x, int y) {
     ThumbMouseMove(sender, shift, x, y);
   };
-  thumb->OnMouseUp = [this](gs::GsWidget* sender, TMouseButton button, TShiftState shift, int x, int y) {
-    ThumbMouseUp(sender, button, shift, x, y);
-  };
+  thumb->OnMouseUp = [this](gs::GsWidget* sender, TMouseButton button, TShiftState shift, int x,
+                            int y) { ThumbMouseUp(sender, button, shift, x, y); };
 
   valueLabel = new gs::WdgLabel();
   valueLabel->SetParent(this);
@@ -89,11 +89,12 @@ void WdgTrackSlider::Paint(TBitmap& target, const TRect& area) {
     return;
   }
   const int filledEnd = std::clamp(thumbPos + filledExtra, 0, Width());
-  gs::AlphaBlendOnto(target, TRect{area.Left, area.Top, area.Left + filledEnd, area.Top + Height()}, filled,
-                     TPoint{0, 0}, 255);
+  gs::AlphaBlendOnto(target, TRect{area.Left, area.Top, area.Left + filledEnd, area.Top + Height()},
+                     filled, TPoint{0, 0}, 255);
   // The rest of the track comes from the empty picture, read from the thumb's position on.
-  gs::AlphaBlendOnto(target, TRect{area.Left + filledEnd, area.Top, area.Left + Width(), area.Top + Height()},
-                     empty, TPoint{thumbPos, 0}, 255);
+  gs::AlphaBlendOnto(
+      target, TRect{area.Left + filledEnd, area.Top, area.Left + Width(), area.Top + Height()},
+      empty, TPoint{thumbPos, 0}, 255);
 }
 
 void WdgTrackSlider::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -26,9 +26,9 @@ struct TrackSliderSkin {
   std::array<UnicodeString, 4> tracks;
   // Thumb looks: normal, pressed, hovered, disabled.
   gs::ButtonPictures thumb;
-  int travel = 0;            // track length = travel - thumb width
-  int labelLeft = 0;         // the label spans from here to the track picture's right edge + 2
-  int filledExtra = 0;       // the filled track reaches thumb position + filledExtra
+  int travel = 0;       // track length = travel - thumb width
+  int labelLeft = 0;    // the label spans from here to the track picture's right edge + 2
+  int filledExtra = 0;  // the filled track reaches thumb position + filledExtra
   TColor disabledLabelColour = 0;
 };
 
@@ -76,8 +76,8 @@ class WdgTrackSlider : public gs::TrWdgCustomScrollBar {
 
   enum TrackPicture { kEmpty = 0, kFilled = 1, kEmptyDisabled = 2, kFilledDisabled = 3 };
   std::array<TBitmap, 4> trackPictures;
-  gs::WdgButton* thumb;        // child: owned by the widget tree
-  gs::WdgLabel* valueLabel;    // child
+  gs::WdgButton* thumb;      // child: owned by the widget tree
+  gs::WdgLabel* valueLabel;  // child
   int dragOffset = 0;
   bool full = false;
   int travel;

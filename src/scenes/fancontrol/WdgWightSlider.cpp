@@ -12,7 +12,10 @@ TrackSliderSkin WeightSkin() {
       {u"Scroll\\line_black_01.png", u"Scroll\\line_light_01.png", u"Scroll\\line_black_un.png",
        u"Scroll\\line_light_un.png"},
       {u"Scroll\\dot_n.png", u"Scroll\\dot_d.png", u"Scroll\\dot_o.png", u"Scroll\\dot_un.png"},
-      114, 118, 2, 0xCECECE};
+      114,
+      118,
+      2,
+      0xCECECE};
 }
 
 }  // namespace

@@ -39,10 +39,7 @@ LinkLooks& SharedLooks() {
 }  // namespace
 
 WeightConnect::WeightConnect(WeightPanel* panel, int index)
-    : index(index),
-      panel(panel),
-      homeLeft(kHomeLeft),
-      homeTop(kHomeTop + kSlotSpacing * index) {
+    : index(index), panel(panel), homeLeft(kHomeLeft), homeTop(kHomeTop + kSlotSpacing * index) {
   assert(panel != nullptr && panel->root != nullptr && panel->indicator != nullptr);
   assert(index >= 0 && static_cast<std::size_t>(index) < panel->weightBoxes.size());
 
@@ -53,7 +50,8 @@ WeightConnect::WeightConnect(WeightPanel* panel, int index)
   linkIcon->SetTop(kIconTop + kSlotSpacing * index);
 
   // Bright while this connector is the selected one, dim otherwise.
-  selectDot = gs::CreateButton({u"fan_control\\link_icon\\point_o.png", u"", u"", u"fan_control\\link_icon\\point_n.png"});
+  selectDot = gs::CreateButton(
+      {u"fan_control\\link_icon\\point_o.png", u"", u"", u"fan_control\\link_icon\\point_n.png"});
   selectDot->SetParent(panel->root);
   selectDot->SetLeft(kDotLeft);
   selectDot->SetTop(kDotTop + kSlotSpacing * index);
@@ -64,15 +62,13 @@ WeightConnect::WeightConnect(WeightPanel* panel, int index)
   Box().NameLabel().SetCaption(u"");
   MoveIconHome();
 
-  linkIcon->OnMouseDown = [this](gs::GsWidget* sender, TMouseButton button, TShiftState shift, int x, int y) {
-    IconMouseDown(sender, button, shift, x, y);
-  };
+  linkIcon->OnMouseDown = [this](gs::GsWidget* sender, TMouseButton button, TShiftState shift,
+                                 int x, int y) { IconMouseDown(sender, button, shift, x, y); };
   linkIcon->OnMouseMove = [this](gs::GsWidget* sender, TShiftState shift, int x, int y) {
     IconMouseMove(sender, shift, x, y);
   };
-  linkIcon->OnMouseUp = [this](gs::GsWidget* sender, TMouseButton button, TShiftState shift, int x, int y) {
-    IconMouseUp(sender, button, shift, x, y);
-  };
+  linkIcon->OnMouseUp = [this](gs::GsWidget* sender, TMouseButton button, TShiftState shift, int x,
+                               int y) { IconMouseUp(sender, button, shift, x, y); };
   Box().Slider().OnClick = [this](gs::GsWidget*) { Select(true); };
   Box().Slider().OnChange = [this](gs::GsWidget*) { WeightChanged(); };
   Box().OnClick = [this](gs::GsWidget*) {
@@ -80,7 +76,9 @@ WeightConnect::WeightConnect(WeightPanel* panel, int index)
   };
 }
 
-WdgTargetTempBox& WeightConnect::Box() const { return *panel->weightBoxes[static_cast<std::size_t>(index)]; }
+WdgTargetTempBox& WeightConnect::Box() const {
+  return *panel->weightBoxes[static_cast<std::size_t>(index)];
+}
 
 // --- linking
 
@@ -167,7 +165,8 @@ int WeightConnect::Weight() const { return Box().Slider().Position(); }
 void WeightConnect::WeightChanged() {
   assert(panel->weightBoxes.size() == weights::kConnectorCount);
   std::array<int, weights::kConnectorCount> current{};
-  for (std::size_t k = 0; k < current.size(); ++k) current[k] = panel->weightBoxes[k]->Slider().Position();
+  for (std::size_t k = 0; k < current.size(); ++k)
+    current[k] = panel->weightBoxes[k]->Slider().Position();
   const weights::WeightCut cut = weights::CutWeights(current, index);
   // Cutting moves this slider again, which comes back here once with the three at 100.
   if (cut.full) Box().Slider().SetPosition(cut.changedWeight);
@@ -230,7 +229,8 @@ void WeightConnect::IconMouseMove(gs::GsWidget*, TShiftState, int x, int y) {
 void WeightConnect::IconMouseUp(gs::GsWidget*, TMouseButton button, TShiftState, int x, int y) {
   if (!dragging || button != mbLeft) return;
   const int row = RowAt(panel->tempItems, linkIcon->Left() + x, linkIcon->Top() + y);
-  const bool usedByAnother = row != -1 && row != source && panel->tempItems[static_cast<std::size_t>(row)]->IsLinked();
+  const bool usedByAnother =
+      row != -1 && row != source && panel->tempItems[static_cast<std::size_t>(row)]->IsLinked();
   if (row == -1 || usedByAnother) {
     Unlink();
   } else if (!IsLinked()) {

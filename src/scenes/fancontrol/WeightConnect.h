@@ -31,15 +31,15 @@ class WeightConnect;
 
 // What the three connectors work on, owned by the fan control scene.
 struct WeightPanel {
-  gs::GsWidget* root = nullptr;    // parent of the link icons and select dots (the background)
-  gs::GsWidget* shadow = nullptr;  // the window shadow, kept over a dragged icon; may be null
-  std::vector<WdgTempItem*> tempItems;         // the rows, by temperature source index
+  gs::GsWidget* root = nullptr;         // parent of the link icons and select dots (the background)
+  gs::GsWidget* shadow = nullptr;       // the window shadow, kept over a dragged icon; may be null
+  std::vector<WdgTempItem*> tempItems;  // the rows, by temperature source index
   std::vector<WdgTargetTempBox*> weightBoxes;  // the three boxes, by connector index
   std::vector<WeightConnect*> connectors;      // the three connectors, by index
   WdgIndicator* indicator = nullptr;
   gs::WdgLabel* remainsValue = nullptr;
-  std::function<void()> onEdited;                 // a link or weight changed: Apply/Undo on
-  std::function<void(int source)> onHighlight;    // the mini-map shows this source
+  std::function<void()> onEdited;               // a link or weight changed: Apply/Undo on
+  std::function<void(int source)> onHighlight;  // the mini-map shows this source
 };
 
 class WeightConnect {
@@ -47,13 +47,13 @@ class WeightConnect {
   // The icon rests over its select dot; it is first placed at (503, 163 + 57 index) and moves
   // home at once.
   static constexpr int kHomeLeft = 504;
-  static constexpr int kHomeTop = 153;     // + 57 per index
+  static constexpr int kHomeTop = 153;  // + 57 per index
   static constexpr int kIconLeft = 503;
-  static constexpr int kIconTop = 163;     // + 57 per index
+  static constexpr int kIconTop = 163;  // + 57 per index
   static constexpr int kDotLeft = 503;
-  static constexpr int kDotTop = 157;      // + 57 per index
+  static constexpr int kDotTop = 157;  // + 57 per index
   static constexpr int kSlotSpacing = 57;
-  static constexpr int kDropMargin = 10;   // a row's lowest pixels that do not take a drop
+  static constexpr int kDropMargin = 10;  // a row's lowest pixels that do not take a drop
 
   // Connector `index` (0 to 2) of `panel`: makes its link icon and select dot on the panel's
   // root and leaves it unlinked with the icon at home. The panel's boxes, rows and indicator
@@ -110,7 +110,7 @@ class WeightConnect {
   bool dragging = false;
   int homeLeft;
   int homeTop;
-  gs::WdgButton* linkIcon;   // children of the panel's root: owned by the widget tree
+  gs::WdgButton* linkIcon;  // children of the panel's root: owned by the widget tree
   gs::WdgButton* selectDot;
   bool enabled = true;
 };

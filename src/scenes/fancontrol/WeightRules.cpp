@@ -17,17 +17,21 @@ WeightCut CutWeights(const std::array<int, kConnectorCount>& weights, int change
   return WeightCut{std::max(0, weight - total + kFullWeight), kFullWeight, true};
 }
 
-UnicodeString RemainsText(int total) { return platform::Utf8ToUtf16(std::to_string(kFullWeight - total) + "%"); }
+UnicodeString RemainsText(int total) {
+  return platform::Utf8ToUtf16(std::to_string(kFullWeight - total) + "%");
+}
 
 std::vector<WeightLink> LinksFromWeights(std::span<const unsigned long> stored) {
   std::vector<WeightLink> links;
   for (std::size_t source = 0; source < stored.size() && links.size() < kConnectorCount; ++source)
     if (stored[source] != 0)
-      links.push_back(WeightLink{static_cast<int>(source), static_cast<int>(std::min(stored[source], 100ul))});
+      links.push_back(
+          WeightLink{static_cast<int>(source), static_cast<int>(std::min(stored[source], 100ul))});
   return links;
 }
 
-std::vector<unsigned long> WeightsFromLinks(std::span<const WeightLink> links, std::size_t sourceCount) {
+std::vector<unsigned long> WeightsFromLinks(std::span<const WeightLink> links,
+                                            std::size_t sourceCount) {
   std::vector<unsigned long> stored(sourceCount, 0);
   for (const WeightLink& link : links)
     if (link.source >= 0 && static_cast<std::size_t>(link.source) < sourceCount && link.weight > 0)
@@ -35,7 +39,8 @@ std::vector<unsigned long> WeightsFromLinks(std::span<const WeightLink> links, s
   return stored;
 }
 
-int FanTemperature(FanProfileKind kind, std::span<const unsigned long> stored, std::span<const int> tenths) {
+int FanTemperature(FanProfileKind kind, std::span<const unsigned long> stored,
+                   std::span<const int> tenths) {
   if (tenths.empty()) return 0;
   if (kind == FanProfileKind::Fixed) return static_cast<int>(std::trunc((tenths[0] + 5) * 0.1));
   double sum = 0;

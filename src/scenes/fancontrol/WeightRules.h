@@ -37,13 +37,15 @@ std::vector<WeightLink> LinksFromWeights(std::span<const unsigned long> stored);
 
 // Stored weights for `sourceCount` sources from the connectors' links; unlinked sources get 0,
 // links to sources outside the list are dropped.
-std::vector<unsigned long> WeightsFromLinks(std::span<const WeightLink> links, std::size_t sourceCount);
+std::vector<unsigned long> WeightsFromLinks(std::span<const WeightLink> links,
+                                            std::size_t sourceCount);
 
 // Which temperature the fan follows. `tenths` are the sources' readings in tenths of a degree.
 // The user profile weighs every source whose weight is above 0 and at most 100; any other
 // profile follows source 0 alone. Rounded half up per source, the sum truncated to whole degrees;
 // 0 when there is no source.
 enum class FanProfileKind { Fixed, User };
-int FanTemperature(FanProfileKind kind, std::span<const unsigned long> stored, std::span<const int> tenths);
+int FanTemperature(FanProfileKind kind, std::span<const unsigned long> stored,
+                   std::span<const int> tenths);
 
 }  // namespace weights

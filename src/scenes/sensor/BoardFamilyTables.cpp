@@ -36,12 +36,14 @@ bool IsCoverFan(int index) { return index >= 0 && index < kCoverFans; }
 
 FourthLevel ChooseFourthLevel(bool firmwareHasFanOvertimeItem, std::string_view productName) {
   if (firmwareHasFanOvertimeItem) return FourthLevel::FanOvertime;
-  if (productName == "VANTARA VKA R2.0" || productName == "VANTARA VKA/GEN3 R2.0") return FourthLevel::ThirdFan;
+  if (productName == "VANTARA VKA R2.0" || productName == "VANTARA VKA/GEN3 R2.0")
+    return FourthLevel::ThirdFan;
   return FourthLevel::None;
 }
 
 BoardFamily FamilyOf(const UnicodeString& modelName) {
-  if (modelName == u"VKA" || modelName == u"VKA R2.0" || modelName == u"VKA-GEN3 R2.0") return BoardFamily::Vka;
+  if (modelName == u"VKA" || modelName == u"VKA R2.0" || modelName == u"VKA-GEN3 R2.0")
+    return BoardFamily::Vka;
   if (modelName == u"VKB") return BoardFamily::Vkb;
   if (modelName == u"VKC") return BoardFamily::Vkc;
   return BoardFamily::Other;
@@ -80,7 +82,8 @@ LevelText CoverFanNote(BoardFamily family, int index) {
     case BoardFamily::Vka:
       return Key("CpuFanNoteVKA");
     case BoardFamily::Vkb: {
-      constexpr std::array<const char*, kCoverFans> keys = {"CpuFanNoteVKB", "CoverFanNoteVKB", "PchFanNoteVKB"};
+      constexpr std::array<const char*, kCoverFans> keys = {"CpuFanNoteVKB", "CoverFanNoteVKB",
+                                                            "PchFanNoteVKB"};
       return Key(keys[static_cast<std::size_t>(index)]);
     }
     case BoardFamily::Vkc:
@@ -101,7 +104,8 @@ std::array<UnicodeString, 3> CoverFanPictures(BoardFamily family) {
     case BoardFamily::Vkc:
       return {u"model\\VKC\\cpu_fan_o.png", u"model\\VKC\\fan_02_o.png", u"model\\VKC\\fan_o.png"};
     default:
-      return {u"sensor_mouse_over\\cpu_fan_o.png", u"sensor_mouse_over\\fan_o.png", u"sensor_mouse_over\\fan_o.png"};
+      return {u"sensor_mouse_over\\cpu_fan_o.png", u"sensor_mouse_over\\fan_o.png",
+              u"sensor_mouse_over\\fan_o.png"};
   }
 }
 

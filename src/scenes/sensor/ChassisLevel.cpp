@@ -12,14 +12,18 @@
 
 namespace {
 
-UnicodeString ChassisFanName() { return gs::ToWide(gs::NorMultiLang::Instance().Translate("ChassisFanName", false)); }
+UnicodeString ChassisFanName() {
+  return gs::ToWide(gs::NorMultiLang::Instance().Translate("ChassisFanName", false));
+}
 
 }  // namespace
 
-ChassisLevel::ChassisLevel(SensorScene* scene, UnicodeString modelName) : FanLevel(scene, std::move(modelName)) {
+ChassisLevel::ChassisLevel(SensorScene* scene, UnicodeString modelName)
+    : FanLevel(scene, std::move(modelName)) {
   BuildTab(u"level_pic\\tab03_up.png", u"level_pic\\tab13_up.png");
   // A board may bring its own bottom layer; the fan layers on top are the same for all.
-  layers[0] = AddTabPicture(u"model\\" + this->modelName + u"\\l003_mb.png", u"level_pic\\l003_a.png");
+  layers[0] =
+      AddTabPicture(u"model\\" + this->modelName + u"\\l003_mb.png", u"level_pic\\l003_a.png");
   layers[1] = AddTabPicture(u"level_pic\\l003_b.png");
   layers[2] = AddTabPicture(u"level_pic\\l003_c.png");
   levelImage = layers[0];

@@ -27,7 +27,8 @@ constexpr std::array<BuiltInSpot, 2> kBuiltInSpots = {{{0, {265, 124}}, {1, {166
 
 }  // namespace
 
-CoverLevel::CoverLevel(SensorScene* scene, UnicodeString modelName) : FanLevel(scene, std::move(modelName)) {
+CoverLevel::CoverLevel(SensorScene* scene, UnicodeString modelName)
+    : FanLevel(scene, std::move(modelName)) {
   positions = ReadFanPositions(platform::ProgramFolderWide() + u"ModelStore.xml",
                                boardquery::Cp437ToUtf16(MainForm()->BoardModel()), kPictures);
   BuildTab(u"level_pic\\tab02_up.png", u"level_pic\\tab12_up.png");
@@ -77,4 +78,6 @@ void CoverLevel::FillInformation(int index) {
   information->SetTitle(Resolve(CoverFanName(family, index)));
 }
 
-UnicodeString CoverLevel::HintText(int index) const { return Resolve(CoverFanName(FamilyOf(modelName), index)); }
+UnicodeString CoverLevel::HintText(int index) const {
+  return Resolve(CoverFanName(FamilyOf(modelName), index));
+}

@@ -20,7 +20,9 @@ constexpr int kPictureLeft = 23;
 constexpr int kPictureTop = 12;
 constexpr int kInformationTop = 1;
 
-int HotSpotIndex(const gs::GsWidget* spot) { return static_cast<const gs::WdgCustomControl*>(spot)->Tag; }
+int HotSpotIndex(const gs::GsWidget* spot) {
+  return static_cast<const gs::WdgCustomControl*>(spot)->Tag;
+}
 
 }  // namespace
 
@@ -33,10 +35,12 @@ HotSpotLevel::~HotSpotLevel() {
 
 Director& HotSpotLevel::GetDirector() const { return *director; }
 
-void HotSpotLevel::BuildTab(const UnicodeString& pictureOfThreeLevels, const UnicodeString& pictureOfFourLevels) {
+void HotSpotLevel::BuildTab(const UnicodeString& pictureOfThreeLevels,
+                            const UnicodeString& pictureOfFourLevels) {
   tab = new WdgTab();
-  gs::LoadImage(gs::ResourceFolder() + (scene->HasFourthLevel() ? pictureOfFourLevels : pictureOfThreeLevels),
-                tab->Picture());
+  gs::LoadImage(
+      gs::ResourceFolder() + (scene->HasFourthLevel() ? pictureOfFourLevels : pictureOfThreeLevels),
+      tab->Picture());
   tab->SetParent(&scene->Background());
   tab->SetLeft(kTabLeft);
   tab->SetTop(kTabTop);
@@ -46,7 +50,8 @@ gs::WdgImage* HotSpotLevel::AddTabPicture(const UnicodeString& picture) {
   return AddTabPicture(picture, picture);
 }
 
-gs::WdgImage* HotSpotLevel::AddTabPicture(const UnicodeString& picture, const UnicodeString& fallback) {
+gs::WdgImage* HotSpotLevel::AddTabPicture(const UnicodeString& picture,
+                                          const UnicodeString& fallback) {
   auto* image = new gs::WdgImage();
   LoadSkinPictureOr(picture, fallback, image->Picture());
   image->SetParent(tab);
@@ -75,7 +80,9 @@ void HotSpotLevel::HideHint() { hint->Hide(); }
 
 void HotSpotLevel::WireHotSpot(gs::GsWidget& spot) {
   spot.OnClick = [this](gs::GsWidget* sender) { OpenInformation(HotSpotIndex(sender)); };
-  spot.OnMouseEnter = [this](gs::GsWidget* sender) { ShowHint(*sender, HintText(HotSpotIndex(sender))); };
+  spot.OnMouseEnter = [this](gs::GsWidget* sender) {
+    ShowHint(*sender, HintText(HotSpotIndex(sender)));
+  };
   spot.OnMouseLeave = [this](gs::GsWidget*) { HideHint(); };
 }
 
@@ -86,11 +93,12 @@ void HotSpotLevel::OpenInformation(int index) {
   information->SetLeft(2 * tab->Width());
   SlideInformationTo(2 * tab->Width() - information->Width() - 1);
   hookInstalled = true;
-  director->SetMouseDownHook([this](TObject*, TMouseButton, TShiftState, int x, int y, bool& handled) {
-    if (!IsOutsidePanel(x, y)) return;
-    CloseInformation();
-    handled = true;
-  });
+  director->SetMouseDownHook(
+      [this](TObject*, TMouseButton, TShiftState, int x, int y, bool& handled) {
+        if (!IsOutsidePanel(x, y)) return;
+        CloseInformation();
+        handled = true;
+      });
 }
 
 void HotSpotLevel::CloseInformation() {

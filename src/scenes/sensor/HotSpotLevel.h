@@ -44,7 +44,8 @@ class HotSpotLevel : public Scene {
 
   // The tab, child of the main window's background at (22, 76); the tab pictures differ when
   // the scene has a fourth level button.
-  void BuildTab(const UnicodeString& pictureOfThreeLevels, const UnicodeString& pictureOfFourLevels);
+  void BuildTab(const UnicodeString& pictureOfThreeLevels,
+                const UnicodeString& pictureOfFourLevels);
   // A picture child of the tab where its visible part shows.
   gs::WdgImage* AddTabPicture(const UnicodeString& picture);
   // The same with a board's own picture: `picture` if that file exists, `fallback` otherwise.

@@ -34,7 +34,9 @@ constexpr char16_t kHeaderName[] = u"CHA_FAN4";
 
 }  // namespace
 
-int Ite3rdFanLevel::DutyPercentOfSpeed(int speed) { return static_cast<int>(std::ceil(speed * 100.0 / 255)); }
+int Ite3rdFanLevel::DutyPercentOfSpeed(int speed) {
+  return static_cast<int>(std::ceil(speed * 100.0 / 255));
+}
 
 int Ite3rdFanLevel::SpeedOfDutyPercent(int percent) { return percent * 255 / 100; }
 
@@ -66,7 +68,8 @@ Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene) : SettingsLevel(scene) {
                                 .GetObject("Item", {kUserProfileOfService})
                                 .GetObject("FanCurve");
     const int count = curve.Get("Count").ToInt();
-    if (count > 0) userDuty = DutyPercentOfSpeed(curve.GetObject("Item", {count - 1}).Get("Speed").ToInt());
+    if (count > 0)
+      userDuty = DutyPercentOfSpeed(curve.GetObject("Item", {count - 1}).Get("Speed").ToInt());
   });
 
   hint = new SensorHint(SensorHint::kFan);
@@ -76,7 +79,8 @@ Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene) : SettingsLevel(scene) {
 
 void Ite3rdFanLevel::ConnectService() {
   Application->RunShowingExceptions([this] {
-    controls = platform::CreateOleObject(u"NorvikFanControlService.FanControlManager").GetObject("Controls");
+    controls = platform::CreateOleObject(u"NorvikFanControlService.FanControlManager")
+                   .GetObject("Controls");
   });
 }
 
@@ -137,12 +141,17 @@ void Ite3rdFanLevel::BuildFanSpot() {
 // --- profile and duty
 
 void Ite3rdFanLevel::SelectRunningProfile() {
-  if (controls) selectedProfile = controls->GetObject("Item", {kControlIndex}).Get("StartupProfileIndex").ToInt();
-  if (selectedProfile >= 0 && selectedProfile < ProfileCount()) ProfileButton(selectedProfile).SetChecked(true);
+  if (controls)
+    selectedProfile =
+        controls->GetObject("Item", {kControlIndex}).Get("StartupProfileIndex").ToInt();
+  if (selectedProfile >= 0 && selectedProfile < ProfileCount())
+    ProfileButton(selectedProfile).SetChecked(true);
   EnableDutyForSelection();
 }
 
-void Ite3rdFanLevel::EnableDutyForSelection() { dutyBox->SetEnabled(selectedProfile == ProfileCount() - 1); }
+void Ite3rdFanLevel::EnableDutyForSelection() {
+  dutyBox->SetEnabled(selectedProfile == ProfileCount() - 1);
+}
 
 void Ite3rdFanLevel::ProfileChosen(gs::GsWidget* sender) {
   selectedProfile = static_cast<gs::WdgRadioButton*>(sender)->Tag;
@@ -171,7 +180,8 @@ void Ite3rdFanLevel::Apply() {
     }
     control.Call("ApplyIndex", {selectedProfile});
     // The sensor scene colours fan alarms by the profile each control runs.
-    if (static_cast<std::size_t>(kControlIndex) < appliedProfiles.size()) appliedProfiles[kControlIndex] = selectedProfile;
+    if (static_cast<std::size_t>(kControlIndex) < appliedProfiles.size())
+      appliedProfiles[kControlIndex] = selectedProfile;
     applyButton->SetEnabled(false);
   });
 }

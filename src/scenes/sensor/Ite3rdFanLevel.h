@@ -43,8 +43,12 @@ class Ite3rdFanLevel : public SettingsLevel {
   // --- state, for tests
   WdgTargetDutyBox& DutyBox() const { return *dutyBox; }
   int ProfileCount() const { return static_cast<int>(profileButtons.size()); }
-  gs::WdgRadioButton& ProfileButton(int index) const { return *profileButtons.at(static_cast<std::size_t>(index)); }
-  gs::WdgLabel& ProfileLabel(int index) const { return *profileLabels.at(static_cast<std::size_t>(index)); }
+  gs::WdgRadioButton& ProfileButton(int index) const {
+    return *profileButtons.at(static_cast<std::size_t>(index));
+  }
+  gs::WdgLabel& ProfileLabel(int index) const {
+    return *profileLabels.at(static_cast<std::size_t>(index));
+  }
   gs::WdgButton& FanSpot() const { return *fanSpots.front(); }
   WdgFanInformation2& Information() const { return *information; }
   SensorHint& Hint() const { return *hint; }

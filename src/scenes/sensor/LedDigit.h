@@ -27,6 +27,6 @@ class LedDigit {
 
  private:
   gs::WdgImage* image;
-  int shownGlyph = -1;   // what the picture holds, so an unchanged digit copies nothing
+  int shownGlyph = -1;  // what the picture holds, so an unchanged digit copies nothing
   int shownColour = -1;
 };

@@ -33,30 +33,49 @@ constexpr int kLabelFontHeight = 13;
 UnicodeString TPositionForm::PositionName(int tag) {
   const char* key = "Unknown";
   switch (tag) {
-    case 0: key = "CPU Fan"; break;
-    case 1: key = "Front Fan"; break;
-    case 2: key = "Back Fan"; break;
-    case 3: key = "Side Fan"; break;
-    case 4: key = "Top Fan"; break;
-    case 5: key = "Bottom Fan"; break;
-    case -2: key = "N/A"; break;
-    default: break;
+    case 0:
+      key = "CPU Fan";
+      break;
+    case 1:
+      key = "Front Fan";
+      break;
+    case 2:
+      key = "Back Fan";
+      break;
+    case 3:
+      key = "Side Fan";
+      break;
+    case 4:
+      key = "Top Fan";
+      break;
+    case 5:
+      key = "Bottom Fan";
+      break;
+    case -2:
+      key = "N/A";
+      break;
+    default:
+      break;
   }
   return platform::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
 }
 
 TPositionForm::TPositionForm(TForm& mainForm)
-    : TRenameForm(mainForm, Layout{u"rename\\rename_bg04.png", {22, 59}, {21, 39},
-                                   Bounds(25, 62, 135, 17), {415, 258}, {517, 258}}) {
+    : TRenameForm(mainForm, Layout{u"rename\\rename_bg04.png",
+                                   {22, 59},
+                                   {21, 39},
+                                   Bounds(25, 62, 135, 17),
+                                   {415, 258},
+                                   {517, 258}}) {
   const UnicodeString resources = gs::ResourceFolder();
   for (int tag = 1; tag <= 5; ++tag) {
     const PositionLook& look = kPositions[tag - 1];
     const UnicodeString name = PositionName(tag);
     const UnicodeString normal = resources + look.normal;
     const UnicodeString hovered = resources + look.hovered;
-    gs::GsButton& button = gs::CreateGsButton(Controls(), &Background(), look.buttonLeft,
-                                              kButtonTop, {normal, normal, hovered, hovered}, u"",
-                                              name);
+    gs::GsButton& button =
+        gs::CreateGsButton(Controls(), &Background(), look.buttonLeft, kButtonTop,
+                           {normal, normal, hovered, hovered}, u"", name);
     button.OnClick = [this, tag](TObject*) { NameEdit().SetText(PositionName(tag)); };
     positionButtons_[static_cast<std::size_t>(tag - 1)] = &button;
 

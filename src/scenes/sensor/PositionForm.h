@@ -15,7 +15,9 @@ class TPositionForm : public TRenameForm {
   static UnicodeString PositionName(int tag);
 
   // Tag t is at index t - 1.
-  gs::GsButton& PositionButton(int tag) { return *positionButtons_.at(static_cast<std::size_t>(tag - 1)); }
+  gs::GsButton& PositionButton(int tag) {
+    return *positionButtons_.at(static_cast<std::size_t>(tag - 1));
+  }
 
  private:
   std::array<gs::GsButton*, 5> positionButtons_{};

@@ -21,8 +21,12 @@ UnicodeString Translated(const char* key) {
 }  // namespace
 
 TRenameForm::TRenameForm(TForm& mainForm)
-    : TRenameForm(mainForm, Layout{u"rename\\rename_bg03.png", {34, 67}, {33, 47},
-                                   Bounds(37, 70, 120, 18), {77, 124}, {179, 124}}) {}
+    : TRenameForm(mainForm, Layout{u"rename\\rename_bg03.png",
+                                   {34, 67},
+                                   {33, 47},
+                                   Bounds(37, 70, 120, 18),
+                                   {77, 124},
+                                   {179, 124}}) {}
 
 TRenameForm::TRenameForm(TForm& mainForm, const Layout& layout) : mainForm_(mainForm) {
   Color = clBlack;
@@ -60,13 +64,13 @@ void TRenameForm::CreateControls(const Layout& layout) {
   cancelButton_ = &gs::CreateGsButton(controls_, &background_, layout.cancel.X, layout.cancel.Y,
                                       paths, cancel, cancel);
   cancelButton_->ModalResult = mrCancel;
-  saveButton_ = &gs::CreateGsButton(controls_, &background_, layout.save.X, layout.save.Y, paths,
-                                    save, save);
+  saveButton_ =
+      &gs::CreateGsButton(controls_, &background_, layout.save.X, layout.save.Y, paths, save, save);
   saveButton_->ModalResult = mrOk;
   saveButton_->OnClick = [this](TObject*) { FanName = nameEdit_->Text(); };
 
-  captionLabel_ = &gs::CreateLabel(controls_, layout.caption.X, layout.caption.Y,
-                                   Translated("Fan Name:"));
+  captionLabel_ =
+      &gs::CreateLabel(controls_, layout.caption.X, layout.caption.Y, Translated("Fan Name:"));
   captionLabel_->SetAutoSize(false);
   captionLabel_->SetWordWrap(true);
   captionLabel_->SetBounds(layout.caption.X, layout.caption.Y, 240, 64);
@@ -77,7 +81,8 @@ void TRenameForm::CreateControls(const Layout& layout) {
   nameEdit_->Font().SetHeight(kFieldFontHeight);
   nameEdit_->BorderStyle = ebsNone;
   nameEdit_->SetMaxLength(kMaxNameLength);
-  nameEdit_->SetBounds(layout.edit.Left, layout.edit.Top, layout.edit.Width(), layout.edit.Height());
+  nameEdit_->SetBounds(layout.edit.Left, layout.edit.Top, layout.edit.Width(),
+                       layout.edit.Height());
   nameEdit_->OnChange = [this](TObject*) { saveButton_->SetEnabled(!nameEdit_->Text().empty()); };
   nameEdit_->SetText(u"Norvik MBSW");
   controls_.SetFocus(nameEdit_);

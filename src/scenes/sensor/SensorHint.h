@@ -32,9 +32,9 @@ class SensorHint : public gs::GsWidget {
   void Paint(TBitmap& target, const TRect& area) override;
 
  private:
-  TBitmap bubble;                 // painted by the hint itself, under its children
-  std::array<TBitmap, 2> icons;   // thermometer, fan
-  gs::WdgImage* light;            // children: owned by the widget tree
+  TBitmap bubble;                // painted by the hint itself, under its children
+  std::array<TBitmap, 2> icons;  // thermometer, fan
+  gs::WdgImage* light;           // children: owned by the widget tree
   gs::WdgImage* icon;
   gs::WdgLabel* textLabel;
 };

@@ -21,9 +21,18 @@
 namespace {
 
 // Where the spots sit on the default picture, for boards the model store does not list.
-constexpr std::array<TPoint, 12> kBuiltInPositions = {{{307, 160}, {18, 319}, {321, 92}, {397, 89},
-                                                       {345, 311}, {268, 92}, {118, 206}, {196, 286},
-                                                       {233, 102}, {86, 130}, {164, 268}, {207, 61}}};
+constexpr std::array<TPoint, 12> kBuiltInPositions = {{{307, 160},
+                                                       {18, 319},
+                                                       {321, 92},
+                                                       {397, 89},
+                                                       {345, 311},
+                                                       {268, 92},
+                                                       {118, 206},
+                                                       {196, 286},
+                                                       {233, 102},
+                                                       {86, 130},
+                                                       {164, 268},
+                                                       {207, 61}}};
 
 }  // namespace
 
@@ -42,10 +51,12 @@ SensorLevel::SensorLevel(SensorScene* scene) : HotSpotLevel(scene, UnicodeString
   SetHint(&scene->Hint());
 
   const std::vector<TPoint> spotPositions =
-      positions.empty() ? std::vector<TPoint>(kBuiltInPositions.begin(), kBuiltInPositions.end()) : positions;
+      positions.empty() ? std::vector<TPoint>(kBuiltInPositions.begin(), kBuiltInPositions.end())
+                        : positions;
   for (const TPoint& at : spotPositions) {
     gs::WdgCheckBox* spot = gs::CreateSimpleCheckBox(
-        {u"sensor_mouse_over\\temp02_n.png", u"sensor_mouse_over\\temp02_o.png", u"sensor_mouse_over\\temp02_w.png"},
+        {u"sensor_mouse_over\\temp02_n.png", u"sensor_mouse_over\\temp02_o.png",
+         u"sensor_mouse_over\\temp02_w.png"},
         at.X, at.Y);
     spot->Tag = static_cast<int>(hotSpots.size());
     spot->SetParent(levelImage);
@@ -59,7 +70,8 @@ SensorLevel::SensorLevel(SensorScene* scene) : HotSpotLevel(scene, UnicodeString
 }
 
 SensorLevel::~SensorLevel() {
-  if (SensorMouseEventHelp::Current() == mouseEventHelp.get()) SensorMouseEventHelp::SetCurrent(nullptr);
+  if (SensorMouseEventHelp::Current() == mouseEventHelp.get())
+    SensorMouseEventHelp::SetCurrent(nullptr);
 }
 
 void SensorLevel::Show() {
@@ -86,7 +98,9 @@ bool SensorLevel::InAlarm(int index) {
   return index < sensors.Count() && sensors.Warning(static_cast<unsigned>(index)) != 0;
 }
 
-int SensorLevel::SensorOf(int index) { return index < dali::TempSensor::Instance().Count() ? index : 0; }
+int SensorLevel::SensorOf(int index) {
+  return index < dali::TempSensor::Instance().Count() ? index : 0;
+}
 
 void SensorLevel::FillInformation(int index) {
   HotSpot(index).SetChecked(InAlarm(index));

@@ -27,7 +27,9 @@ class SensorLevel : public HotSpotLevel {
 
   bool IsShown() const { return shown; }
   int HotSpotCount() const { return static_cast<int>(hotSpots.size()); }
-  gs::WdgCheckBox& HotSpot(int index) const { return *hotSpots.at(static_cast<std::size_t>(index)); }
+  gs::WdgCheckBox& HotSpot(int index) const {
+    return *hotSpots.at(static_cast<std::size_t>(index));
+  }
 
  protected:
   int ReadoutPage() const override { return 0; }

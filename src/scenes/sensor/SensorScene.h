@@ -67,7 +67,9 @@ class SensorScene : public Scene {
   int LevelCount() const { return static_cast<int>(levels.size()); }
   Scene& Level(int index) const { return *levels.at(static_cast<std::size_t>(index)); }
   // Null for a fourth button the board does not have.
-  gs::WdgRadioButton* LevelButton(int index) const { return levelButtons.at(static_cast<std::size_t>(index)); }
+  gs::WdgRadioButton* LevelButton(int index) const {
+    return levelButtons.at(static_cast<std::size_t>(index));
+  }
   gs::WdgImage& BoardImage() const { return *boardImage; }
   gs::WdgImage& CornerImage() const { return *cornerImage; }
 

@@ -28,10 +28,11 @@ constexpr std::array<LevelButtonLayout, 3> kFirstThreeButtons = {{
 }};
 constexpr int kFourthButtonLeft = 282;
 
-gs::WdgRadioButton* NewLevelButton(const UnicodeString& prefix, int tag, int left, gs::GsWidget& parent) {
+gs::WdgRadioButton* NewLevelButton(const UnicodeString& prefix, int tag, int left,
+                                   gs::GsWidget& parent) {
   // Unchecked, unchecked hovered, checked; a checked button keeps its look under the pointer.
-  gs::WdgRadioButton* button =
-      gs::CreateRadioButton({prefix + u"_n.png", prefix + u"_o.png", prefix + u"_d.png", u""}, kLevelButtonGroup);
+  gs::WdgRadioButton* button = gs::CreateRadioButton(
+      {prefix + u"_n.png", prefix + u"_o.png", prefix + u"_d.png", u""}, kLevelButtonGroup);
   button->SetParent(&parent);
   button->Tag = tag;
   button->SetLeft(left);
@@ -42,7 +43,8 @@ gs::WdgRadioButton* NewLevelButton(const UnicodeString& prefix, int tag, int lef
 
 }  // namespace
 
-SensorSceneLayout::SensorSceneLayout(Director* director, SensorScene* scene, UnicodeString modelName)
+SensorSceneLayout::SensorSceneLayout(Director* director, SensorScene* scene,
+                                     UnicodeString modelName)
     : director(director), scene(scene), modelName(std::move(modelName)) {}
 
 void SensorSceneLayout::Build() {
@@ -55,11 +57,12 @@ void SensorSceneLayout::Build() {
 void SensorSceneLayout::BuildLevelButtons() {
   gs::WdgImage& background = director->Background();
   for (std::size_t i = 0; i < kFirstThreeButtons.size(); ++i) {
-    scene->levelButtons[i] = NewLevelButton(kFirstThreeButtons[i].picturePrefix, static_cast<int>(i),
-                                            kFirstThreeButtons[i].left, background);
+    scene->levelButtons[i] =
+        NewLevelButton(kFirstThreeButtons[i].picturePrefix, static_cast<int>(i),
+                       kFirstThreeButtons[i].left, background);
   }
   // The fan-overtime level has its own numbered button; the third-fan level a "control" one.
-  const char16_t* fourth = scene->hasOtcsLevel        ? u"level_pic\\level4_button"
+  const char16_t* fourth = scene->hasOtcsLevel       ? u"level_pic\\level4_button"
                            : scene->hasThirdFanLevel ? u"level_pic\\control"
                                                      : nullptr;
   if (fourth != nullptr) {
@@ -83,7 +86,8 @@ void SensorSceneLayout::BuildCornerImage() {
 void SensorSceneLayout::BuildBoardImage() {
   auto* board = new gs::WdgImage();
   // Boards missing from the model store, or without a picture of their own, show the VKD.
-  LoadSkinPictureOr(u"model\\" + modelName + u"\\model.png", u"model_name\\model_vkd.png", board->Picture());
+  LoadSkinPictureOr(u"model\\" + modelName + u"\\model.png", u"model_name\\model_vkd.png",
+                    board->Picture());
   board->SetParent(&director->Background());
   board->IgnoreMouse = true;
   board->SetTop(44);

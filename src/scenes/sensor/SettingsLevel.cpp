@@ -16,7 +16,8 @@ namespace {
 
 constexpr TColor kTitleColour = 0xD99832;
 
-gs::WdgButton* AddActionButton(gs::GsWidget& parent, const char* key, int left, std::function<void()> action) {
+gs::WdgButton* AddActionButton(gs::GsWidget& parent, const char* key, int left,
+                               std::function<void()> action) {
   gs::WdgButton* button = gs::CreateButton({u"button\\button01_n.png", u"button\\button01_d.png",
                                             u"button\\button01_o.png", u"button\\button01_un.png"});
   button->SetParent(&parent);
@@ -66,7 +67,8 @@ void SettingsLevel::BuildTitle(const UnicodeString& caption) {
   titleLabel->SetCaption(caption);
 }
 
-void SettingsLevel::BuildButtons(std::function<void()> apply, std::function<void()> undo, CaptionColours colours) {
+void SettingsLevel::BuildButtons(std::function<void()> apply, std::function<void()> undo,
+                                 CaptionColours colours) {
   gs::GsWidget& background = scene->Background();
   applyButton = AddActionButton(background, "Apply", 411, std::move(apply));
   undoButton = AddActionButton(background, "Undo", 311, std::move(undo));

@@ -38,7 +38,8 @@ class SettingsLevel : public Scene {
   // CaptionColours::Level in the level's own colours (light grey, blue when hovered, gold and
   // moved by a pixel while pressed) instead of the button's defaults.
   enum class CaptionColours { Default, Level };
-  void BuildButtons(std::function<void()> apply, std::function<void()> undo, CaptionColours colours);
+  void BuildButtons(std::function<void()> apply, std::function<void()> undo,
+                    CaptionColours colours);
   // Shows or hides the tab, picture, title and buttons; a shown tab goes behind the scene's other
   // widgets, as the levels' tabs do.
   void ShowCommonParts(bool visible);

@@ -8,7 +8,8 @@
 
 bool SkinPictureExists(const UnicodeString& name) {
   std::error_code ignored;
-  return std::filesystem::is_regular_file(platform::ResolvePath(gs::ResourceFolder() + name), ignored);
+  return std::filesystem::is_regular_file(platform::ResolvePath(gs::ResourceFolder() + name),
+                                          ignored);
 }
 
 void LoadSkinPictureOr(const UnicodeString& name, const UnicodeString& fallback, TBitmap& picture) {

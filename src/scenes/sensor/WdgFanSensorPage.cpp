@@ -11,7 +11,9 @@ WdgSensorPage::HeaderItemList WdgFanSensorPage::HeaderItems() const {
 
 WdgSensor* WdgFanSensorPage::NewRow() const { return new WdgSensor(WdgSensor::kFan, 4, 0); }
 
-double WdgFanSensorPage::ShownValue(int index) { return sensor.Value(static_cast<unsigned>(index)); }
+double WdgFanSensorPage::ShownValue(int index) {
+  return sensor.Value(static_cast<unsigned>(index));
+}
 
 WdgFanSensorPage* NewFanPage(dali::FanSensor& sensor) {
   auto* page = new WdgFanSensorPage(sensor);

@@ -36,7 +36,8 @@ PanelSensors PanelSensors::OfProcess() {
 WdgInfoPanel::WdgInfoPanel() : WdgInfoPanel(PanelSensors::OfProcess()) {}
 
 WdgInfoPanel::WdgInfoPanel(PanelSensors sensors) {
-  pages = {NewTempPage(sensors.temperatures), NewFanPage(sensors.fans), NewVoltagePage(sensors.voltages)};
+  pages = {NewTempPage(sensors.temperatures), NewFanPage(sensors.fans),
+           NewVoltagePage(sensors.voltages)};
   const std::array<int, kPageCount> tops{kOpenTop, kFirstClosedTop, kSecondClosedTop};
   for (int i = 0; i < kPageCount; ++i) {
     WdgSensorPage* page = pages[static_cast<std::size_t>(i)];

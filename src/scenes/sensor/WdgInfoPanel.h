@@ -41,8 +41,8 @@ class WdgInfoPanel : public gs::GsWidget {
  public:
   enum PageIndex : int { kTemperaturePage = 0, kFanPage = 1, kVoltagePage = 2 };
 
-  static constexpr int kOpenTop = 352;          // content top of the open page; the view starts here
-  static constexpr int kFirstClosedTop = 705;   // the headers of the closed pages
+  static constexpr int kOpenTop = 352;         // content top of the open page; the view starts here
+  static constexpr int kFirstClosedTop = 705;  // the headers of the closed pages
   static constexpr int kSecondClosedTop = 767;
   static constexpr int kHeight = 829;
 

@@ -18,9 +18,12 @@ struct UnitPictures {
 };
 
 const UnitPictures& UnitPicturesOf(WdgSensor::Kind kind) {
-  static const UnitPictures temperature{{u"number\\c.png", u"number\\red\\c.png", u"number\\yellow\\c.png"}, 200};
-  static const UnitPictures voltage{{u"number\\v.png", u"number\\red\\v.png", u"number\\yellow\\v.png"}, 232};
-  static const UnitPictures fan{{u"number\\rpm.png", u"number\\red\\rpm.png", u"number\\yellow\\rpm.png"}, 213};
+  static const UnitPictures temperature{
+      {u"number\\c.png", u"number\\red\\c.png", u"number\\yellow\\c.png"}, 200};
+  static const UnitPictures voltage{
+      {u"number\\v.png", u"number\\red\\v.png", u"number\\yellow\\v.png"}, 232};
+  static const UnitPictures fan{
+      {u"number\\rpm.png", u"number\\red\\rpm.png", u"number\\yellow\\rpm.png"}, 213};
   switch (kind) {
     case WdgSensor::kVoltage:
       return voltage;
@@ -73,9 +76,9 @@ WdgSensor::WdgSensor(Kind kind, unsigned integerDigits, unsigned fractionDigits)
     unitImages[colour] = image;
   }
 
-  alertBox = gs::CreateCheckBox({u"alert\\alert_n.png", u"alert\\alert_o.png", u"alert\\alert_n.png",
-                                 u"alert\\alert_d.png", u"alert\\alert_d_o.png", u"alert\\alert_d.png",
-                                 u"alert\\alert_un.png"});
+  alertBox = gs::CreateCheckBox(
+      {u"alert\\alert_n.png", u"alert\\alert_o.png", u"alert\\alert_n.png", u"alert\\alert_d.png",
+       u"alert\\alert_d_o.png", u"alert\\alert_d.png", u"alert\\alert_un.png"});
   alertBox->SetParent(this);
   alertBox->SetLeft(255);
   alertBox->SetTop(5);

@@ -43,7 +43,9 @@ class WdgSensor : public gs::GsWidget {
   int ShownColour() const { return shownColour; }
   gs::WdgButton& Highlight() const { return *highlight; }
   gs::WdgLabel& NameLabel() const { return *nameLabel; }
-  gs::WdgImage& UnitImage(int colour) const { return *unitImages.at(static_cast<std::size_t>(colour)); }
+  gs::WdgImage& UnitImage(int colour) const {
+    return *unitImages.at(static_cast<std::size_t>(colour));
+  }
   NumDigits& Digits() const { return *digits; }
   gs::WdgCheckBox& AlertBox() const { return *alertBox; }
 

@@ -50,9 +50,8 @@ void WdgSensorPage::BuildRows() {
     row->SetName(gs::ToWide(SensorName(i)));
     row->SetValue(false, ShownValue(i));
     row->SetAlert(SensorAlertEnabled(i));
-    row->SetAlertHandler([this](gs::GsWidget* sender) {
-      AlertToggled(static_cast<gs::WdgCheckBox*>(sender));
-    });
+    row->SetAlertHandler(
+        [this](gs::GsWidget* sender) { AlertToggled(static_cast<gs::WdgCheckBox*>(sender)); });
     row->SetIndex(i);
     rows.push_back(row);
   }
@@ -62,7 +61,8 @@ void WdgSensorPage::RefreshValues() {
   RefreshSensors();
   // A sensor that appeared after the rows were made has no row; one that went keeps its row.
   const int count = std::min(SensorCount(), static_cast<int>(rows.size()));
-  for (int i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)]->SetValue(SensorWarning(i), ShownValue(i));
+  for (int i = 0; i < count; ++i)
+    rows[static_cast<std::size_t>(i)]->SetValue(SensorWarning(i), ShownValue(i));
 }
 
 void WdgSensorPage::AlertToggled(gs::WdgCheckBox* box) {

@@ -10,7 +10,9 @@ WdgSensorPage::HeaderItemList WdgTempSensorPage::HeaderItems() const {
           gs::ToWide(gs::NorMultiLang::Instance().Translate("Temperature", false))};
 }
 
-WdgSensor* WdgTempSensorPage::NewRow() const { return new WdgSensor(WdgSensor::kTemperature, 3, 0); }
+WdgSensor* WdgTempSensorPage::NewRow() const {
+  return new WdgSensor(WdgSensor::kTemperature, 3, 0);
+}
 
 // Tenths of a degree to whole degrees, truncating toward zero as the integer division does.
 double WdgTempSensorPage::ShownValue(int index) {
@@ -23,10 +25,12 @@ void WdgTempSensorPage::BuildRows() {
   for (WdgSensor* row : Rows()) {
     const int index = row->Index();
     row->OnMouseEnter = [index](gs::GsWidget*) {
-      if (SensorMouseEventHelp* helper = SensorMouseEventHelp::Current()) helper->HighlightSensor(index);
+      if (SensorMouseEventHelp* helper = SensorMouseEventHelp::Current())
+        helper->HighlightSensor(index);
     };
     row->OnMouseLeave = [index](gs::GsWidget*) {
-      if (SensorMouseEventHelp* helper = SensorMouseEventHelp::Current()) helper->UnhighlightSensor(index);
+      if (SensorMouseEventHelp* helper = SensorMouseEventHelp::Current())
+        helper->UnhighlightSensor(index);
     };
   }
 }

@@ -5,7 +5,8 @@
 #include "system/NorMultiLang.h"
 
 WdgSensorPage::HeaderItemList WdgVoltageSensorPage::HeaderItems() const {
-  return {u"main_button\\voltage_n.png", u"main_button\\voltage_d.png", u"main_button\\voltage_o.png",
+  return {u"main_button\\voltage_n.png", u"main_button\\voltage_d.png",
+          u"main_button\\voltage_o.png",
           gs::ToWide(gs::NorMultiLang::Instance().Translate("Voltage", false))};
 }
 

@@ -5,58 +5,61 @@
 namespace fancontrol {
 namespace {
 
-ServiceState ChangedState()
-{
-    ServiceState state = DefaultState();
-    state.controls[0].displayName = "Top \"fan\"\n";
-    state.controls[2].userCurve = {{10, 0}, {30, 60}, {50, 120}, {70, 255}};
-    state.controls[2].weights = {40, 0, 60};
-    state.controls[2].activeProfile = 4;
-    state.controls[2].ecMode = 1;
-    state.controls[2].ecFanStop = true;
-    return state;
+ServiceState ChangedState() {
+  ServiceState state = DefaultState();
+  state.controls[0].displayName = "Top \"fan\"\n";
+  state.controls[2].userCurve = {{10, 0}, {30, 60}, {50, 120}, {70, 255}};
+  state.controls[2].weights = {40, 0, 60};
+  state.controls[2].activeProfile = 4;
+  state.controls[2].ecMode = 1;
+  state.controls[2].ecFanStop = true;
+  return state;
 }
 
-TEST(StateFileTest, FormattedStateReadsBackUnchanged)
-{
-    ServiceState state = ChangedState();
-    auto parsed = ParseState(FormatState(state));
-    ASSERT_TRUE(parsed) << parsed.Error();
-    EXPECT_EQ(parsed.Value(), state);
+TEST(StateFileTest, FormattedStateReadsBackUnchanged) {
+  ServiceState state = ChangedState();
+  auto parsed = ParseState(FormatState(state));
+  ASSERT_TRUE(parsed) << parsed.Error();
+  EXPECT_EQ(parsed.Value(), state);
 }
 
-TEST(StateFileTest, MalformedFilesAreRefusedWithTheLine)
-{
-    const std::string good = FormatState(ChangedState());
-    const std::string head = "fancontrol-state 1\n";
-    struct Case {
-        std::string text;
-        const char* fault;
-    };
-    const Case cases[] = {
-        {"", "cut short"},
-        {good.substr(0, good.size() / 2), "line "},
-        {good.substr(0, good.size() - 4), "cut short"},
-        {"\x7f" "ELF\x02\x01 garbage", "line 1:"},
-        {"settings\n", "line 1: not a fan control state file"},
-        {"fancontrol-state 2\nend\n", "line 1: unknown version"},
-        {head + "control 9 display \"x\" profile 0 ecmode 0 fanstop 0\nend\n", "line 2: control index"},
-        {head + "control 0 display \"x\" profile 5 ecmode 0 fanstop 0\nend\n", "line 2: profile must be"},
-        {head + "control 0 display x profile 1 ecmode 0 fanstop 0\nend\n", "line 2: display name must be"},
-        {head + "control 0 display \"x\" profile 1 ecmode 0 fanstop 0 extra\nend\n", "line 2: unexpected words"},
-        {head + "curve 0 10 20 30 40\nend\n", "line 2: a curve needs 3 or 4"},
-        {head + "curve 0 10 20 30 40 50 300\nend\n", "line 2: duty must be"},
-        {head + "weights 0 100 0\nend\n", "line 2: weights need"},
-        {head + "weights 0 100 0 0 0 0 0 0 0 0 0 0 101\nend\n", "line 2: weight must be"},
-        {head + "speed 0\nend\n", "line 2: unknown line"},
-        {head + "end\ncurve 0 10 20 30 40 50 60\n", "line 3: text after"},
-        {head + "control 0 display \"unterminated\nend\n", "line 2:"},
-    };
-    for (const Case& c : cases) {
-        auto parsed = ParseState(c.text);
-        ASSERT_FALSE(parsed) << c.text;
-        EXPECT_NE(parsed.Error().find(c.fault), std::string::npos) << parsed.Error();
-    }
+TEST(StateFileTest, MalformedFilesAreRefusedWithTheLine) {
+  const std::string good = FormatState(ChangedState());
+  const std::string head = "fancontrol-state 1\n";
+  struct Case {
+    std::string text;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"", "cut short"},
+      {good.substr(0, good.size() / 2), "line "},
+      {good.substr(0, good.size() - 4), "cut short"},
+      {"\x7f"
+       "ELF\x02\x01 garbage",
+       "line 1:"},
+      {"settings\n", "line 1: not a fan control state file"},
+      {"fancontrol-state 2\nend\n", "line 1: unknown version"},
+      {head + "control 9 display \"x\" profile 0 ecmode 0 fanstop 0\nend\n",
+       "line 2: control index"},
+      {head + "control 0 display \"x\" profile 5 ecmode 0 fanstop 0\nend\n",
+       "line 2: profile must be"},
+      {head + "control 0 display x profile 1 ecmode 0 fanstop 0\nend\n",
+       "line 2: display name must be"},
+      {head + "control 0 display \"x\" profile 1 ecmode 0 fanstop 0 extra\nend\n",
+       "line 2: unexpected words"},
+      {head + "curve 0 10 20 30 40\nend\n", "line 2: a curve needs 3 or 4"},
+      {head + "curve 0 10 20 30 40 50 300\nend\n", "line 2: duty must be"},
+      {head + "weights 0 100 0\nend\n", "line 2: weights need"},
+      {head + "weights 0 100 0 0 0 0 0 0 0 0 0 0 101\nend\n", "line 2: weight must be"},
+      {head + "speed 0\nend\n", "line 2: unknown line"},
+      {head + "end\ncurve 0 10 20 30 40 50 60\n", "line 3: text after"},
+      {head + "control 0 display \"unterminated\nend\n", "line 2:"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = ParseState(c.text);
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_NE(parsed.Error().find(c.fault), std::string::npos) << parsed.Error();
+  }
 }
 
 }  // namespace

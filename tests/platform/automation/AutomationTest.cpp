@@ -18,7 +18,8 @@ class FakeCollection : public IDispatchObject {
  public:
   DispatchResult Get(std::string_view member, const VariantArgs& args) override {
     if (member == "Count") return DispatchResult::Value(6);
-    if (member == "Controls") return DispatchResult::Value(Variant(std::make_shared<FakeCollection>()));
+    if (member == "Controls")
+      return DispatchResult::Value(Variant(std::make_shared<FakeCollection>()));
     if (member == "Item") {
       try {
         int index = args.at(0).ToInt();
@@ -52,12 +53,16 @@ TEST(OleObjectTest, MessagesNameThePathTheMemberAndTheCause) {
     const char* message;
   };
   const Case cases[] = {
-      {[&] { controls.Get("Item", {7}); }, "FanControlManager.Controls.Item(7): index out of range (0..5)"},
+      {[&] { controls.Get("Item", {7}); },
+       "FanControlManager.Controls.Item(7): index out of range (0..5)"},
       {[&] { controls.Get("Colour"); }, "FanControlManager.Controls.Colour: no member \"Colour\""},
       {[&] { controls.GetObject("Count"); },
        "FanControlManager.Controls.Count: answered integer 6 where an object was expected"},
-      {[&] { controls.Get("Item", {u"x", true}); },
-       "FanControlManager.Controls.Item(\"x\", true): string \"x\" cannot be converted to integer: not a number"},
+      {[&] {
+         controls.Get("Item", {u"x", true});
+       },
+       "FanControlManager.Controls.Item(\"x\", true): string \"x\" cannot be converted to integer: "
+       "not a number"},
   };
   for (const Case& c : cases) {
     try {
@@ -127,13 +132,16 @@ TEST_F(CreateOleObjectTest, FailuresNameTheProgIdAndTheCause) {
   };
   const Case cases[] = {
       {u"Kelvane.Unknown", nullptr, "Kelvane.Unknown: class not registered"},
-      {u"Kelvane.Greeter", u"libmissing.so", "Kelvane.Greeter: cannot load " + dir + "/libmissing.so: "},
+      {u"Kelvane.Greeter", u"libmissing.so",
+       "Kelvane.Greeter: cannot load " + dir + "/libmissing.so: "},
       {u"Kelvane.Greeter", u"libnoentry.so",
-       "Kelvane.Greeter: " + dir + "/libnoentry.so has no entry point KelvaneCreateAutomationObject"},
+       "Kelvane.Greeter: " + dir +
+           "/libnoentry.so has no entry point KelvaneCreateAutomationObject"},
       {u"Kelvane.Other", u"libtestserver.so",
        "Kelvane.Other: " + dir + "/libtestserver.so does not serve this ProgID"},
       {u"Kelvane.Greeter", u"../automation_servers/libtestserver.so",
-       "Kelvane.Greeter: registered library \"../automation_servers/libtestserver.so\" is not a file name"},
+       "Kelvane.Greeter: registered library \"../automation_servers/libtestserver.so\" is not a "
+       "file name"},
   };
   for (const Case& c : cases) {
     std::string message = CreateError(c.progId, c.library);

@@ -11,7 +11,8 @@ class Greeter : public platform::IDispatchObject {
     if (member == "Greeting") return platform::DispatchResult::Value(platform::Variant(u"hello"));
     return platform::DispatchResult::Failure("no member \"" + std::string(member) + "\"");
   }
-  platform::DispatchResult Put(std::string_view, const platform::VariantArgs&, const platform::Variant&) override {
+  platform::DispatchResult Put(std::string_view, const platform::VariantArgs&,
+                               const platform::Variant&) override {
     return platform::DispatchResult::Failure("read only");
   }
   platform::DispatchResult Call(std::string_view, const platform::VariantArgs&) override {
@@ -21,7 +22,7 @@ class Greeter : public platform::IDispatchObject {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) platform::IDispatchObject* KelvaneCreateAutomationObject(
-    const char* progId) {
+extern "C" __attribute__((visibility("default"))) platform::IDispatchObject*
+KelvaneCreateAutomationObject(const char* progId) {
   return std::strcmp(progId, "Kelvane.Greeter") == 0 ? new Greeter : nullptr;
 }

@@ -24,9 +24,15 @@ struct Conversion {
 
 class Nobody : public IDispatchObject {
  public:
-  DispatchResult Get(std::string_view, const VariantArgs&) override { return DispatchResult::Done(); }
-  DispatchResult Put(std::string_view, const VariantArgs&, const Variant&) override { return DispatchResult::Done(); }
-  DispatchResult Call(std::string_view, const VariantArgs&) override { return DispatchResult::Done(); }
+  DispatchResult Get(std::string_view, const VariantArgs&) override {
+    return DispatchResult::Done();
+  }
+  DispatchResult Put(std::string_view, const VariantArgs&, const Variant&) override {
+    return DispatchResult::Done();
+  }
+  DispatchResult Call(std::string_view, const VariantArgs&) override {
+    return DispatchResult::Done();
+  }
 };
 
 TEST(VariantTest, ConversionTable) {

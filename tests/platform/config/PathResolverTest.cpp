@@ -56,7 +56,8 @@ TEST_F(PathResolverTest, MatchesEachPartInAnyLetterCaseAndKeepsMissingPartsAsWri
     EXPECT_EQ(Resolve("resource\\number\\00.PNG"), Under("Resource/Number/00.PNG"));
     EXPECT_EQ(Resolve("RESOURCE\\Missing\\Red_N.png"), Under("Resource/Missing/Red_N.png"))
         << "after a missing folder everything stays as written";
-    EXPECT_EQ(Resolve("resource\\number\\red_n.png\\deeper"), Under("Resource/Number/Red_N.png/deeper"));
+    EXPECT_EQ(Resolve("resource\\number\\red_n.png\\deeper"),
+              Under("Resource/Number/Red_N.png/deeper"));
     EXPECT_EQ(Resolve("resource\\.\\number\\..\\number\\RED_N.png"),
               Under("Resource/Number/../Number/Red_N.png"));
   }

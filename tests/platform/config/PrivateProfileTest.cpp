@@ -9,8 +9,8 @@ namespace {
 
 const std::string kProfile = KELVANE_TEST_DATA_DIR "/Profile.ini";
 
-std::string Get(const char* section, const char* key, const char* defaultValue,
-                std::uint32_t size, std::uint32_t* copied = nullptr) {
+std::string Get(const char* section, const char* key, const char* defaultValue, std::uint32_t size,
+                std::uint32_t* copied = nullptr) {
   std::string buffer(size, '#');
   const std::uint32_t n = platform::GetPrivateProfileStringA(section, key, defaultValue,
                                                              buffer.data(), size, kProfile.c_str());
@@ -40,9 +40,11 @@ TEST(PrivateProfile, ValuesThatDoNotFitAreCutToSizeMinusOne) {
 
 TEST(PrivateProfile, NameListsEndInTwoNulsAndAreCutToSizeMinusTwo) {
   std::uint32_t n = 0;
-  EXPECT_EQ(Get(nullptr, nullptr, "", 32, &n).substr(0, 20), std::string("Setup\0setup\0Empty\0\0#", 20));
+  EXPECT_EQ(Get(nullptr, nullptr, "", 32, &n).substr(0, 20),
+            std::string("Setup\0setup\0Empty\0\0#", 20));
   EXPECT_EQ(n, 18u);
-  EXPECT_EQ(Get("setup", nullptr, "", 32, &n).substr(0, 17), std::string("Version\0Quoted\0\0#", 17));
+  EXPECT_EQ(Get("setup", nullptr, "", 32, &n).substr(0, 17),
+            std::string("Version\0Quoted\0\0#", 17));
   EXPECT_EQ(n, 15u);
   EXPECT_EQ(Get(nullptr, nullptr, "", 9, &n), std::string("Setup\0s\0\0", 9));
   EXPECT_EQ(n, 7u);

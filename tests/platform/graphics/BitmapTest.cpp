@@ -124,7 +124,8 @@ TEST(Bitmap, APixelHandleShowsThePixelsOnlyWhileABitmapHoldsThem) {
 namespace {
 
 TEST(PixelMemory, SmallAndLargeBlocksAreZeroedWhenAskedAndWholeToWrite) {
-  for (const std::size_t size : {std::size_t{16}, std::size_t{1} << 20, (std::size_t{5} << 20) + 3}) {
+  for (const std::size_t size :
+       {std::size_t{16}, std::size_t{1} << 20, (std::size_t{5} << 20) + 3}) {
     SCOPED_TRACE(size);
     platform::PixelMemory block = platform::AllocatePixelMemory(size, true);
     ASSERT_NE(block, nullptr);

@@ -23,16 +23,61 @@ struct BlendCase {
 // Expectations worked out by hand from
 //   out = min(255, (src * k * 255 + dst * (65025 - sa * k) + 32512) / 65025).
 const BlendCase kBlendCases[] = {
-    {"half-covered source, full strength", {100, 50, 25, 128}, {200, 200, 200, 255}, 255, true, {200, 150, 125, 255}},
-    {"half-covered source, half strength", {100, 50, 25, 128}, {200, 200, 200, 255}, 128, true, {200, 175, 162, 255}},
-    {"transparent source leaves the target", {0, 0, 0, 0}, {200, 100, 50, 128}, 255, true, {200, 100, 50, 128}},
-    {"transparent but coloured source adds its colour", {5, 6, 7, 0}, {200, 100, 50, 128}, 255, true, {205, 106, 57, 128}},
-    {"opaque source at half strength mixes", {10, 20, 30, 255}, {200, 100, 50, 128}, 128, true, {105, 60, 40, 192}},
-    {"opaque source at full strength copies", {10, 20, 30, 255}, {200, 100, 50, 128}, 255, true, {10, 20, 30, 255}},
+    {"half-covered source, full strength",
+     {100, 50, 25, 128},
+     {200, 200, 200, 255},
+     255,
+     true,
+     {200, 150, 125, 255}},
+    {"half-covered source, half strength",
+     {100, 50, 25, 128},
+     {200, 200, 200, 255},
+     128,
+     true,
+     {200, 175, 162, 255}},
+    {"transparent source leaves the target",
+     {0, 0, 0, 0},
+     {200, 100, 50, 128},
+     255,
+     true,
+     {200, 100, 50, 128}},
+    {"transparent but coloured source adds its colour",
+     {5, 6, 7, 0},
+     {200, 100, 50, 128},
+     255,
+     true,
+     {205, 106, 57, 128}},
+    {"opaque source at half strength mixes",
+     {10, 20, 30, 255},
+     {200, 100, 50, 128},
+     128,
+     true,
+     {105, 60, 40, 192}},
+    {"opaque source at full strength copies",
+     {10, 20, 30, 255},
+     {200, 100, 50, 128},
+     255,
+     true,
+     {10, 20, 30, 255}},
     {"onto a transparent target", {64, 32, 16, 128}, {0, 0, 0, 0}, 255, true, {64, 32, 16, 128}},
-    {"constant alpha 0 changes nothing", {10, 20, 30, 255}, {200, 100, 50, 128}, 0, true, {200, 100, 50, 128}},
-    {"source alpha ignored when not wanted", {100, 50, 25, 0}, {200, 200, 200, 255}, 255, false, {100, 50, 25, 255}},
-    {"source alpha ignored, half strength", {100, 50, 26, 0}, {200, 200, 200, 7}, 128, false, {150, 125, 113, 131}},
+    {"constant alpha 0 changes nothing",
+     {10, 20, 30, 255},
+     {200, 100, 50, 128},
+     0,
+     true,
+     {200, 100, 50, 128}},
+    {"source alpha ignored when not wanted",
+     {100, 50, 25, 0},
+     {200, 200, 200, 255},
+     255,
+     false,
+     {100, 50, 25, 255}},
+    {"source alpha ignored, half strength",
+     {100, 50, 26, 0},
+     {200, 200, 200, 7},
+     128,
+     false,
+     {150, 125, 113, 131}},
 };
 
 TEST(CanvasAlphaBlend, FollowsTheIntegerRuleExactly) {
@@ -41,7 +86,8 @@ TEST(CanvasAlphaBlend, FollowsTheIntegerRuleExactly) {
     TBitmap target(1, 1, pf32bit);
     SetPixel(source, 0, 0, c.source);
     SetPixel(target, 0, 0, c.target);
-    target.Canvas().AlphaBlend(Rect(0, 0, 1, 1), source, {0, 0}, TBlendFunction{c.constantAlpha, c.sourceHasAlpha});
+    target.Canvas().AlphaBlend(Rect(0, 0, 1, 1), source, {0, 0},
+                               TBlendFunction{c.constantAlpha, c.sourceHasAlpha});
     EXPECT_EQ(PixelAt(target, 0, 0), c.expected) << c.name;
   }
 }
@@ -78,12 +124,42 @@ TEST(CanvasAlphaBlend, CutsToTargetClipAndSource) {
     TPoint sourceOrigin;
     std::vector<int> expected;
   } cases[] = {
-      {"negative left starts inside the source", {0, 0}, std::nullopt, Rect(-2, 0, 2, 1), {0, 0}, {3, 4, 0, 0, 0, 0}},
-      {"destination wider than the source", {0, 0}, std::nullopt, Rect(1, 0, 10, 1), {1, 0}, {0, 2, 3, 4, 0, 0}},
-      {"destination past the target's edge", {0, 0}, std::nullopt, Rect(4, 0, 8, 1), {0, 0}, {0, 0, 0, 0, 1, 2}},
-      {"negative source origin moves the destination", {0, 0}, std::nullopt, Rect(0, 0, 3, 1), {-1, 0}, {0, 1, 2, 0, 0, 0}},
-      {"viewport origin and clip", {1, 0}, Rect(2, 0, 4, 1), Rect(0, 0, 4, 1), {0, 0}, {0, 0, 2, 3, 0, 0}},
-      {"clip left of the destination", {0, 0}, Rect(3, 0, 6, 1), Rect(1, 0, 5, 1), {0, 0}, {0, 0, 0, 3, 4, 0}},
+      {"negative left starts inside the source",
+       {0, 0},
+       std::nullopt,
+       Rect(-2, 0, 2, 1),
+       {0, 0},
+       {3, 4, 0, 0, 0, 0}},
+      {"destination wider than the source",
+       {0, 0},
+       std::nullopt,
+       Rect(1, 0, 10, 1),
+       {1, 0},
+       {0, 2, 3, 4, 0, 0}},
+      {"destination past the target's edge",
+       {0, 0},
+       std::nullopt,
+       Rect(4, 0, 8, 1),
+       {0, 0},
+       {0, 0, 0, 0, 1, 2}},
+      {"negative source origin moves the destination",
+       {0, 0},
+       std::nullopt,
+       Rect(0, 0, 3, 1),
+       {-1, 0},
+       {0, 1, 2, 0, 0, 0}},
+      {"viewport origin and clip",
+       {1, 0},
+       Rect(2, 0, 4, 1),
+       Rect(0, 0, 4, 1),
+       {0, 0},
+       {0, 0, 2, 3, 0, 0}},
+      {"clip left of the destination",
+       {0, 0},
+       Rect(3, 0, 6, 1),
+       Rect(1, 0, 5, 1),
+       {0, 0},
+       {0, 0, 0, 3, 4, 0}},
   };
   for (const auto& c : cases) {
     TBitmap target(6, 1, pf32bit);
@@ -129,7 +205,8 @@ TEST(CanvasAlphaBlend, EveryAlphaOverEveryTargetByteFollowsTheRule) {
       const Bytes src{sa / 2, sa, (sa + dst) % (sa + 1), sa};
       const Bytes before{dst, 255 - dst, dst, dst};
       Bytes expected;
-      for (int channel = 0; channel < 4; ++channel) expected[channel] = BlendByRule(src[channel], before[channel], sa);
+      for (int channel = 0; channel < 4; ++channel)
+        expected[channel] = BlendByRule(src[channel], before[channel], sa);
       ASSERT_EQ(PixelAt(target, dst, sa), expected) << "alpha " << sa << ", target " << dst;
     }
   }

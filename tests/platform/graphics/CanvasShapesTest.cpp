@@ -16,10 +16,14 @@ std::string Colours(const TBitmap& bitmap) {
   for (int y = 0; y < bitmap.Height(); ++y) {
     for (int x = 0; x < bitmap.Width(); ++x) {
       const Bytes p = PixelAt(bitmap, x, y);
-      if (p == Bytes{0, 0, 255, 255}) rows += 'P';
-      else if (p == Bytes{255, 0, 0, 255}) rows += 'B';
-      else if (p == Bytes{0, 0, 0, 0}) rows += '.';
-      else rows += '?';
+      if (p == Bytes{0, 0, 255, 255})
+        rows += 'P';
+      else if (p == Bytes{255, 0, 0, 255})
+        rows += 'B';
+      else if (p == Bytes{0, 0, 0, 0})
+        rows += '.';
+      else
+        rows += '?';
     }
     rows += '\n';
   }
@@ -27,7 +31,8 @@ std::string Colours(const TBitmap& bitmap) {
 }
 
 struct ShapeCanvas {
-  explicit ShapeCanvas(int width, int height) : bitmap(width, height, pf32bit), canvas(bitmap.Canvas()) {
+  explicit ShapeCanvas(int width, int height)
+      : bitmap(width, height, pf32bit), canvas(bitmap.Canvas()) {
     canvas.Pen().Color = clRed;
     canvas.Brush().Color = clBlue;
   }
@@ -170,7 +175,10 @@ TEST(CanvasShapes, EveryPrimitiveStaysInsideTheClip) {
       [](TCanvas& c) { c.FillRect(Rect(-5, -5, 20, 20)); },
       [](TCanvas& c) { c.Rectangle(Rect(-5, -5, 20, 20)); },
       [](TCanvas& c) { c.Rectangle(Rect(-1, -1, 6, 6)); },
-      [](TCanvas& c) { c.MoveTo(-10, 3); c.LineTo(30, 3); },
+      [](TCanvas& c) {
+        c.MoveTo(-10, 3);
+        c.LineTo(30, 3);
+      },
       [](TCanvas& c) { c.Ellipse(Rect(-3, -3, 14, 14)); },
       [](TCanvas& c) {
         const std::vector<TPoint> star{{-5, -5}, {20, 0}, {0, 20}, {15, -10}, {5, 25}};
@@ -190,7 +198,8 @@ TEST(CanvasShapes, EveryPrimitiveStaysInsideTheClip) {
     for (int y = 0; y < 10; ++y) {
       for (int x = 0; x < 10; ++x) {
         if (Rect(3, 3, 7, 6).Contains({x, y})) continue;
-        ASSERT_EQ(PixelAt(s.bitmap, x, y), (Bytes{0, 0, 0, 0})) << "primitive " << i << " at " << x << "," << y;
+        ASSERT_EQ(PixelAt(s.bitmap, x, y), (Bytes{0, 0, 0, 0}))
+            << "primitive " << i << " at " << x << "," << y;
       }
     }
   }

@@ -43,12 +43,15 @@ TEST(CanvasText, CalcRectMeasuresOneLineOrWrappedLines) {
   const std::u16string text = u"alpha beta gamma";
 
   TRect single = Rect(5, 7, 5, 7);
-  EXPECT_EQ(canvas.DrawText(std::u16string_view(text), single, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT), lineHeight);
+  EXPECT_EQ(
+      canvas.DrawText(std::u16string_view(text), single, DT_SINGLELINE | DT_VCENTER | DT_CALCRECT),
+      lineHeight);
   EXPECT_EQ(single, Rect(5, 7, 5 + canvas.TextWidth(std::u16string_view(text)), 7 + lineHeight));
 
   const int twoWords = canvas.TextWidth(std::u16string_view(u"alpha beta"));
   TRect wrapped = Rect(0, 0, twoWords, 0);
-  EXPECT_EQ(canvas.DrawText(std::u16string_view(text), wrapped, DT_WORDBREAK | DT_CALCRECT), 2 * lineHeight);
+  EXPECT_EQ(canvas.DrawText(std::u16string_view(text), wrapped, DT_WORDBREAK | DT_CALCRECT),
+            2 * lineHeight);
   EXPECT_EQ(wrapped, Rect(0, 0, twoWords, 2 * lineHeight));
 
   TRect lines = Rect(3, 4, 3, 4);  // line breaks without word break: the widest line counts
@@ -66,7 +69,8 @@ TEST(CanvasText, WrappedTextIsDrawnOnTheMeasuredLines) {
   const int lineHeight = LineHeight(canvas);
   TRect rect = Rect(0, 0, canvas.TextWidth(std::u16string_view(u"alpha beta")), 0);
   canvas.DrawText(std::u16string_view(u"alpha beta gamma"), rect, DT_WORDBREAK | DT_CALCRECT);
-  EXPECT_EQ(canvas.DrawText(std::u16string_view(u"alpha beta gamma"), rect, DT_WORDBREAK), 2 * lineHeight);
+  EXPECT_EQ(canvas.DrawText(std::u16string_view(u"alpha beta gamma"), rect, DT_WORDBREAK),
+            2 * lineHeight);
   const TRect ink = InkBounds(*bitmap);
   EXPECT_GT(ink.Bottom, lineHeight);  // "gamma" went to the second line
   EXPECT_LE(ink.Bottom, 2 * lineHeight);
@@ -127,7 +131,9 @@ TEST(CanvasText, DrawsOnlyInsideTheRectangleUnlessNoClip) {
 
 TEST(CanvasText, Utf8AndUtf16DrawAndMeasureAlike) {
   const std::u16string wide = u"Gr\u00FC\u00DFe \u03A9 &x\ny";
-  const std::string narrow = "Gr\xC3\xBC\xC3\x9F" "e \xCE\xA9 &x\ny";
+  const std::string narrow =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xCE\xA9 &x\ny";
   auto a = Mask(80, 40);
   auto b = Mask(80, 40);
   TRect ra = Rect(2, 2, 78, 38), rb = ra;
@@ -137,7 +143,8 @@ TEST(CanvasText, Utf8AndUtf16DrawAndMeasureAlike) {
   a->Canvas().TextOut(1, 20, std::u16string_view(wide));
   b->Canvas().TextOut(1, 20, std::string_view(narrow));
   EXPECT_TRUE(IsShifted(*a, *b, 0, 0));
-  EXPECT_EQ(a->Canvas().TextExtent(std::u16string_view(wide)), b->Canvas().TextExtent(std::string_view(narrow)));
+  EXPECT_EQ(a->Canvas().TextExtent(std::u16string_view(wide)),
+            b->Canvas().TextExtent(std::string_view(narrow)));
   TRect ca = Rect(0, 0, 0, 0), cb = ca;
   a->Canvas().DrawText(std::u16string_view(wide), ca, DT_CALCRECT);
   b->Canvas().DrawText(std::string_view(narrow), cb, DT_CALCRECT);
@@ -180,7 +187,8 @@ TEST(CanvasText, CoverageMixesTowardTheFontColour) {
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 40; ++x) {
       const int c = PixelAt(coverage, x, y)[0];
-      ASSERT_EQ(PixelAt(coloured, x, y), (Bytes{mix(200, 40, c), mix(100, 0, c), mix(10, 250, c), mix(60, 255, c)}))
+      ASSERT_EQ(PixelAt(coloured, x, y),
+                (Bytes{mix(200, 40, c), mix(100, 0, c), mix(10, 250, c), mix(60, 255, c)}))
           << x << "," << y;
     }
   }
@@ -212,7 +220,8 @@ TEST(CanvasText, UnderlinesReachBelowTheText) {
   // The prefix underlines the "a" only.
   const int underlinedWidth = plain->Canvas().TextWidth(std::u16string_view(u"a"));
   for (int y = 0; y < 20; ++y)
-    for (int x = underlinedWidth; x < 60; ++x) ASSERT_EQ(PixelAt(*prefixed, x, y), PixelAt(*plain, x, y));
+    for (int x = underlinedWidth; x < 60; ++x)
+      ASSERT_EQ(PixelAt(*prefixed, x, y), PixelAt(*plain, x, y));
   EXPECT_GT(InkBounds(*styled).Bottom, ink.Bottom);
 }
 

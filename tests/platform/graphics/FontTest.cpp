@@ -92,7 +92,8 @@ std::string InkOf(const TFontStyles& style) {
   bitmap.Canvas().Font().SetColor(clWhite);
   bitmap.Canvas().TextOut(0, 0, std::string_view("Hello"));
   std::string bytes;
-  for (int y = 0; y < bitmap.Height(); ++y) bytes.append(reinterpret_cast<const char*>(bitmap.ScanLine(y)), bitmap.Stride());
+  for (int y = 0; y < bitmap.Height(); ++y)
+    bytes.append(reinterpret_cast<const char*>(bitmap.ScanLine(y)), bitmap.Stride());
   return bytes;
 }
 

@@ -46,7 +46,8 @@ inline TRect InkBounds(const TBitmap& bitmap, int background = 0) {
 inline std::string Picture(const TBitmap& bitmap, int background = 0) {
   std::string rows;
   for (int y = 0; y < bitmap.Height(); ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) rows += PixelAt(bitmap, x, y)[0] != background ? '#' : '.';
+    for (int x = 0; x < bitmap.Width(); ++x)
+      rows += PixelAt(bitmap, x, y)[0] != background ? '#' : '.';
     rows += '\n';
   }
   return rows;

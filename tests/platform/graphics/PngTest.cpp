@@ -31,7 +31,8 @@ class PngTest : public ::testing::Test {
 
   fs::path WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(File(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return File(name);
   }
 
@@ -42,14 +43,16 @@ class PngTest : public ::testing::Test {
 
   // A picture in any PNG layout, written by libpng's own simple writer.
   fs::path WriteWithLibpng(const std::string& name, png_uint_32 format, int width, int height,
-                           const void* pixels, const void* colormap = nullptr, int colormapEntries = 0) const {
+                           const void* pixels, const void* colormap = nullptr,
+                           int colormapEntries = 0) const {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
     image.height = height;
     image.format = format;
     image.colormap_entries = colormapEntries;
-    EXPECT_TRUE(png_image_write_to_file(&image, File(name).c_str(), 0, pixels, 0, colormap)) << image.message;
+    EXPECT_TRUE(png_image_write_to_file(&image, File(name).c_str(), 0, pixels, 0, colormap))
+        << image.message;
     return File(name);
   }
 
@@ -64,7 +67,8 @@ TEST_F(PngTest, SavedPicturesLoadBackUnchanged) {
       seed = seed * 1103515245 + 12345;
       const int a = (x == 0) ? 0 : (x == 1) ? 255 : static_cast<int>(seed >> 24);
       // Premultiplied colours never exceed their alpha.
-      const int blue = static_cast<int>((seed >> 8) & 0xFF), green = static_cast<int>((seed >> 16) & 0xFF);
+      const int blue = static_cast<int>((seed >> 8) & 0xFF),
+                green = static_cast<int>((seed >> 16) & 0xFF);
       SetPixel(picture, x, y, {a * blue / 255, a * green / 255, a * y / 15, a});
     }
   }
@@ -81,7 +85,8 @@ TEST_F(PngTest, SavedPicturesLoadBackUnchanged) {
   ASSERT_EQ(loaded.Width(), 16);
   ASSERT_EQ(loaded.Height(), 16);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) ASSERT_EQ(PixelAt(loaded, x, y), PixelAt(picture, x, y)) << x << "," << y;
+    for (int x = 0; x < 16; ++x)
+      ASSERT_EQ(PixelAt(loaded, x, y), PixelAt(picture, x, y)) << x << "," << y;
 }
 
 TEST_F(PngTest, OpaqueFormatsSaveWithoutAlpha) {
@@ -110,9 +115,14 @@ TEST_F(PngTest, EveryLayoutLoadsAsPremultipliedBgra) {
     Bytes expected;
   } cases[] = {
       {"rgba", WriteWithLibpng("rgba.png", PNG_FORMAT_RGBA, 1, 1, rgba), {100, 50, 25, 128}},
-      {"grey with alpha", WriteWithLibpng("ga.png", PNG_FORMAT_GA, 1, 1, greyAlpha), {51, 51, 51, 51}},
-      {"16-bit grey", WriteWithLibpng("grey16.png", PNG_FORMAT_LINEAR_Y, 1, 1, grey16), {128, 128, 128, 255}},
-      {"palette with transparency", WriteWithLibpng("palette.png", PNG_FORMAT_RGBA_COLORMAP, 1, 1, index, palette, 2),
+      {"grey with alpha",
+       WriteWithLibpng("ga.png", PNG_FORMAT_GA, 1, 1, greyAlpha),
+       {51, 51, 51, 51}},
+      {"16-bit grey",
+       WriteWithLibpng("grey16.png", PNG_FORMAT_LINEAR_Y, 1, 1, grey16),
+       {128, 128, 128, 255}},
+      {"palette with transparency",
+       WriteWithLibpng("palette.png", PNG_FORMAT_RGBA_COLORMAP, 1, 1, index, palette, 2),
        {100, 50, 25, 128}},
   };
   for (const auto& c : cases) {
@@ -160,7 +170,8 @@ void PutBigEndian(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_
 }
 
 // Changes the IHDR's size and fixes its checksum, so only the size is wrong.
-std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
+std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> png, std::uint32_t width,
+                                   std::uint32_t height) {
   PutBigEndian(png, 16, width);
   PutBigEndian(png, 20, height);
   PutBigEndian(png, 29, Crc32(png.data() + 12, 17));
@@ -170,11 +181,14 @@ std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> png, std::uint32_t 
 TEST_F(PngTest, MalformedFilesFailCleanlyNamingTheFile) {
   TBitmap picture(32, 32, pf32bit);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) SetPixel(picture, x, y, {x * 7 % 256, y * 5 % 256, (x ^ y) * 3 % 256, 255});
+    for (int x = 0; x < 32; ++x)
+      SetPixel(picture, x, y, {x * 7 % 256, y * 5 % 256, (x ^ y) * 3 % 256, 255});
   ASSERT_TRUE(platform::SavePng(File("good.png"), picture));
   const std::vector<std::uint8_t> good = ReadBytes(File("good.png"));
   ASSERT_GT(good.size(), 60u);
-  auto cut = [&](std::size_t size) { return std::vector<std::uint8_t>(good.begin(), good.begin() + size); };
+  auto cut = [&](std::size_t size) {
+    return std::vector<std::uint8_t>(good.begin(), good.begin() + size);
+  };
   std::vector<std::uint8_t> badCrc = good;
   badCrc[18] ^= 0x01;
 
@@ -204,7 +218,8 @@ TEST_F(PngTest, MalformedFilesFailCleanlyNamingTheFile) {
       return deferred ? platform::LoadPngDeferred(file, dest) : platform::LoadPng(file, dest);
     };
     for (const auto& c : cases) {
-      const fs::path file = WriteBytes(std::string("bad-") + std::to_string(&c - cases) + ".png", c.bytes);
+      const fs::path file =
+          WriteBytes(std::string("bad-") + std::to_string(&c - cases) + ".png", c.bytes);
       TBitmap dest(3, 3, pf32bit);
       const platform::PngResult result = load(file, dest);
       if (deferred && c.name == forged) {
@@ -216,7 +231,8 @@ TEST_F(PngTest, MalformedFilesFailCleanlyNamingTheFile) {
         continue;
       }
       EXPECT_FALSE(result) << c.name;
-      EXPECT_NE(result.error.find(file.string()), std::string::npos) << c.name << ": " << result.error;
+      EXPECT_NE(result.error.find(file.string()), std::string::npos)
+          << c.name << ": " << result.error;
       EXPECT_TRUE(dest.Empty()) << c.name;
     }
     TBitmap dest;

@@ -88,16 +88,20 @@ TEST(TextLayout, EndEllipsisCutsLinesThatDoNotFit) {
 }
 
 TEST(TextLayout, ExpandedTabsJumpToTheNextStop) {
-  const TextLayout expanded([](char32_t) { return 10; }, TextLayoutOptions{DT_EXPANDTABS, 1000, 40});
+  const TextLayout expanded([](char32_t) { return 10; },
+                            TextLayoutOptions{DT_EXPANDTABS, 1000, 40});
   EXPECT_EQ(expanded.Width(U"a\tb"), 50);
   EXPECT_EQ(expanded.Width(U"abcd\tb"), 90);
-  const TextLayout plain([](char32_t c) { return c == U'\t' ? 0 : 10; }, TextLayoutOptions{0, 1000, 40});
+  const TextLayout plain([](char32_t c) { return c == U'\t' ? 0 : 10; },
+                         TextLayoutOptions{0, 1000, 40});
   EXPECT_EQ(plain.Width(U"a\tb"), 20);
 }
 
 TEST(TextLayout, DecodesBothEncodingsAlike) {
-  EXPECT_EQ(platform::ToCodePoints(std::u16string_view(u"Gr\u00FC\u00DFe \U0001F600")), U"Gr\u00FC\u00DFe \U0001F600");
-  EXPECT_EQ(platform::ToCodePoints(std::string_view("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80")),
+  EXPECT_EQ(platform::ToCodePoints(std::u16string_view(u"Gr\u00FC\u00DFe \U0001F600")),
+            U"Gr\u00FC\u00DFe \U0001F600");
+  EXPECT_EQ(platform::ToCodePoints(std::string_view("Gr\xC3\xBC\xC3\x9F"
+                                                    "e \xF0\x9F\x98\x80")),
             U"Gr\u00FC\u00DFe \U0001F600");
   const char16_t lone[] = {u'a', 0xD800, u'b'};
   EXPECT_EQ(platform::ToCodePoints(std::u16string_view(lone, 3)), U"a\uFFFDb");

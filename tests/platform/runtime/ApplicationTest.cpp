@@ -47,7 +47,8 @@ TEST_F(ApplicationTest, ClosingTheMainFormEndsRunAndFreesTheForms) {
   EventLoop::Main().Post([main] { main->HandleMessage(1024, 85, 0); });
   Application->Run();
 
-  EXPECT_EQ(log, (std::vector<std::string>{"message 1024 85", "close", "second destroy", "destroy"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"message 1024 85", "close", "second destroy", "destroy"}));
   EXPECT_EQ(Application->MainForm(), nullptr);
   const auto shown = platform::ShownMessageBoxes();
   ASSERT_FALSE(shown.empty());
@@ -73,7 +74,8 @@ TEST_F(ApplicationTest, MessageBoxesAreRecordedAndPrintedWithoutBlocking) {
   platform::ShowMessageBox(u"Über", u"Grüße");
   const std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_EQ(platform::ShownMessageBoxes(),
-            (std::vector<MessageBoxRecord>{{u"LoadImage", u"Can not load image resource/x.png"}, {u"Über", u"Grüße"}}));
+            (std::vector<MessageBoxRecord>{{u"LoadImage", u"Can not load image resource/x.png"},
+                                           {u"Über", u"Grüße"}}));
   EXPECT_NE(printed.find("LoadImage|Can not load image resource/x.png"), std::string::npos);
   EXPECT_NE(printed.find("Über|Grüße"), std::string::npos);
 }

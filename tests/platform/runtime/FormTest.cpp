@@ -42,10 +42,12 @@ struct MouseRecorder {
   }
   void Attach(TForm& form) {
     form.OnMouseDown = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
-      events.push_back("down " + std::to_string(b) + " " + Buttons(s) + " " + std::to_string(x) + "," + std::to_string(y));
+      events.push_back("down " + std::to_string(b) + " " + Buttons(s) + " " + std::to_string(x) +
+                       "," + std::to_string(y));
     };
     form.OnMouseUp = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
-      events.push_back("up " + std::to_string(b) + " " + Buttons(s) + " " + std::to_string(x) + "," + std::to_string(y));
+      events.push_back("up " + std::to_string(b) + " " + Buttons(s) + " " + std::to_string(x) +
+                       "," + std::to_string(y));
     };
     form.OnMouseMove = [this](TObject*, TShiftState s, int x, int y) {
       events.push_back("move " + Buttons(s) + " " + std::to_string(x) + "," + std::to_string(y));
@@ -154,7 +156,8 @@ TEST_F(FormTest, ConstantAlphaScalesWhatTheWindowShowsAndTakes) {
 
   form.UpdateLayeredFrame(*frame, {true, 128, true});
   const std::uint8_t* shown = desktop.LastFrame(form)->ScanLine(3) + 3 * 4;
-  EXPECT_EQ((std::vector<int>{shown[0], shown[1], shown[2], shown[3]}), (std::vector<int>{0x40, 0x40, 0x40, 0x80}))
+  EXPECT_EQ((std::vector<int>{shown[0], shown[1], shown[2], shown[3]}),
+            (std::vector<int>{0x40, 0x40, 0x40, 0x80}))
       << "half the per-pixel opacity, premultiplied";
 
   // Without per-pixel alpha the frame counts as opaque, corner included.
@@ -189,8 +192,8 @@ TEST_F(FormTest, TransparentPixelsLetPressesThroughAndCaptureKeepsThePointer) {
   desktop.MouseMove(150, 90);  // outside, still captured
   desktop.MouseUp(150, 90);
   desktop.MouseMove(160, 90);  // released: no longer ours
-  EXPECT_EQ(mouse.Take(), (std::vector<std::string>{"move  5,6", "down 0 L 5,6", "move L 50,-10", "up 0  50,-10",
-                                                     "leave"}));
+  EXPECT_EQ(mouse.Take(), (std::vector<std::string>{"move  5,6", "down 0 L 5,6", "move L 50,-10",
+                                                    "up 0  50,-10", "leave"}));
 
   // A right press outside any window reaches nobody, and a press moves the pointer first.
   desktop.MouseDown(500, 500, mbRight);

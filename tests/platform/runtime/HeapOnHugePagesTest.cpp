@@ -48,8 +48,10 @@ TEST(HeapOnHugePages, TheHeapGrowsByTheReserveOnHugePagesAndKeepsIt) {
 
   // The block taken to grow the heap was freed, yet the heap kept its size.
   EXPECT_GE(after - before, 8 * kMegabyte);
-  const std::uintptr_t firstWhole = (before + 2 * kMegabyte - 1) / (2 * kMegabyte) * (2 * kMegabyte);
-  EXPECT_NE(FlagsOfMappingAt(firstWhole).find(" hg"), std::string::npos) << FlagsOfMappingAt(firstWhole);
+  const std::uintptr_t firstWhole =
+      (before + 2 * kMegabyte - 1) / (2 * kMegabyte) * (2 * kMegabyte);
+  EXPECT_NE(FlagsOfMappingAt(firstWhole).find(" hg"), std::string::npos)
+      << FlagsOfMappingAt(firstWhole);
 
   // A block below a megabyte now comes from the heap (not a mapping of its own), without
   // growing it.

@@ -12,7 +12,8 @@
 namespace platform {
 namespace {
 
-void Put(TBitmap& frame, int x, int y, std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a) {
+void Put(TBitmap& frame, int x, int y, std::uint8_t b, std::uint8_t g, std::uint8_t r,
+         std::uint8_t a) {
   std::uint8_t* pixel = frame.ScanLine(y) + x * 4;
   pixel[0] = b;
   pixel[1] = g;
@@ -31,7 +32,11 @@ TEST(PresentedFrame, OnlyTheChangedRectangleAndAnAlphaChangeAreReported) {
   const std::vector<Case> cases = {
       {"nothing", [](TBitmap&) {}, TRect{}, false},
       {"one colour", [](TBitmap& f) { Put(f, 3, 2, 9, 9, 9, 200); }, TRect{3, 2, 4, 3}, false},
-      {"two far apart", [](TBitmap& f) { Put(f, 1, 1, 1, 1, 1, 200); Put(f, 8, 5, 1, 1, 1, 200); },
+      {"two far apart",
+       [](TBitmap& f) {
+         Put(f, 1, 1, 1, 1, 1, 200);
+         Put(f, 8, 5, 1, 1, 1, 200);
+       },
        TRect{1, 1, 9, 6}, false},
       {"an alpha", [](TBitmap& f) { Put(f, 0, 6, 10, 10, 10, 10); }, TRect{0, 6, 1, 7}, true},
   };
@@ -52,7 +57,9 @@ TEST(PresentedFrame, OnlyTheChangedRectangleAndAnAlphaChangeAreReported) {
     EXPECT_EQ(next.area, c.area);
     EXPECT_EQ(next.alphaChanged, c.alphaChanged);
     for (int y = 0; y < 7; ++y)
-      EXPECT_EQ(std::memcmp(frame.ScanLine(y), static_cast<const TBitmap&>(shown).ScanLine(y), 40), 0) << "row " << y;
+      EXPECT_EQ(std::memcmp(frame.ScanLine(y), static_cast<const TBitmap&>(shown).ScanLine(y), 40),
+                0)
+          << "row " << y;
   }
 }
 

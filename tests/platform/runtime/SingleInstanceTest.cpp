@@ -125,7 +125,8 @@ TEST_F(SingleInstanceTest, UnsafeFolderIsRefusedWithAReason) {
   const fs::path symlink = folder / "link";
   fs::create_directory_symlink(folder, symlink);
   SingleInstance onLink("app", symlink);
-  EXPECT_EQ(onLink.Acquire(), SingleInstance::Outcome::Failed) << "a planted link is not our folder";
+  EXPECT_EQ(onLink.Acquire(), SingleInstance::Outcome::Failed)
+      << "a planted link is not our folder";
 }
 
 TEST(InstanceMessageWire, RoundTripsAndRejectsEverythingElse) {
@@ -141,7 +142,8 @@ TEST(InstanceMessageWire, RoundTripsAndRejectsEverythingElse) {
   longer.push_back(std::byte{0});
   const std::vector<std::vector<std::byte>> malformed = {
       {}, {bytes.begin(), bytes.end() - 1}, longer, {badMagic.begin(), badMagic.end()}};
-  for (const auto& input : malformed) EXPECT_EQ(DecodeInstanceMessage(input), std::nullopt) << input.size();
+  for (const auto& input : malformed)
+    EXPECT_EQ(DecodeInstanceMessage(input), std::nullopt) << input.size();
 }
 
 TEST(InstanceMessagePeer, OnlyTheSameUserIsAccepted) {
@@ -151,12 +153,15 @@ TEST(InstanceMessagePeer, OnlyTheSameUserIsAccepted) {
     PeerVerdict verdict;
   };
   const Case cases[] = {
-      {1000, 1000, PeerVerdict::Accepted},     {0, 0, PeerVerdict::Accepted},
-      {0, 1000, PeerVerdict::OtherUser},       {1001, 1000, PeerVerdict::OtherUser},
+      {1000, 1000, PeerVerdict::Accepted},
+      {0, 0, PeerVerdict::Accepted},
+      {0, 1000, PeerVerdict::OtherUser},
+      {1001, 1000, PeerVerdict::OtherUser},
       {std::nullopt, 1000, PeerVerdict::NoCredentials},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::CheckPeer(c.peer, c.own), c.verdict) << (c.peer ? *c.peer : -1) << " vs " << c.own;
+    EXPECT_EQ(platform::CheckPeer(c.peer, c.own), c.verdict)
+        << (c.peer ? *c.peer : -1) << " vs " << c.own;
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST_F(ThreadTest, SleepAndSynchronizeFollowVirtualTimeStepByStep) {
     // Advance returns only after the worker went back to sleep, so both lines are there.
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"tick 1 at 3000", "worker after 1"}));
     Clock::Advance(6000);
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"tick 2 at 6000", "worker after 2", "tick 3 at 9000",
-                                                    "worker after 3"}));
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"tick 2 at 6000", "worker after 2",
+                                                    "tick 3 at 9000", "worker after 3"}));
     EXPECT_FALSE(thread.tickOffMainThread);
     // Destruction terminates the sleeping thread and waits for it.
   }
@@ -129,7 +129,9 @@ class SelfFreeingThread : public TThread {
   SelfFreeingThread(std::atomic<bool>& destroyed, std::thread::id& onTerminateThread)
       : TThread(StartMode::Suspended), destroyed_(destroyed) {
     FreeOnTerminate = true;
-    OnTerminate = [&onTerminateThread](TObject*) { onTerminateThread = std::this_thread::get_id(); };
+    OnTerminate = [&onTerminateThread](TObject*) {
+      onTerminateThread = std::this_thread::get_id();
+    };
   }
   ~SelfFreeingThread() override { destroyed_ = true; }
 

@@ -58,7 +58,8 @@ TEST_F(TimerTest, CallbacksMayStopRestartOrRetimeTimers) {
   idle.OnTimer = [&](TObject*) { fired.push_back({"idle", Clock::NowMs() - start}); };
 
   Clock::Advance(140);
-  const std::vector<Fired> expected = {{"once", 10}, {"retimed", 30}, {"retimed", 80}, {"retimed", 130}};
+  const std::vector<Fired> expected = {
+      {"once", 10}, {"retimed", 30}, {"retimed", 80}, {"retimed", 130}};
   EXPECT_EQ(fired, expected);
 
   // Enabling again starts a full interval from now.

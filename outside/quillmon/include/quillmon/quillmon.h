@@ -27,22 +27,22 @@ extern "C" {
 #endif
 
 enum QuillmonKind {
-    QUILLMON_KIND_VOLTAGE = 2,     /* value in millivolts, read as unsigned */
-    QUILLMON_KIND_TEMPERATURE = 3, /* value in tenths of a degree Celsius, signed */
-    QUILLMON_KIND_FAN = 4          /* value in revolutions per minute */
+  QUILLMON_KIND_VOLTAGE = 2,     /* value in millivolts, read as unsigned */
+  QUILLMON_KIND_TEMPERATURE = 3, /* value in tenths of a degree Celsius, signed */
+  QUILLMON_KIND_FAN = 4          /* value in revolutions per minute */
 };
 
 /* One sensor. All integers little-endian, 68 bytes, no padding. */
 typedef struct QuillmonProbeRecord {
-    int32_t id;           /* stable per sensor; a fan's id is its firmware fan-name item id,
-                             0x06080001 + fan index */
-    int32_t value;        /* the reading in the unit of its kind */
-    int32_t warning;      /* 1 when the reading is outside its limits or the chip raised an alarm */
-    int32_t reserved[3];  /* always 0 */
-    int32_t setting1;     /* the reading's lower limit in the unit of its kind (0 when unknown) */
-    int32_t setting2;     /* the reading's upper limit in the unit of its kind (0 when unknown) */
-    int32_t alertEnabled; /* the user's alert switch, 0 or 1; 1 unless the caller changed it */
-    char name[32];        /* NUL-terminated, at most 31 bytes */
+  int32_t id;           /* stable per sensor; a fan's id is its firmware fan-name item id,
+                           0x06080001 + fan index */
+  int32_t value;        /* the reading in the unit of its kind */
+  int32_t warning;      /* 1 when the reading is outside its limits or the chip raised an alarm */
+  int32_t reserved[3];  /* always 0 */
+  int32_t setting1;     /* the reading's lower limit in the unit of its kind (0 when unknown) */
+  int32_t setting2;     /* the reading's upper limit in the unit of its kind (0 when unknown) */
+  int32_t alertEnabled; /* the user's alert switch, 0 or 1; 1 unless the caller changed it */
+  char name[32];        /* NUL-terminated, at most 31 bytes */
 } QuillmonProbeRecord;
 
 #ifdef __cplusplus
@@ -61,9 +61,9 @@ _Static_assert(offsetof(QuillmonProbeRecord, name) == 36, "name at 36");
 #endif
 
 /* Results below zero are failures. */
-#define QUILLMON_ERROR_KIND (-1)          /* kind is not 2, 3 or 4 */
-#define QUILLMON_ERROR_NULL_TABLE (-2)    /* HM_SetData without a table */
-#define QUILLMON_ERROR_STATE_FILE (-3)    /* the changes were taken but could not be saved */
+#define QUILLMON_ERROR_KIND (-1)       /* kind is not 2, 3 or 4 */
+#define QUILLMON_ERROR_NULL_TABLE (-2) /* HM_SetData without a table */
+#define QUILLMON_ERROR_STATE_FILE (-3) /* the changes were taken but could not be saved */
 
 /* table == NULL: the number of sensors of the kind. Otherwise fills that many records of table
  * with fresh readings and returns their number. */
