@@ -4,7 +4,7 @@
 # Usage: x11_window_test.sh BIN_DIR TOOLS_DIR DEMO_DIR OUT_DIR
 set -euo pipefail
 bin=$1 tools=$2 demo=$3 out=$4
-x11_tools="Xvfb xdotool xwininfo"
+x11_tools="Xvfb xdotool xwininfo xprop"
 source "$(dirname "$0")/../support/x11_session.sh"
 mkdir -p "$out"
 
@@ -53,6 +53,19 @@ check "window is as large as the background (${bg_w}x${bg_h}, got ${w}x${h})" \
 check "window is centred (got $x,$y)" \
   test "$x" -eq $(((screen_w - w) / 2)) -a "$y" -eq $(((screen_h - h) / 2))
 "$bin/xshot" "$out/x11-start.png" >/dev/null && echo "screenshot: $out/x11-start.png"
+
+# What window managers, task bars and task managers read of the window.
+props=$(xprop -id "$window" _NET_WM_PID WM_CLIENT_MACHINE WM_CLASS)
+check "_NET_WM_PID is the program's pid ($kelvane_pid)" \
+  grep -qx "_NET_WM_PID(CARDINAL) = $kelvane_pid" <<<"$props"
+check "WM_CLIENT_MACHINE names this machine" \
+  grep -qx "WM_CLIENT_MACHINE(STRING) = \"$(hostname)\"" <<<"$props"
+check "WM_CLASS matches the desktop entry's StartupWMClass" \
+  grep -qx 'WM_CLASS(STRING) = "kelvane", "Kelvane"' <<<"$props"
+# 16, 32, 48 and 64 pixels: 2 + n * n values each.
+icon_values=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr ',' '\n' | grep -c '[0-9]')
+check "_NET_WM_ICON carries the four icon sizes (got $icon_values values)" \
+  test "$icon_values" -eq $((4 * 2 + 16 * 16 + 32 * 32 + 48 * 48 + 64 * 64))
 
 drag "$((x + 1))" "$((y + 1))" 60 40
 read -r x2 y2 _ _ < <(geometry)

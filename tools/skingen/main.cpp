@@ -6,6 +6,8 @@
 //                                    writes OUT-sensor.png and OUT-fancontrol.png: the
 //                                    pictures laid out as the program places them
 // skingen modelstore                 prints the model store for the boards it draws
+// skingen icons DIR                  draws the application icon into DIR/hicolor/
+#include "AppIcon.h"
 #include "ContactSheet.h"
 #include "ModelStoreWriter.h"
 #include "ScenePreview.h"
@@ -35,9 +37,11 @@ int draw(const char* resourceDir) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: skingen draw RESOURCE_DIR | skingen sheet RESOURCE_DIR OUT.png [FILTER "
-               "[ZOOM]] | skingen preview RESOURCE_DIR OUT MODEL | skingen modelstore\n");
+  std::fprintf(
+      stderr,
+      "usage: skingen draw RESOURCE_DIR | skingen sheet RESOURCE_DIR OUT.png [FILTER "
+      "[ZOOM]] | skingen preview RESOURCE_DIR OUT MODEL | skingen modelstore | skingen icons "
+      "DIR\n");
   return 2;
 }
 
@@ -54,6 +58,14 @@ int run(int argc, char** argv) {
   }
   if (argc == 5 && std::string_view(argv[1]) == "preview") {
     const auto error = skin::writeScenePreviews(argv[2], argv[3], argv[4]);
+    if (!error.empty()) {
+      std::fprintf(stderr, "skingen: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (argc == 3 && std::string_view(argv[1]) == "icons") {
+    const auto error = skin::writeAppIcons(argv[2]);
     if (!error.empty()) {
       std::fprintf(stderr, "skingen: %s\n", error.c_str());
       return 1;

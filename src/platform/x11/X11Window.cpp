@@ -18,6 +18,7 @@
 #include "platform/TextConversion.h"
 #include "platform/x11/AlphaShape.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11WindowIdentity.h"
 
 namespace platform {
 
@@ -157,6 +158,7 @@ X11Window::X11Window(X11Display& display, FormEvents& events, const TRect& bound
   XSetWMProtocols(d, window_, protocols, 1);
   XClassHint classHint{const_cast<char*>("kelvane"), const_cast<char*>("Kelvane")};
   XSetClassHint(d, window_, &classHint);
+  AnnounceWindowIdentity(d, window_);
   Atom type = display_.Atoms().netWmWindowTypeNormal;
   XChangeProperty(d, window_, display_.Atoms().netWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);

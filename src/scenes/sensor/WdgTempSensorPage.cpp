@@ -16,7 +16,8 @@ WdgSensor* WdgTempSensorPage::NewRow() const {
 
 // Tenths of a degree to whole degrees, truncating toward zero as the integer division does.
 double WdgTempSensorPage::ShownValue(int index) {
-  return sensor.Value(static_cast<unsigned>(index)) / 10;
+  const int wholeDegrees = sensor.Value(static_cast<unsigned>(index)) / 10;
+  return wholeDegrees;
 }
 
 void WdgTempSensorPage::BuildRows() {
