@@ -223,6 +223,56 @@ TEST_F(FanControlSceneTest, AutoStopOnAChassisFanIsSavedAsAFourPointCurveAndShow
   EXPECT_EQ(Scene().Chart().Points()[2], shown[2]);
 }
 
+TEST_F(FanControlSceneTest, AFanStopCurveComesBackAsAppliedAfterEveryApplyAndRestart) {
+  Start(kChassisGroup, 0);
+  SelectProfile(kUserProfile);
+  Scene().Connector(0).Link(0, 100);
+  Click(Scene().AutoStopBox());
+  ASSERT_TRUE(Scene().AutoStopBox().IsChecked());
+  const std::vector<CurvePoint> applied{{40, 90}, {55, 150}, {70, 230}};
+  Scene().Chart().SetPoints(applied);
+  Scene().Apply();
+  for (int round = 1; round <= 3; ++round) {
+    Restart(kChassisGroup, 0);
+    ASSERT_EQ(Scene().ProfileList().ItemIndex(), kUserProfile);
+    ASSERT_TRUE(Scene().AutoStopBox().IsChecked());
+    EXPECT_EQ(Scene().Chart().Points(), applied) << "after restart " << round;
+    // Applying what came back changes nothing either.
+    Scene().Apply();
+  }
+  const auto curve = ServiceControl(1)
+                         .GetObject("Profiles")
+                         .GetObject("Item", {Variant(kUserProfile)})
+                         .GetObject("FanCurve");
+  ASSERT_EQ(curve.Get("Count").ToInt(), 4);
+  EXPECT_EQ(curve.GetObject("Item", {Variant(0)}).Get("Temperature").ToInt(), 40);
+  EXPECT_EQ(curve.GetObject("Item", {Variant(0)}).Get("Speed").ToInt(), 0);
+  EXPECT_EQ(curve.GetObject("Item", {Variant(1)}).Get("Temperature").ToInt(), 40);
+}
+
+TEST_F(FanControlSceneTest, BelowAFanStopCurveTheRunningPointSitsOnTheZeroLine) {
+  Start(kChassisGroup, 0);
+  FanControlScene& scene = Scene();
+  SelectProfile(kUserProfile);
+  scene.Connector(0).Link(0, 100);
+  Click(scene.AutoStopBox());
+  ASSERT_TRUE(scene.AutoStopBox().IsChecked());
+  // The first point above the fan's temperature, so the fan runs below it.
+  scene.Chart().SetPoints({{73, 120}, {74, 200}, {75, 255}});
+  scene.Apply();
+  scene.Refresh();
+  const int t = (dali::TempSensor::Instance().Value(0) + 5) / 10;
+  ASSERT_LT(t, 73);
+  ASSERT_FALSE(ServiceControl(1).Get("EcFanStop").ToBool());
+  EXPECT_EQ(ServiceControl(1).Get("CalculatedDuty", {Variant(t)}).ToInt(), 0);
+  const TPoint zero = curve::ValueToPixel(t, 0);
+  const TPoint running = scene.Chart().RunningPoint();
+  EXPECT_EQ(running.X, zero.X);
+  EXPECT_EQ(running.Y, zero.Y);
+  // At the first point the fan runs again, at that point's duty.
+  EXPECT_EQ(ServiceControl(1).Get("CalculatedDuty", {Variant(73)}).ToInt(), 120);
+}
+
 TEST_F(FanControlSceneTest, AppliedCurveWeightsAndProfileAreFoundAfterARestart) {
   Start(kChassisGroup, 1);
   FanControlScene& scene = Scene();

@@ -170,8 +170,8 @@ TEST_F(FanProfileApplierTest, AutoStopGrowsAThreePointCurveToFourWithAStopPoint)
   request.autoStop = true;
   Apply(request);
   EXPECT_EQ(UserCurve(kChassisFan1),
-            (std::vector<CurvePoint>{{30, 0}, {31, 60}, {50, 120}, {65, 240}}))
-      << "the stop point (first temperature, 0); the service keeps temperatures rising";
+            (std::vector<CurvePoint>{{30, 0}, {30, 60}, {50, 120}, {65, 240}}))
+      << "the stop point (first temperature, 0) ahead of the chart's points, as applied";
   EXPECT_TRUE(registry.ReadStopSetting(kChassisFan1));
   EXPECT_FALSE(FanStop(kChassisFan1)) << "only assistant fans use the service's switch";
 
