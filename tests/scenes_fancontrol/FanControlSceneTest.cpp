@@ -273,6 +273,24 @@ TEST_F(FanControlSceneTest, BelowAFanStopCurveTheRunningPointSitsOnTheZeroLine) 
   EXPECT_EQ(ServiceControl(1).Get("CalculatedDuty", {Variant(73)}).ToInt(), 120);
 }
 
+TEST_F(FanControlSceneTest, AFixedProfileOnTheCpuFanKeepsTheUserProfilesWeights) {
+  Start(0, 0);
+  FanControlScene& scene = Scene();
+  SelectProfile(kUserProfile);
+  scene.Connector(0).Link(1, 100);
+  scene.Apply();
+  SelectProfile(1);
+  scene.Apply();
+  SelectProfile(kUserProfile);
+  EXPECT_EQ(scene.Connector(0).Source(), 1);
+  EXPECT_EQ(scene.Connector(0).Weight(), 100);
+  EXPECT_FALSE(scene.Connector(1).IsLinked());
+  scene.Apply();
+  const auto stored = ServiceControl(0).GetObject("ThermalWeights");
+  EXPECT_EQ(stored.Get("Item", {Variant(1)}).ToInt(), 100);
+  EXPECT_EQ(stored.Get("Item", {Variant(0)}).ToInt(), 0);
+}
+
 TEST_F(FanControlSceneTest, AppliedCurveWeightsAndProfileAreFoundAfterARestart) {
   Start(kChassisGroup, 1);
   FanControlScene& scene = Scene();

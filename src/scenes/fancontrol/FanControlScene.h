@@ -122,7 +122,8 @@ class FanControlScene : public Scene {
   void ShowRunningPoint();
   void SetApplyUndoEnabled(bool enabled);
   void UnlinkConnectors();
-  void CollectWeights();
+  // The weights per temperature source as the connectors link them now.
+  std::vector<unsigned long> CollectWeights() const;
   unsigned long WeightSum() const;
   std::vector<FanControlNames> ReadControlNames() const;
   void ReplaceSelectedFanName(const UnicodeString& name);

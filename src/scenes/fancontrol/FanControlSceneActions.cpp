@@ -23,12 +23,12 @@
 using platform::OleObject;
 using platform::Variant;
 
-void FanControlScene::CollectWeights() {
+std::vector<unsigned long> FanControlScene::CollectWeights() const {
   std::vector<weights::WeightLink> links;
   for (const auto& connector : connectors) {
     if (connector->IsLinked()) links.push_back({connector->Source(), connector->Weight()});
   }
-  weights = weights::WeightsFromLinks(links, weights.size());
+  return weights::WeightsFromLinks(links, weights.size());
 }
 
 unsigned long FanControlScene::WeightSum() const {
@@ -42,7 +42,6 @@ void FanControlScene::Apply() {
   if (!controls) return;
   const int c = ControlIndex();
   const int p = profileList->ItemIndex();
-  CollectWeights();
   ApplyRequest request;
   request.control = c;
   request.profile = p;
@@ -51,7 +50,7 @@ void FanControlScene::Apply() {
   request.autoStop = autoStopBox->IsChecked();
   request.weightSum = WeightSum();
   request.points = chart->PointsForSaving();
-  request.weights = weights;
+  request.weights = CollectWeights();
 
   const ApplyResult result = FanProfileApplier(*controls, registry).Apply(request);
   if (result.outcome == ApplyOutcome::WeightsRefused) {
@@ -59,6 +58,10 @@ void FanControlScene::Apply() {
     return;
   }
   weightsErrorLabel->SetVisible(false);
+  // A fixed profile on the CPU fan or the first chassis fan keeps the service's weights; so does
+  // the scene, or the user profile would come back with the fixed profile's single link.
+  if (result.outcome == ApplyOutcome::Applied && FanProfileApplier::WritesWeights(request))
+    weights = request.weights;
   if (result.outcome == ApplyOutcome::Applied && c < static_cast<int>(appliedProfiles.size())) {
     appliedProfiles[static_cast<std::size_t>(c)] = result.appliedProfile;
   }

@@ -53,9 +53,14 @@ ApplyResult FanProfileApplier::Apply(const ApplyRequest& request) const {
   return {ApplyOutcome::Applied, profile};
 }
 
+bool FanProfileApplier::WritesWeights(const ApplyRequest& request) {
+  // Controls 0 and 1 keep their weights under a fixed profile: the service follows the CPU
+  // temperature for them.
+  return request.profile == kUserProfile || request.control >= 2;
+}
+
 void FanProfileApplier::ApplyFixedProfile(const ApplyRequest& request, OleObject& control) const {
-  // Controls 0 and 1 keep their weights: the service follows the CPU temperature for them.
-  if (request.control >= 2) WriteWeights(control, request.weights);
+  if (WritesWeights(request)) WriteWeights(control, request.weights);
   control.Put("EcMode", Variant(0));
   if (request.profile == kFanOffProfile) {
     registry.WriteFanOffSelected(request.control, true);

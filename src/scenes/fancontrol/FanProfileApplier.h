@@ -38,6 +38,9 @@ class FanProfileApplier {
   FanProfileApplier(platform::OleObject controls, const FanControlRegistry& registry);
 
   ApplyResult Apply(const ApplyRequest& request) const;
+  // Whether applying `request` writes its weights to the service: the user profile does, and so
+  // does any profile on controls 2 and above; controls 0 and 1 keep theirs under a fixed profile.
+  static bool WritesWeights(const ApplyRequest& request);
 
   // The user curve and weights of the request's control, without the fan stop.
   void SaveUserCurve(const ApplyRequest& request) const;
