@@ -31,8 +31,10 @@ class FanProfileApplierTest : public ::testing::Test {
     fs::create_directories(folder / "state");
     setenv("KELVANE_STATE_DIR", (folder / "state").c_str(), 1);
     platform::SetProgramFolder(KELVANE_BIN_DIR);
-    controls = platform::CreateOleObject(u"NorvikFanControlService.FanControlManager")
-                   .GetObject("Controls");
+    const OleObject manager =
+        platform::CreateOleObject(u"NorvikFanControlService.FanControlManager");
+    controls = manager.GetObject("Controls");
+    service.emplace(manager);
   }
   void TearDown() override { fs::remove_all(folder); }
 
@@ -64,7 +66,7 @@ class FanProfileApplierTest : public ::testing::Test {
   int EcMode(int control) const { return Control(control).Get("EcMode").ToInt(); }
 
   ApplyResult Apply(const ApplyRequest& request) const {
-    return FanProfileApplier(*controls, registry).Apply(request);
+    return FanProfileApplier(*service, registry).Apply(request);
   }
 
   static ApplyRequest UserRequest(int control, unsigned long weightSum) {
@@ -79,6 +81,7 @@ class FanProfileApplierTest : public ::testing::Test {
 
   const fs::path folder = TestFolder();
   std::optional<OleObject> controls;
+  std::optional<FanService> service;
   const FanControlRegistry registry{folder / "registry"};
 };
 
