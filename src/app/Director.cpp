@@ -5,7 +5,6 @@
 
 #include "app/MainForm.h"
 #include "app/RefreshSensorThread.h"
-#include "app/Scene.h"
 #include "Cp437.h"
 #include "gui/graphics/Image.h"
 #include "gui/util/LayeredWindow.h"
@@ -19,8 +18,10 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Screen.h"
 #include "platform/TCanvas.h"
+#include "scenes/Scene.h"
 #include "scenes/fancontrol/FanControlScene.h"
 #include "scenes/sensor/SensorScene.h"
+#include "scenes/shared/FanService.h"
 #include "system/XMLParse.h"
 
 namespace {
@@ -48,6 +49,8 @@ Director::~Director() {
   refreshThread.reset();
   // Scenes hold plain pointers into the widget tree: they go first, then the tree.
   currentScene = nullptr;
+  sensorScene = nullptr;
+  fanControlScene = nullptr;
   scenes.clear();
   background.reset();
 }
@@ -56,9 +59,7 @@ void Director::ReadModelName() {
   try {
     XMLParse store;
     store.Open(ProgramFile(u"ModelStore.xml"), u"ModelStore");
-    // The board query library hands the name over in code page 437.
-    const UnicodeString board = boardquery::Cp437ToUtf16(mainForm.BoardModel());
-    if (store.SelectModel({u"Model"}, board)) modelName = store.GetValue(u"ModelName");
+    if (store.SelectModel({u"Model"}, BoardProductName())) modelName = store.GetValue(u"ModelName");
   } catch (const std::exception& error) {
     // A broken model store must not keep the window from opening: say what is wrong and go on
     // without board data, as when the board has no entry.
@@ -115,8 +116,13 @@ void Director::PlaceWindow() {
 }
 
 void Director::BuildScenes() {
-  scenes.push_back(std::make_unique<SensorScene>(this));
-  scenes.push_back(std::make_unique<FanControlScene>(this));
+  fanService = std::make_unique<FanService>();
+  auto sensors = std::make_unique<SensorScene>(*this, fanAssignments, *fanService);
+  sensorScene = sensors.get();
+  scenes.push_back(std::move(sensors));
+  auto fanControl = std::make_unique<FanControlScene>(*this, fanAssignments, *fanService);
+  fanControlScene = fanControl.get();
+  scenes.push_back(std::move(fanControl));
   currentScene = scenes[kSensorScene].get();
   currentScene->Show();
 }
@@ -177,13 +183,23 @@ void Director::SwitchScene(int index) {
 }
 
 void Director::PresetFanControl(int fanGroup, int presetFanIndex) {
-  auto& fanControl = static_cast<FanControlScene&>(*scenes.at(kFanControlScene));
-  fanControl.fanGroup = fanGroup;
-  fanControl.presetFanIndex = presetFanIndex;
+  fanControlScene->ShowFan(fanGroup, presetFanIndex);
 }
 
-void Director::RefreshFanName(int fanIndex) {
-  static_cast<SensorScene&>(*scenes.at(kSensorScene)).RefreshFanName(fanIndex);
+void Director::ShowFanControl(int fanGroup, int fanIndex) {
+  PresetFanControl(fanGroup, fanIndex);
+  SwitchScene(kFanControlScene);
+}
+
+void Director::RefreshFanName(int fanIndex) { sensorScene->RefreshFanName(fanIndex); }
+
+TForm& Director::Window() { return mainForm; }
+
+const char* Director::BoardModel() const { return mainForm.BoardModel(); }
+
+UnicodeString Director::BoardProductName() const {
+  // The board query library hands the name over in code page 437.
+  return boardquery::Cp437ToUtf16(mainForm.BoardModel());
 }
 
 void Director::Tick() {

@@ -1,7 +1,9 @@
 // The director runs the main window: it draws the chrome (background, shadow, window buttons,
 // version label), owns the two scenes and shows one at a time, routes the main form's paint and
 // mouse events into the widget tree, pushes every frame to the layered window, knows the
-// board's model name, and runs the three-second refresh of the visible scene.
+// board's model name, and runs the three-second refresh of the visible scene. It is the scenes'
+// host, and owns what both scenes share: the door to the fan control service and the pairing of
+// fans, controls and the profiles they run.
 #pragma once
 
 #include <functional>
@@ -10,8 +12,13 @@
 
 #include "platform/TBitmap.h"
 #include "platform/Types.h"
+#include "scenes/SceneHost.h"
+#include "scenes/shared/FanAssignments.h"
 
+class FanControlScene;
+class FanService;
 class Scene;
+class SensorScene;
 class TMainForm;
 class TRefreshSensorThread;
 
@@ -22,13 +29,8 @@ class WdgLabel;
 class TPerPixelLayeredWindowMaker;
 }  // namespace gs
 
-class Director {
+class Director : public SceneHost {
  public:
-  // Called first for every press on the main form while input is enabled; setting `handled`
-  // keeps the press from the widget tree. The sender is always null.
-  using MouseDownHook = std::function<void(TObject* sender, TMouseButton button, TShiftState shift,
-                                           int x, int y, bool& handled)>;
-
   // Scene indexes.
   static constexpr int kSensorScene = 0;
   static constexpr int kFanControlScene = 1;
@@ -37,7 +39,7 @@ class Director {
 
   explicit Director(TMainForm& mainForm);
   // Stops the refresh thread and waits for it before the scenes and the widget tree go.
-  ~Director();
+  ~Director() override;
   Director(const Director&) = delete;
   Director& operator=(const Director&) = delete;
 
@@ -47,13 +49,23 @@ class Director {
   void PresetFanControl(int fanGroup, int presetFanIndex);
   // Lets the sensor scene reload the displayed name of a fan the user renamed.
   void RefreshFanName(int fanIndex);
-  UnicodeString GetModelName() const { return modelName; }
 
+  // --- SceneHost
+  gs::WdgImage& Background() override { return *background; }
+  gs::WdgImage* Shadow() const override { return shadow; }
+  TForm& Window() override;
   // While disabled, mouse input does not reach the widget tree and refresh ticks do nothing.
-  void SetEnabled(bool value) { enabled = value; }
+  void SetEnabled(bool value) override { enabled = value; }
+  void SetMouseDownHook(MouseDownHook hook) override { mouseDownHook = std::move(hook); }
+  void ClearMouseDownHook() override { mouseDownHook = nullptr; }
+  void ShowSensors() override { SwitchScene(kSensorScene); }
+  void ShowFanControl(int fanGroup, int fanIndex) override;
+  void FanRenamed(int fanIndex) override { RefreshFanName(fanIndex); }
+  const char* BoardModel() const override;
+  UnicodeString BoardProductName() const override;
+  UnicodeString GetModelName() const override { return modelName; }
+
   bool IsEnabled() const { return enabled; }
-  void SetMouseDownHook(MouseDownHook hook) { mouseDownHook = std::move(hook); }
-  void ClearMouseDownHook() { mouseDownHook = nullptr; }
 
   // One refresh step, on the main thread.
   void Tick();
@@ -61,13 +73,13 @@ class Director {
   void SkipTicks() { skipTicks = kTicksSkippedAfterSuspend; }
   int TicksToSkip() const { return skipTicks; }
 
-  gs::WdgImage& Background() { return *background; }
-  // The window's shadow overlay, kept above everything else (a dragged widget brings it back up).
-  gs::WdgImage* Shadow() const { return shadow; }
   Scene& CurrentScene() { return *currentScene; }
   Scene& SceneAt(int index) { return *scenes.at(static_cast<std::size_t>(index)); }
   // The frame last pushed to the window (painted on demand by the main form's OnPaint).
   const TBitmap& Frame() const { return frame; }
+  // The door to the fan control service (each scene connects it when it is built).
+  FanService& Service() const { return *fanService; }
+  const FanAssignments& Assignments() const { return fanAssignments; }
 
  private:
   void ReadModelName();
@@ -85,7 +97,12 @@ class Director {
   gs::WdgButton* minimizeButton = nullptr;
   gs::WdgLabel* versionLabel = nullptr;
   std::unique_ptr<gs::TPerPixelLayeredWindowMaker> layeredWindow;
+  // Shared by both scenes, so made before them and gone after them.
+  std::unique_ptr<FanService> fanService;
+  FanAssignments fanAssignments;
   std::vector<std::unique_ptr<Scene>> scenes;
+  SensorScene* sensorScene = nullptr;  // entries of `scenes`
+  FanControlScene* fanControlScene = nullptr;
   Scene* currentScene = nullptr;
   std::unique_ptr<TRefreshSensorThread> refreshThread;
   bool enabled = true;

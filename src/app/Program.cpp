@@ -9,9 +9,9 @@
 #include "platform/Application.h"
 #include "platform/SingleInstance.h"
 #include "platform/SuspendMonitor.h"
-#include "scenes/fancontrol/FanNameDialogs.h"
-#include "scenes/sensor/PositionForm.h"
-#include "scenes/sensor/RenameForm.h"
+#include "scenes/shared/FanNameDialogs.h"
+#include "scenes/shared/PositionForm.h"
+#include "scenes/shared/RenameForm.h"
 
 void CreateKelvaneForms() {
   TMainForm* mainForm = Application->CreateForm<TMainForm>();

@@ -9,7 +9,7 @@ constexpr int kFanNameGroup = 6;
 
 }  // namespace
 
-FanSensorImpNew::FanSensorImpNew(ProbeTables& tables) : records_(tables, ProbeKind::Fan) {}
+FanSensorImpNew::FanSensorImpNew(ProbeTables& tables) : RecordSensorImp(tables, ProbeKind::Fan) {}
 
 std::string FanSensorImpNew::BiosName(unsigned index) {
   const auto id = static_cast<std::uint32_t>(Id(index));

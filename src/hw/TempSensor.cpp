@@ -3,7 +3,7 @@
 namespace dali {
 
 TempSensorImpNew::TempSensorImpNew(ProbeTables& tables)
-    : records_(tables, ProbeKind::Temperature) {}
+    : RecordSensorImp(tables, ProbeKind::Temperature) {}
 
 TempSensor& TempSensor::Instance() {
   static TempSensor* instance =

@@ -2,7 +2,8 @@
 
 namespace dali {
 
-VoltSensorImpNew::VoltSensorImpNew(ProbeTables& tables) : records_(tables, ProbeKind::Voltage) {}
+VoltSensorImpNew::VoltSensorImpNew(ProbeTables& tables)
+    : RecordSensorImp(tables, ProbeKind::Voltage) {}
 
 VoltSensor& VoltSensor::Instance() {
   static VoltSensor* instance =

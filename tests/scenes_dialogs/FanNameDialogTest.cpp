@@ -10,8 +10,8 @@
 #include "platform/EventLoop.h"
 #include "platform/Png.h"
 #include "platform/headless/HeadlessDesktop.h"
-#include "scenes/sensor/PositionForm.h"
-#include "scenes/sensor/RenameForm.h"
+#include "scenes/shared/PositionForm.h"
+#include "scenes/shared/RenameForm.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "FanWidgetsFixture.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgLabel.h"
-#include "scenes/fancontrol/WdgDutySlider.h"
-#include "scenes/fancontrol/WdgOtcsSlider.h"
+#include "scenes/shared/WdgDutySlider.h"
+#include "scenes/shared/WdgOtcsSlider.h"
 #include "scenes/fancontrol/WdgWightSlider.h"
 
 namespace fan_widgets_test {

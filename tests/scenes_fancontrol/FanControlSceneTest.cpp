@@ -17,12 +17,12 @@
 #include "platform/EventLoop.h"
 #include "platform/TextConversion.h"
 #include "platform/headless/HeadlessDesktop.h"
-#include "scenes/fancontrol/FanControlLists.h"
 #include "scenes/fancontrol/ProfileCurve.h"
+#include "scenes/shared/FanAssignments.h"
 #include "scenes/fancontrol/WdgCoordinate.h"
 #include "scenes/fancontrol/WeightConnect.h"
-#include "scenes/sensor/PositionForm.h"
-#include "scenes/sensor/RenameForm.h"
+#include "scenes/shared/PositionForm.h"
+#include "scenes/shared/RenameForm.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST_F(FanControlSceneTest, GroupsListTheirFansAndOnlyAssistantFansOfferFanOff) 
   EXPECT_EQ(scene.ProfileList().Items().Count(), 5);
 
   Click(*scene.GroupButtons()[kChassisGroup]);
-  EXPECT_EQ(scene.fanGroup, kChassisGroup);
+  EXPECT_EQ(scene.FanGroup(), kChassisGroup);
   EXPECT_EQ(Entries(scene.FanList()),
             (std::vector<UnicodeString>{u"Chassis Fan 1", u"Chassis Fan 2", u"Chassis Fan 3",
                                         u"Chassis Fan 4"}));
@@ -98,10 +98,11 @@ TEST_F(FanControlSceneTest, PresetFanIsSelectedAndOneBeyondTheListKeepsTheSelect
 
 TEST_F(FanControlSceneTest, ProgramWideListsPairControlsAndFans) {
   Start();
-  EXPECT_EQ(appliedProfiles.size(), 7u);
+  const FanAssignments& assignments = form->GetDirector().Assignments();
+  EXPECT_EQ(assignments.AppliedProfiles().size(), 7u);
   dali::FanSensor& fans = dali::FanSensor::Instance();
-  ASSERT_EQ(fanControlIndex.size(), static_cast<std::size_t>(fans.Count()));
-  EXPECT_EQ(fanControlIndex, (std::vector<int>{0, 1, 2, 5, 6}));
+  ASSERT_EQ(assignments.FanControlIndex().size(), static_cast<std::size_t>(fans.Count()));
+  EXPECT_EQ(assignments.FanControlIndex(), (std::vector<int>{0, 1, 2, 5, 6}));
   EXPECT_EQ(Scene().ControlFan(), (std::vector<int>{0, 1, 2, -1, -1, 3, 4}));
 }
 
@@ -154,7 +155,7 @@ TEST_F(FanControlSceneTest, ApplyRefusesUserWeightsBelowOneHundredAndAcceptsOneH
   EXPECT_FALSE(scene.ApplyButton().Enabled());
   EXPECT_FALSE(scene.UndoButton().Enabled());
   EXPECT_EQ(ServiceControl(1).Get("StartupProfileIndex").ToInt(), kUserProfile);
-  EXPECT_EQ(appliedProfiles[1], kUserProfile);
+  EXPECT_EQ(form->GetDirector().Assignments().ProfileOfControl(1), kUserProfile);
   const auto stored = ServiceControl(1).GetObject("ThermalWeights");
   EXPECT_EQ(stored.Get("Item", {Variant(1)}).ToInt(), 60);
   EXPECT_EQ(stored.Get("Item", {Variant(3)}).ToInt(), 40);
@@ -168,7 +169,7 @@ TEST_F(FanControlSceneTest, FanOffIsAppliedAsTheUserProfileAndSelectedAgainNextT
   EXPECT_EQ(scene.Chart().Mode(), kChartPreset);
   EXPECT_TRUE(scene.Chart().StopSegment());
   scene.Apply();
-  EXPECT_EQ(appliedProfiles[6], kUserProfile);
+  EXPECT_EQ(form->GetDirector().Assignments().ProfileOfControl(6), kUserProfile);
   EXPECT_TRUE(ServiceControl(6).Get("EcFanStop").ToBool());
 
   Restart(kAssistantGroup, 1);
@@ -223,6 +224,74 @@ TEST_F(FanControlSceneTest, AutoStopOnAChassisFanIsSavedAsAFourPointCurveAndShow
   EXPECT_EQ(Scene().Chart().Points()[2], shown[2]);
 }
 
+TEST_F(FanControlSceneTest, AFanStopCurveComesBackAsAppliedAfterEveryApplyAndRestart) {
+  Start(kChassisGroup, 0);
+  SelectProfile(kUserProfile);
+  Scene().Connector(0).Link(0, 100);
+  Click(Scene().AutoStopBox());
+  ASSERT_TRUE(Scene().AutoStopBox().IsChecked());
+  const std::vector<CurvePoint> applied{{40, 90}, {55, 150}, {70, 230}};
+  Scene().Chart().SetPoints(applied);
+  Scene().Apply();
+  for (int round = 1; round <= 3; ++round) {
+    Restart(kChassisGroup, 0);
+    ASSERT_EQ(Scene().ProfileList().ItemIndex(), kUserProfile);
+    ASSERT_TRUE(Scene().AutoStopBox().IsChecked());
+    EXPECT_EQ(Scene().Chart().Points(), applied) << "after restart " << round;
+    // Applying what came back changes nothing either.
+    Scene().Apply();
+  }
+  const auto curve = ServiceControl(1)
+                         .GetObject("Profiles")
+                         .GetObject("Item", {Variant(kUserProfile)})
+                         .GetObject("FanCurve");
+  ASSERT_EQ(curve.Get("Count").ToInt(), 4);
+  EXPECT_EQ(curve.GetObject("Item", {Variant(0)}).Get("Temperature").ToInt(), 40);
+  EXPECT_EQ(curve.GetObject("Item", {Variant(0)}).Get("Speed").ToInt(), 0);
+  EXPECT_EQ(curve.GetObject("Item", {Variant(1)}).Get("Temperature").ToInt(), 40);
+}
+
+TEST_F(FanControlSceneTest, BelowAFanStopCurveTheRunningPointSitsOnTheZeroLine) {
+  Start(kChassisGroup, 0);
+  FanControlScene& scene = Scene();
+  SelectProfile(kUserProfile);
+  scene.Connector(0).Link(0, 100);
+  Click(scene.AutoStopBox());
+  ASSERT_TRUE(scene.AutoStopBox().IsChecked());
+  // The first point above the fan's temperature, so the fan runs below it.
+  scene.Chart().SetPoints({{73, 120}, {74, 200}, {75, 255}});
+  scene.Apply();
+  scene.Refresh();
+  const int t = (dali::TempSensor::Instance().Value(0) + 5) / 10;
+  ASSERT_LT(t, 73);
+  ASSERT_FALSE(ServiceControl(1).Get("EcFanStop").ToBool());
+  EXPECT_EQ(ServiceControl(1).Get("CalculatedDuty", {Variant(t)}).ToInt(), 0);
+  const TPoint zero = curve::ValueToPixel(t, 0);
+  const TPoint running = scene.Chart().RunningPoint();
+  EXPECT_EQ(running.X, zero.X);
+  EXPECT_EQ(running.Y, zero.Y);
+  // At the first point the fan runs again, at that point's duty.
+  EXPECT_EQ(ServiceControl(1).Get("CalculatedDuty", {Variant(73)}).ToInt(), 120);
+}
+
+TEST_F(FanControlSceneTest, AFixedProfileOnTheCpuFanKeepsTheUserProfilesWeights) {
+  Start(0, 0);
+  FanControlScene& scene = Scene();
+  SelectProfile(kUserProfile);
+  scene.Connector(0).Link(1, 100);
+  scene.Apply();
+  SelectProfile(1);
+  scene.Apply();
+  SelectProfile(kUserProfile);
+  EXPECT_EQ(scene.Connector(0).Source(), 1);
+  EXPECT_EQ(scene.Connector(0).Weight(), 100);
+  EXPECT_FALSE(scene.Connector(1).IsLinked());
+  scene.Apply();
+  const auto stored = ServiceControl(0).GetObject("ThermalWeights");
+  EXPECT_EQ(stored.Get("Item", {Variant(1)}).ToInt(), 100);
+  EXPECT_EQ(stored.Get("Item", {Variant(0)}).ToInt(), 0);
+}
+
 TEST_F(FanControlSceneTest, AppliedCurveWeightsAndProfileAreFoundAfterARestart) {
   Start(kChassisGroup, 1);
   FanControlScene& scene = Scene();
@@ -241,7 +310,7 @@ TEST_F(FanControlSceneTest, AppliedCurveWeightsAndProfileAreFoundAfterARestart) 
   EXPECT_EQ(again.Connector(0).Weight(), 30);
   EXPECT_EQ(again.Connector(1).Source(), 7);
   EXPECT_EQ(again.Connector(1).Weight(), 70);
-  EXPECT_EQ(appliedProfiles[2], kUserProfile);
+  EXPECT_EQ(form->GetDirector().Assignments().ProfileOfControl(2), kUserProfile);
 }
 
 TEST_F(FanControlSceneTest, FailingServiceShowsTheErrorAndTheProgramGoesOn) {

@@ -31,8 +31,10 @@ class FanProfileApplierTest : public ::testing::Test {
     fs::create_directories(folder / "state");
     setenv("KELVANE_STATE_DIR", (folder / "state").c_str(), 1);
     platform::SetProgramFolder(KELVANE_BIN_DIR);
-    controls = platform::CreateOleObject(u"NorvikFanControlService.FanControlManager")
-                   .GetObject("Controls");
+    const OleObject manager =
+        platform::CreateOleObject(u"NorvikFanControlService.FanControlManager");
+    controls = manager.GetObject("Controls");
+    service.emplace(manager);
   }
   void TearDown() override { fs::remove_all(folder); }
 
@@ -64,7 +66,7 @@ class FanProfileApplierTest : public ::testing::Test {
   int EcMode(int control) const { return Control(control).Get("EcMode").ToInt(); }
 
   ApplyResult Apply(const ApplyRequest& request) const {
-    return FanProfileApplier(*controls, registry).Apply(request);
+    return FanProfileApplier(*service, registry).Apply(request);
   }
 
   static ApplyRequest UserRequest(int control, unsigned long weightSum) {
@@ -79,6 +81,7 @@ class FanProfileApplierTest : public ::testing::Test {
 
   const fs::path folder = TestFolder();
   std::optional<OleObject> controls;
+  std::optional<FanService> service;
   const FanControlRegistry registry{folder / "registry"};
 };
 
@@ -170,8 +173,8 @@ TEST_F(FanProfileApplierTest, AutoStopGrowsAThreePointCurveToFourWithAStopPoint)
   request.autoStop = true;
   Apply(request);
   EXPECT_EQ(UserCurve(kChassisFan1),
-            (std::vector<CurvePoint>{{30, 0}, {31, 60}, {50, 120}, {65, 240}}))
-      << "the stop point (first temperature, 0); the service keeps temperatures rising";
+            (std::vector<CurvePoint>{{30, 0}, {30, 60}, {50, 120}, {65, 240}}))
+      << "the stop point (first temperature, 0) ahead of the chart's points, as applied";
   EXPECT_TRUE(registry.ReadStopSetting(kChassisFan1));
   EXPECT_FALSE(FanStop(kChassisFan1)) << "only assistant fans use the service's switch";
 

@@ -10,9 +10,9 @@
 #include "gui/widgets/WdgLabel.h"
 #include "gui/widgets/WdgRadioButton.h"
 #include "platform/Automation.h"
-#include "scenes/fancontrol/FanControlLists.h"
-#include "scenes/fancontrol/WdgDutySlider.h"
-#include "scenes/fancontrol/WdgTargetDutyBox.h"
+#include "scenes/shared/FanAssignments.h"
+#include "scenes/shared/WdgDutySlider.h"
+#include "scenes/shared/WdgTargetDutyBox.h"
 #include "scenes/sensor/SensorHint.h"
 #include "scenes/sensor/WdgFanInformation2.h"
 #include "scenes/sensor/WdgTab.h"
@@ -57,7 +57,7 @@ class Ite3rdFanLevelTest : public LevelFixture {
       ClickOn(*Sensors().LevelButton(SensorScene::kFourthLevel));
       return *level;
     }
-    ownLevel = std::make_unique<Ite3rdFanLevel>(&Sensors());
+    ownLevel = std::make_unique<Ite3rdFanLevel>(&Sensors(), form->GetDirector().Service());
     for (int i = 0; i < Sensors().LevelCount(); ++i) Sensors().Level(i).Hide();
     ownLevel->Show();
     platform::Clock::Settle();
@@ -115,8 +115,10 @@ TEST_F(Ite3rdFanLevelTest, ApplyingAFixedProfileOnlySwitchesTheService) {
   EXPECT_EQ(RunningProfile(), 2);
   EXPECT_EQ(PointsOf(CurveOf(ThirdControl(), 4)), userCurve);
   EXPECT_FALSE(level.ApplyButton().Enabled());
-  ASSERT_GT(appliedProfiles.size(), 2u) << "the fan control scene lists every control";
-  EXPECT_EQ(appliedProfiles[2], 2);
+  const FanAssignments& assignments = form->GetDirector().Assignments();
+  ASSERT_GT(assignments.AppliedProfiles().size(), 2u)
+      << "the fan control scene lists every control";
+  EXPECT_EQ(assignments.ProfileOfControl(2), 2);
 }
 
 TEST_F(Ite3rdFanLevelTest, ApplyingTheUserProfileWritesAFlatCurveOfTheDuty) {

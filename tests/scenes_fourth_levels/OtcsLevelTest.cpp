@@ -10,7 +10,7 @@
 #include "gui/widgets/WdgLabel.h"
 #include "gui/widgets/WdgRadioButton.h"
 #include "hw/BiosGroupReader.h"
-#include "scenes/fancontrol/WdgOtcsSlider.h"
+#include "scenes/shared/WdgOtcsSlider.h"
 
 namespace fourth_level_test {
 namespace {

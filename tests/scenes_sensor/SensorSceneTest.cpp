@@ -171,9 +171,8 @@ TEST_F(SensorSceneTest, HoveringATemperatureSpotShowsTheSensorsName) {
 }
 
 TEST_F(SensorSceneTest, ReadoutRowsLightUpTheirHotSpotWhileLevelOneIsShown) {
-  SensorMouseEventHelp* helper = SensorMouseEventHelp::Current();
-  ASSERT_NE(helper, nullptr);
   SensorLevel& level = Temperatures();
+  SensorMouseEventHelp* helper = &level.MouseEventHelp();
   gs::WdgCheckBox& plain = level.HotSpot(3);
   gs::WdgCheckBox& inAlarm = level.HotSpot(4);
   plain.SetCheckState(gs::csUnchecked);
@@ -284,8 +283,7 @@ TEST_F(SensorSceneTest, SettingSlidesThePanelOutThenOpensTheFanControlSceneOnTha
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + " fan " + std::to_string(c.fan));
-    FanControl().fanGroup = -1;
-    FanControl().presetFanIndex = -1;
+    FanControl().ShowFan(-1, -1);
     SelectLevel(c.level);
     auto& level = static_cast<FanLevel&>(Scene().Level(c.level));
     ClickOn(level.FanSpot(c.fan));
@@ -300,8 +298,8 @@ TEST_F(SensorSceneTest, SettingSlidesThePanelOutThenOpensTheFanControlSceneOnTha
     ASSERT_EQ(&GetDirector().CurrentScene(), &FanControl());
     EXPECT_TRUE(FanControl().IsShown());
     EXPECT_FALSE(Scene().IsShown());
-    EXPECT_EQ(FanControl().fanGroup, c.fanGroup);
-    EXPECT_EQ(FanControl().presetFanIndex, c.presetFanIndex);
+    EXPECT_EQ(FanControl().FanGroup(), c.fanGroup);
+    EXPECT_EQ(FanControl().PresetFanIndex(), c.presetFanIndex);
 
     // Back: the level the user left is selected and shown again.
     GetDirector().SwitchScene(Director::kSensorScene);

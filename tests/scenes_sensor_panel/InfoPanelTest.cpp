@@ -15,9 +15,9 @@
 #include "gui/widgets/WdgLabel.h"
 #include "gui/util/WidgetInput.h"
 #include "platform/Clock.h"
-#include "scenes/fancontrol/FanControlLists.h"
-#include "scenes/sensor/LedDigit.h"
-#include "scenes/sensor/NumDigits.h"
+#include "scenes/shared/FanAssignments.h"
+#include "scenes/shared/LedDigit.h"
+#include "scenes/shared/NumDigits.h"
 #include "scenes/sensor/WdgSensor.h"
 #include "scenes/sensor/WdgSensorPage.h"
 
@@ -77,11 +77,7 @@ class InfoPanelTest : public ::testing::Test {
     panel->SetLeft(20);
     panel->SetTop(10);
   }
-  ~InfoPanelTest() override {
-    gs::RegisterWidgetInputSwitch(nullptr);
-    fanControlIndex.clear();
-    appliedProfiles.clear();
-  }
+  ~InfoPanelTest() override { gs::RegisterWidgetInputSwitch(nullptr); }
 
   WdgSensor& Row(int page, int row) const {
     return *panel->Page(page).Rows().at(static_cast<std::size_t>(row));
@@ -184,8 +180,8 @@ TEST_F(InfoPanelTest, FanNameIsReloadedAfterARename) {
 
 TEST(WdgSensor, AlarmColourOfAFanFollowsTheProfileItsControlRuns) {
   // Fan 1 has no control; fans 0, 2, 3 and 4 run on controls 0, 4, 1 and 9 (which has no entry).
-  fanControlIndex = {0, -1, 4, 1, 9};
-  appliedProfiles = {3, 0, 0, 0, 3};
+  FanAssignments assignments;
+  assignments.Assign({3, 0, 0, 0, 3}, {0, -1, 4, 1, 9});
   struct Case {
     WdgSensor::Kind kind;
     int index;
@@ -204,6 +200,7 @@ TEST(WdgSensor, AlarmColourOfAFanFollowsTheProfileItsControlRuns) {
     SCOPED_TRACE(testing::Message()
                  << "kind " << c.kind << " index " << c.index << " warning " << c.warning);
     WdgSensor row(c.kind, 4, 0);
+    row.SetFanAssignments(&assignments);
     row.SetIndex(c.index);
     row.SetValue(c.warning, 1234);
     EXPECT_EQ(row.ShownColour(), c.colour);
@@ -211,8 +208,11 @@ TEST(WdgSensor, AlarmColourOfAFanFollowsTheProfileItsControlRuns) {
       EXPECT_EQ(row.UnitImage(colour).Visible(), colour == c.colour);
     EXPECT_TRUE(RowShows(row, 1234, c.colour));
   }
-  fanControlIndex.clear();
-  appliedProfiles.clear();
+  // Without a pairing every alarm is red.
+  WdgSensor alone(WdgSensor::kFan, 4, 0);
+  alone.SetIndex(2);
+  alone.SetValue(true, 1234);
+  EXPECT_EQ(alone.ShownColour(), kLedRed);
 }
 
 TEST_F(InfoPanelTest, HeaderOfTheOpenPageDoesNothing) {

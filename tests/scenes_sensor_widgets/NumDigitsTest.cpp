@@ -8,7 +8,7 @@
 
 #include "SkinSetup.h"
 #include "gui/widgets/WdgImage.h"
-#include "scenes/sensor/NumDigits.h"
+#include "scenes/shared/NumDigits.h"
 
 namespace {
 

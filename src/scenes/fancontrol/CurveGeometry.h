@@ -12,13 +12,7 @@
 #include <span>
 
 #include "platform/Types.h"
-
-// One point of a fan curve: whole degrees Celsius and a duty of 0..255.
-struct CurvePoint {
-  int Temperature = 0;
-  int Duty = 0;
-  friend bool operator==(const CurvePoint&, const CurvePoint&) = default;
-};
+#include "scenes/shared/CurvePoint.h"
 
 // How the chart treats its points; the scene picks one per profile.
 enum ChartMode : int {

@@ -6,9 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "Cp437.h"
-#include "app/Director.h"
-#include "app/MainForm.h"
+#include "scenes/SceneHost.h"
 #include "gui/graphics/Image.h"
 #include "gui/lists/WdgComboBox.h"
 #include "gui/widgets/WdgButton.h"
@@ -23,7 +21,6 @@
 #include "platform/Application.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextConversion.h"
-#include "scenes/fancontrol/FanControlLists.h"
 #include "scenes/fancontrol/FanNameMatching.h"
 #include "scenes/fancontrol/MotherBoardMap.h"
 #include "scenes/fancontrol/ProfileCurve.h"
@@ -33,8 +30,9 @@
 #include "scenes/fancontrol/WdgTempItem.h"
 #include "scenes/fancontrol/WdgWightSlider.h"
 #include "scenes/fancontrol/WeightRules.h"
-#include "scenes/sensor/PositionForm.h"
-#include "scenes/sensor/RenameForm.h"
+#include "scenes/shared/FanAssignments.h"
+#include "scenes/shared/PositionForm.h"
+#include "scenes/shared/RenameForm.h"
 #include "system/NorMultiLang.h"
 #include "system/ModelStoreEntry.h"
 
@@ -43,10 +41,6 @@
 
 namespace {
 
-using platform::OleObject;
-using platform::Variant;
-
-constexpr char16_t kServiceProgId[] = u"NorvikFanControlService.FanControlManager";
 constexpr int kConnectorCount = 3;
 
 // Colours are 0x00BBGGRR.
@@ -61,12 +55,6 @@ constexpr TColor kRemainsText = 0xFFD0B1;         // #B1D0FF
 
 UnicodeString Translated(const char* key) {
   return platform::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
-}
-
-UnicodeString BoardProductName() {
-  // Without a main form (tools that build the scene alone) no board is identified.
-  return MainForm() != nullptr ? boardquery::Cp437ToUtf16(MainForm()->BoardModel())
-                               : UnicodeString();
 }
 
 void SetFont(TFont& font, const char* name, int pixels, TColor color) {
@@ -104,22 +92,14 @@ gs::WdgButton* CreateActionButton(gs::GsWidget& root, const char* key, int left,
   return button;
 }
 
-std::vector<CurvePoint> ReadCurve(const OleObject& curve) {
-  std::vector<CurvePoint> points;
-  const int count = curve.Get("Count").ToInt();
-  for (int i = 0; i < count; ++i) {
-    const OleObject point = curve.GetObject("Item", {Variant(i)});
-    points.push_back({point.Get("Temperature").ToInt(), point.Get("Speed").ToInt()});
-  }
-  return points;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // 2. construction
 
-FanControlScene::FanControlScene(Director* owner) : Scene(owner) {
+FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssignments,
+                                 FanService& fanService)
+    : Scene(sceneHost), assignments(fanAssignments), service(fanService) {
   ConnectService();
   fanStopItemPresent = FindBiosItem(kFanStopItem);
 
@@ -127,8 +107,8 @@ FanControlScene::FanControlScene(Director* owner) : Scene(owner) {
   temperatures.Refresh();
   weights.assign(static_cast<std::size_t>(std::max(temperatures.Count(), 0)), 0);
 
-  gs::GsWidget& root = director->Background();
-  const UnicodeString boardName = BoardProductName();
+  gs::GsWidget& root = host.Background();
+  const UnicodeString boardName = host.BoardProductName();
   BuildListsAndButtons(root);
   BuildGroupButtons(root, boardName);
   BuildTemperatureList(root);
@@ -145,7 +125,7 @@ FanControlScene::FanControlScene(Director* owner) : Scene(owner) {
       GroupClicked(0);
     }
   });
-  chart->SetConvex(constraintType > 0);
+  chart->SetConvex(service.Connected() && service.ConstraintType() > 0);
   Hide();
 }
 
@@ -154,11 +134,8 @@ FanControlScene::~FanControlScene() = default;
 void FanControlScene::ConnectService() {
   // Without the service the scene still opens, with empty lists, after saying why.
   try {
-    const OleObject manager = platform::CreateOleObject(kServiceProgId);
-    constraintType = manager.Get("ConstraintType").ToInt();
-    controls = manager.GetObject("Controls");
+    service.Connect();
   } catch (const std::exception& error) {
-    controls.reset();
     Application->ShowException(error);
   }
 }
@@ -316,8 +293,8 @@ void FanControlScene::ConnectEvents() {
     };
   }
 
-  weightPanel.root = &director->Background();
-  weightPanel.shadow = director->Shadow();
+  weightPanel.root = &host.Background();
+  weightPanel.shadow = host.Shadow();
   weightPanel.tempItems = tempItems;
   weightPanel.weightBoxes = weightBoxes;
   weightPanel.indicator = indicator;
@@ -332,11 +309,11 @@ void FanControlScene::ConnectEvents() {
 
 void FanControlScene::LinkControlsAndFans() {
   controlFan.clear();
-  appliedProfiles.clear();
-  fanControlIndex.clear();
+  std::vector<int> appliedProfiles;
+  std::vector<int> fanControlIndex;
   std::vector<std::string> controlNames;
   for (int i = 0; i < ControlCount(); ++i) {
-    controlNames.push_back(platform::Utf16ToUtf8(Control(i)->Get("Name").ToString()));
+    controlNames.push_back(platform::Utf16ToUtf8(service.ControlName(i)));
   }
   dali::FanSensor& fans = dali::FanSensor::Instance();
   std::vector<std::string> fanNames;
@@ -344,10 +321,11 @@ void FanControlScene::LinkControlsAndFans() {
 
   for (int i = 0; i < ControlCount(); ++i) {
     controlFan.push_back(FindMatchingName(fanNames, controlNames[static_cast<std::size_t>(i)]));
-    appliedProfiles.push_back(Control(i)->Get("StartupProfileIndex").ToInt());
+    appliedProfiles.push_back(service.ActiveProfile(i));
   }
   for (const std::string& fanName : fanNames)
     fanControlIndex.push_back(FindMatchingName(controlNames, fanName));
+  assignments.Assign(std::move(appliedProfiles), std::move(fanControlIndex));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -414,10 +392,9 @@ void FanControlScene::ShowRunningPoint() {
   // The tick reaches here from the refresh thread's hand-over, so a failing service is shown
   // here rather than left to whoever runs the tick.
   Application->RunShowingExceptions([&] {
-    const std::optional<OleObject> control = Control(ControlIndex());
-    if (!control) return;
-    const int duty = control->Get("CalculatedDuty", {Variant(temperature)}).ToInt() & 0xFF;
-    chart->ShowCurrent(temperature, duty);
+    const int c = ControlIndex();
+    if (!service.Connected() || c < 0) return;
+    chart->ShowCurrent(temperature, service.CalculatedDuty(c, temperature));
   });
 }
 
@@ -427,10 +404,14 @@ void FanControlScene::ShowRunningPoint() {
 std::vector<FanControlNames> FanControlScene::ReadControlNames() const {
   std::vector<FanControlNames> names;
   for (int i = 0; i < ControlCount(); ++i) {
-    const std::optional<OleObject> control = Control(i);
-    names.push_back({control->Get("Name").ToString(), control->Get("DisplayName").ToString()});
+    names.push_back({service.ControlName(i), service.DisplayName(i)});
   }
   return names;
+}
+
+void FanControlScene::ShowFan(int group, int fanIndex) {
+  fanGroup = group;
+  presetFanIndex = fanIndex;
 }
 
 void FanControlScene::GroupClicked(int group) {
@@ -462,31 +443,26 @@ void FanControlScene::LoadFanProfiles() {
   UnlinkConnectors();
   profileList->Items().Clear();
   const int c = ControlIndex();
-  const std::optional<OleObject> control = Control(c);
   fanList->SetEnabled(fanList->Items().Count() > 1);
-  if (!control) {
+  if (!service.Connected() || c < 0) {
     profileList->SetItemIndex(-1);
     renameButton->SetVisible(false);
     return;
   }
-  const OleObject profiles = control->GetObject("Profiles");
-  const int profileCount = profiles.Get("Count").ToInt();
+  const int profileCount = service.ProfileCount(c);
   for (int i = 0; i < profileCount; ++i) {
-    const UnicodeString key = profiles.GetObject("Item", {Variant(i)}).Get("Name").ToString();
+    const UnicodeString key = service.ProfileName(c, i);
     profileList->Items().Add(Translated(platform::Utf16ToUtf8(key).c_str()));
   }
   if (fanGroup == kAssistantFanGroup && fanStopItemPresent) profileList->Items().Add(u"Fan-Off");
 
-  chart->SetMinimalDuty(control->Get("MinimalDuty").ToInt());
-  const OleObject thermalWeights = control->GetObject("ThermalWeights");
-  const int weightCount = thermalWeights.Get("Count").ToInt();
+  chart->SetMinimalDuty(service.MinimalDuty(c));
+  const std::vector<unsigned long> stored = service.Weights(c);
   std::fill(weights.begin(), weights.end(), 0);
   // The service may know more sources than the sensor model lists; those cannot be shown.
-  for (int k = 0; k < weightCount && static_cast<std::size_t>(k) < weights.size(); ++k) {
-    weights[static_cast<std::size_t>(k)] = thermalWeights.Get("Item", {Variant(k)}).ToUnsigned();
-  }
+  std::copy_n(stored.begin(), std::min(stored.size(), weights.size()), weights.begin());
 
-  const int startup = control->Get("StartupProfileIndex").ToInt();
+  const int startup = service.ActiveProfile(c);
   const bool fanOffListed = profileList->Items().Count() > kFanOffProfile;
   const int selected =
       startup == kUserProfile && fanOffListed && ReadFanOffSelected(c) ? kFanOffProfile : startup;
@@ -539,15 +515,13 @@ void FanControlScene::SelectProfile() {
 
 void FanControlScene::LoadCurve() {
   const int p = profileList->ItemIndex();
-  const std::optional<OleObject> control = Control(ControlIndex());
-  if (p < 0 || !control) return;
+  const int c = ControlIndex();
+  if (p < 0 || c < 0 || !service.Connected()) return;
   const bool lastGroup = fanGroup == static_cast<int>(groupButtons.size()) - 1;
-  chart->SetMode(ChartModeFor(p, lastGroup, director->GetModelName()));
-  const OleObject profiles = control->GetObject("Profiles");
+  chart->SetMode(ChartModeFor(p, lastGroup, host.GetModelName()));
   std::vector<CurvePoint> points;
-  if (p < profiles.Get("Count").ToInt()) {
-    points = VisibleCurvePoints(
-        ReadCurve(profiles.GetObject("Item", {Variant(p)}).GetObject("FanCurve")));
+  if (p < service.ProfileCount(c)) {
+    points = VisibleCurvePoints(service.ProfileCurve(c, p));
   } else {
     points = FanOffPoints();
     autoStopBox->SetChecked(true);
@@ -558,11 +532,8 @@ void FanControlScene::LoadCurve() {
 // ---------------------------------------------------------------------------------------------
 // 6. small operations
 
-int FanControlScene::ControlCount() const { return controls ? controls->Get("Count").ToInt() : 0; }
-
-std::optional<OleObject> FanControlScene::Control(int control) const {
-  if (!controls || control < 0) return std::nullopt;
-  return controls->GetObject("Item", {Variant(control)});
+int FanControlScene::ControlCount() const {
+  return service.Connected() ? service.ControlCount() : 0;
 }
 
 int FanControlScene::ControlIndex() const {

@@ -13,11 +13,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/Scene.h"
-#include "platform/Automation.h"
+#include "scenes/Scene.h"
 #include "scenes/fancontrol/FanControlRegistry.h"
 #include "scenes/fancontrol/FanGroups.h"
 #include "scenes/fancontrol/WeightConnect.h"
+#include "scenes/shared/FanService.h"
 
 namespace gs {
 class GsWidget;
@@ -28,6 +28,7 @@ class WdgImage;
 class WdgLabel;
 class WdgRadioButton;
 }  // namespace gs
+class FanAssignments;
 class MotherBoardMap;
 class TPositionForm;
 class TRenameForm;
@@ -41,7 +42,9 @@ class FanControlScene : public Scene {
   // The firmware item whose presence says the board stops fans below their curve.
   static constexpr unsigned kFanStopItem = 0x04070025;
 
-  explicit FanControlScene(Director* director);
+  // Connects `service`; when it cannot be reached the scene says why and opens with empty lists.
+  // The scene fills `assignments` and records in it every profile it applies.
+  FanControlScene(SceneHost& host, FanAssignments& assignments, FanService& service);
   ~FanControlScene() override;
 
   void Show() override;
@@ -51,9 +54,11 @@ class FanControlScene : public Scene {
 
   bool IsShown() const { return shown; }
 
-  // Set by the director right before the scene is shown from a sensor level's "Setting".
-  int fanGroup = 0;        // 0 CPU, 1 chassis, 2 assistant
-  int presetFanIndex = 0;  // entry of the fan list to select
+  // Shows fan group `group` (0 CPU, 1 chassis, 2 assistant) with entry `fanIndex` of its fan
+  // list selected (a sensor level's "Setting").
+  void ShowFan(int group, int fanIndex);
+  int FanGroup() const { return fanGroup; }
+  int PresetFanIndex() const { return presetFanIndex; }
 
   // --- filling and selecting (also run by the widgets' events)
   void FillFanList();
@@ -117,12 +122,12 @@ class FanControlScene : public Scene {
   void LinkControlsAndFans();
 
   int ControlCount() const;
-  std::optional<platform::OleObject> Control(int control) const;
   // Marks on the chart where the selected fan runs at the last temperatures read.
   void ShowRunningPoint();
   void SetApplyUndoEnabled(bool enabled);
   void UnlinkConnectors();
-  void CollectWeights();
+  // The weights per temperature source as the connectors link them now.
+  std::vector<unsigned long> CollectWeights() const;
   unsigned long WeightSum() const;
   std::vector<FanControlNames> ReadControlNames() const;
   void ReplaceSelectedFanName(const UnicodeString& name);
@@ -153,9 +158,10 @@ class FanControlScene : public Scene {
   std::unique_ptr<MotherBoardMap> miniMap;
   gs::WdgCheckBox* autoStopBox = nullptr;
   gs::WdgLabel* autoStopLabel = nullptr;
-  // The service's Controls collection; empty when the service could not be reached.
-  std::optional<platform::OleObject> controls;
-  int constraintType = 0;
+  int fanGroup = 0;             // 0 CPU, 1 chassis, 2 assistant
+  int presetFanIndex = 0;       // entry of the fan list to select the next time it is filled
+  FanAssignments& assignments;  // the host's
+  FanService& service;          // the host's
   std::vector<int> controlFan;  // per control: the fan sensor of the same name, or -1
   std::vector<FanListEntry> fanListEntries;
   bool fanStopItemPresent = false;

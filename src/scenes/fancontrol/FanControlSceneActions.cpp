@@ -1,34 +1,30 @@
 // The fan control scene's action handlers: Apply, Undo, Back, Recommend, AutoStop and Rename.
 #include <numeric>
 
-#include "app/Director.h"
-#include "app/MainForm.h"
+#include "scenes/SceneHost.h"
 #include "gui/lists/WdgComboBox.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgLabel.h"
 #include "hw/FanSensor.h"
 #include "platform/TextConversion.h"
-#include "scenes/fancontrol/FanControlLists.h"
+#include "scenes/shared/FanAssignments.h"
 #include "scenes/fancontrol/FanControlScene.h"
-#include "scenes/fancontrol/FanNameDialogs.h"
+#include "scenes/shared/FanNameDialogs.h"
 #include "scenes/fancontrol/FanProfileApplier.h"
 #include "scenes/fancontrol/ProfileCurve.h"
 #include "scenes/fancontrol/RecommendPresets.h"
 #include "scenes/fancontrol/WdgCoordinate.h"
 #include "scenes/fancontrol/WeightRules.h"
-#include "scenes/sensor/PositionForm.h"
-#include "scenes/sensor/RenameForm.h"
+#include "scenes/shared/PositionForm.h"
+#include "scenes/shared/RenameForm.h"
 
-using platform::OleObject;
-using platform::Variant;
-
-void FanControlScene::CollectWeights() {
+std::vector<unsigned long> FanControlScene::CollectWeights() const {
   std::vector<weights::WeightLink> links;
   for (const auto& connector : connectors) {
     if (connector->IsLinked()) links.push_back({connector->Source(), connector->Weight()});
   }
-  weights = weights::WeightsFromLinks(links, weights.size());
+  return weights::WeightsFromLinks(links, weights.size());
 }
 
 unsigned long FanControlScene::WeightSum() const {
@@ -39,10 +35,9 @@ unsigned long FanControlScene::WeightSum() const {
 }
 
 void FanControlScene::Apply() {
-  if (!controls) return;
+  if (!service.Connected()) return;
   const int c = ControlIndex();
   const int p = profileList->ItemIndex();
-  CollectWeights();
   ApplyRequest request;
   request.control = c;
   request.profile = p;
@@ -51,17 +46,19 @@ void FanControlScene::Apply() {
   request.autoStop = autoStopBox->IsChecked();
   request.weightSum = WeightSum();
   request.points = chart->PointsForSaving();
-  request.weights = weights;
+  request.weights = CollectWeights();
 
-  const ApplyResult result = FanProfileApplier(*controls, registry).Apply(request);
+  const ApplyResult result = FanProfileApplier(service, registry).Apply(request);
   if (result.outcome == ApplyOutcome::WeightsRefused) {
     weightsErrorLabel->SetVisible(true);
     return;
   }
   weightsErrorLabel->SetVisible(false);
-  if (result.outcome == ApplyOutcome::Applied && c < static_cast<int>(appliedProfiles.size())) {
-    appliedProfiles[static_cast<std::size_t>(c)] = result.appliedProfile;
-  }
+  // A fixed profile on the CPU fan or the first chassis fan keeps the service's weights; so does
+  // the scene, or the user profile would come back with the fixed profile's single link.
+  if (result.outcome == ApplyOutcome::Applied && FanProfileApplier::WritesWeights(request))
+    weights = request.weights;
+  if (result.outcome == ApplyOutcome::Applied) assignments.RecordApplied(c, result.appliedProfile);
   SetApplyUndoEnabled(false);
 }
 
@@ -70,12 +67,12 @@ void FanControlScene::Undo() {
   SetApplyUndoEnabled(false);
 }
 
-void FanControlScene::Back() { director->SwitchScene(Director::kSensorScene); }
+void FanControlScene::Back() { host.ShowSensors(); }
 
 void FanControlScene::Recommend() {
   UnlinkConnectors();
   const std::optional<RecommendPreset> preset =
-      FindRecommendPreset(director->GetModelName(), fanGroup, fanList->ItemIndex());
+      FindRecommendPreset(host.GetModelName(), fanGroup, fanList->ItemIndex());
   // Boards without a recommendation for this fan keep the curve; the weights start empty.
   if (preset) {
     for (std::size_t k = 0; k < preset->links.size() && k < connectors.size(); ++k) {
@@ -104,32 +101,31 @@ void FanControlScene::AutoStopClicked() {
 
 void FanControlScene::Rename() {
   const int c = ControlIndex();
-  const std::optional<OleObject> control = Control(c);
-  if (!control) return;
+  if (!service.Connected() || c < 0) return;
   // Chassis fans offer the standard position names.
   TRenameForm& dialog = fanGroup == kChassisFanGroup ? PositionDialog() : RenameDialog();
-  dialog.FanName = control->Get("DisplayName").ToString();
+  dialog.FanName = service.DisplayName(c);
   if (dialog.ShowModal() != mrOk) return;
 
   const UnicodeString name = dialog.FanName;
-  control->Put("DisplayName", Variant(name));
+  service.SetDisplayName(c, name);
   const int fan =
       c < static_cast<int>(controlFan.size()) ? controlFan[static_cast<std::size_t>(c)] : -1;
   if (fan >= 0)
     dali::FanSensor::Instance().SetName(static_cast<unsigned>(fan), platform::Utf16ToUtf8(name));
   ReplaceSelectedFanName(name);
-  if (fan >= 0) director->RefreshFanName(fan);
+  if (fan >= 0) host.FanRenamed(fan);
 }
 
 TRenameForm& FanControlScene::RenameDialog() {
   if (TRenameForm* dialog = RegisteredRenameDialog()) return *dialog;
-  if (!ownRenameDialog) ownRenameDialog = std::make_unique<TRenameForm>(*MainForm());
+  if (!ownRenameDialog) ownRenameDialog = std::make_unique<TRenameForm>(host.Window());
   return *ownRenameDialog;
 }
 
 TPositionForm& FanControlScene::PositionDialog() {
   if (TPositionForm* dialog = RegisteredPositionDialog()) return *dialog;
-  if (!ownPositionDialog) ownPositionDialog = std::make_unique<TPositionForm>(*MainForm());
+  if (!ownPositionDialog) ownPositionDialog = std::make_unique<TPositionForm>(host.Window());
   return *ownPositionDialog;
 }
 

@@ -2,30 +2,12 @@
 
 namespace {
 
-using platform::OleObject;
-using platform::Variant;
-
 constexpr unsigned long kFullWeight = 100;
-
-OleObject UserCurve(const OleObject& profiles) {
-  return profiles.GetObject("Item", {Variant(kUserProfile)}).GetObject("FanCurve");
-}
-
-void WritePoint(const OleObject& curve, unsigned item, const CurvePoint& point) {
-  const OleObject target = curve.GetObject("Item", {Variant(item)});
-  target.Put("Temperature", Variant(point.Temperature));
-  target.Put("Speed", Variant(point.Duty));
-}
 
 }  // namespace
 
-FanProfileApplier::FanProfileApplier(OleObject controlsCollection,
-                                     const FanControlRegistry& switches)
-    : controls(std::move(controlsCollection)), registry(switches) {}
-
-OleObject FanProfileApplier::Control(int control) const {
-  return controls.GetObject("Item", {Variant(control)});
-}
+FanProfileApplier::FanProfileApplier(const FanService& service, const FanControlRegistry& registry)
+    : service_(service), registry_(registry) {}
 
 ApplyResult FanProfileApplier::Apply(const ApplyRequest& request) const {
   // Checked before anything is written, so a refused Apply leaves the service and the registry
@@ -35,8 +17,7 @@ ApplyResult FanProfileApplier::Apply(const ApplyRequest& request) const {
   }
   if (request.control < 0 || request.profile < 0) return {ApplyOutcome::NothingToApply};
 
-  registry.WriteFanOffSelected(request.control, false);
-  OleObject control = Control(request.control);
+  registry_.WriteFanOffSelected(request.control, false);
   int profile = request.profile;
   if (profile == kUserProfile) {
     if (request.fanStopSupported) {
@@ -45,86 +26,53 @@ ApplyResult FanProfileApplier::Apply(const ApplyRequest& request) const {
       SaveUserCurve(request);
     }
   } else {
-    ApplyFixedProfile(request, control);
+    ApplyFixedProfile(request);
     // "Fan-Off" runs as the user profile with the fan stop on.
     if (profile == kFanOffProfile) profile = kUserProfile;
   }
-  control.Call("ApplyIndex", {Variant(profile)});
+  service_.ApplyProfile(request.control, profile);
   return {ApplyOutcome::Applied, profile};
 }
 
-void FanProfileApplier::ApplyFixedProfile(const ApplyRequest& request, OleObject& control) const {
-  // Controls 0 and 1 keep their weights: the service follows the CPU temperature for them.
-  if (request.control >= 2) WriteWeights(control, request.weights);
-  control.Put("EcMode", Variant(0));
+bool FanProfileApplier::WritesWeights(const ApplyRequest& request) {
+  // Controls 0 and 1 keep their weights under a fixed profile: the service follows the CPU
+  // temperature for them.
+  return request.profile == kUserProfile || request.control >= 2;
+}
+
+void FanProfileApplier::ApplyFixedProfile(const ApplyRequest& request) const {
+  if (WritesWeights(request)) service_.SaveWeights(request.control, request.weights);
+  service_.SetEcMode(request.control, 0);
   if (request.profile == kFanOffProfile) {
-    registry.WriteFanOffSelected(request.control, true);
-    const OleObject profiles = control.GetObject("Profiles");
-    const OleObject curve = UserCurve(profiles);
-    WritePoints(curve, request.points, 0);
-    SaveCurve(control, profiles, curve);
-    control.Put("EcFanStop", Variant(true));
+    registry_.WriteFanOffSelected(request.control, true);
+    service_.SaveUserCurve(request.control, request.points);
+    service_.SetEcFanStop(request.control, true);
   } else {
-    control.Put("EcFanStop", Variant(false));
+    service_.SetEcFanStop(request.control, false);
   }
 }
 
 void FanProfileApplier::SaveUserCurve(const ApplyRequest& request) const {
-  const OleObject control = Control(request.control);
-  const OleObject profiles = control.GetObject("Profiles");
-  const OleObject curve = UserCurve(profiles);
-  WritePoints(curve, request.points, 0);
-  SaveCurve(control, profiles, curve);
-  WriteWeights(control, request.weights);
-  control.Put("EcMode", Variant(1));
+  service_.SaveUserCurve(request.control, request.points);
+  service_.SaveWeights(request.control, request.weights);
+  service_.SetEcMode(request.control, 1);
 }
 
 void FanProfileApplier::SaveUserCurveWithStop(const ApplyRequest& request) const {
-  const OleObject control = Control(request.control);
-  const OleObject profiles = control.GetObject("Profiles");
-  const OleObject curve = UserCurve(profiles);
-  const int count = curve.Get("Count").ToInt();
   const bool stop = request.autoStop;
   const CurvePoint first = request.points.empty() ? CurvePoint{} : request.points.front();
+  std::vector<CurvePoint> curve;
   if (!stop || request.assistantFan) {
-    unsigned item = 0;
-    if (count == 4) {
-      WritePoint(curve, 0, {0, first.Duty});
-      item = 1;
-    }
-    WritePoints(curve, request.points, item);
+    // A four-point curve keeps its leading point, which then says the fan never stops.
+    if (service_.UserCurvePointCount(request.control) == 4) curve.push_back({0, first.Duty});
   } else {
-    if (count == 3) curve.Call("AddPoint", {Variant(0), Variant(0)});
-    WritePoint(curve, 0, {first.Temperature, 0});
-    WritePoints(curve, request.points, 1);
+    // The stop point: below the first chart point the fan stands still.
+    curve.push_back({first.Temperature, 0});
   }
-  SaveCurve(control, profiles, curve);
-  WriteWeights(control, request.weights);
-  control.Put("EcMode", Variant(1));
-  if (request.assistantFan) control.Put("EcFanStop", Variant(stop));
-  registry.WriteStopSetting(request.control, stop);
-}
-
-void FanProfileApplier::WritePoints(const OleObject& curve, const std::vector<CurvePoint>& points,
-                                    unsigned firstItem) {
-  unsigned item = firstItem;
-  for (const CurvePoint& point : points) WritePoint(curve, item++, point);
-}
-
-void FanProfileApplier::SaveCurve(const OleObject& control, const OleObject& profiles,
-                                  const OleObject& curve) {
-  control.Call("NormalizeFanCurve", {curve.AsVariant()});
-  profiles.Call("SaveUserProfile", {curve.AsVariant()});
-}
-
-void FanProfileApplier::WriteWeights(const OleObject& control,
-                                     const std::vector<unsigned long>& weights) const {
-  const OleObject thermalWeights = control.GetObject("ThermalWeights");
-  const int count = thermalWeights.Get("Count").ToInt();
-  for (int k = 0; k < count; ++k) {
-    // A source the sensor model does not list cannot be linked, so it carries no weight.
-    const unsigned long weight = static_cast<std::size_t>(k) < weights.size() ? weights[k] : 0;
-    thermalWeights.Put("Item", {Variant(static_cast<unsigned>(k))}, Variant(weight));
-  }
-  thermalWeights.Call("Save");
+  curve.insert(curve.end(), request.points.begin(), request.points.end());
+  service_.SaveUserCurve(request.control, curve);
+  service_.SaveWeights(request.control, request.weights);
+  service_.SetEcMode(request.control, 1);
+  if (request.assistantFan) service_.SetEcFanStop(request.control, stop);
+  registry_.WriteStopSetting(request.control, stop);
 }

@@ -1,14 +1,14 @@
 // Apply: the one place where the program changes how a fan runs. It writes the user curve and
 // the thermal weights of one service control, sets its fan-stop switches and makes the service
-// run the chosen profile. Errors of the service are raised as platform::EOleError and left to
-// the caller (the exception dialog); only the weight check is the program's own.
+// run the chosen profile. Errors of the service are raised (see FanService.h) and left to the
+// caller (the exception dialog); only the weight check is the program's own.
 #pragma once
 
 #include <vector>
 
-#include "platform/Automation.h"
 #include "scenes/fancontrol/FanControlRegistry.h"
 #include "scenes/fancontrol/ProfileCurve.h"
+#include "scenes/shared/FanService.h"
 
 struct ApplyRequest {
   int control = -1;                    // service control index; -1 when no fan is selected
@@ -34,10 +34,12 @@ struct ApplyResult {
 
 class FanProfileApplier {
  public:
-  // `controls` is the service's Controls collection.
-  FanProfileApplier(platform::OleObject controls, const FanControlRegistry& registry);
+  FanProfileApplier(const FanService& service, const FanControlRegistry& registry);
 
   ApplyResult Apply(const ApplyRequest& request) const;
+  // Whether applying `request` writes its weights to the service: the user profile does, and so
+  // does any profile on controls 2 and above; controls 0 and 1 keep theirs under a fixed profile.
+  static bool WritesWeights(const ApplyRequest& request);
 
   // The user curve and weights of the request's control, without the fan stop.
   void SaveUserCurve(const ApplyRequest& request) const;
@@ -47,16 +49,8 @@ class FanProfileApplier {
   void SaveUserCurveWithStop(const ApplyRequest& request) const;
 
  private:
-  platform::OleObject Control(int control) const;
-  void WriteWeights(const platform::OleObject& control,
-                    const std::vector<unsigned long>& weights) const;
-  // Writes `points` into curve items from `firstItem` on, temperature before duty.
-  static void WritePoints(const platform::OleObject& curve, const std::vector<CurvePoint>& points,
-                          unsigned firstItem);
-  static void SaveCurve(const platform::OleObject& control, const platform::OleObject& profiles,
-                        const platform::OleObject& curve);
-  void ApplyFixedProfile(const ApplyRequest& request, platform::OleObject& control) const;
+  void ApplyFixedProfile(const ApplyRequest& request) const;
 
-  platform::OleObject controls;
-  const FanControlRegistry& registry;
+  const FanService& service_;
+  const FanControlRegistry& registry_;
 };

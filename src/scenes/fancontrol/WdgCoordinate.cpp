@@ -160,6 +160,11 @@ void WdgCoordinate::ShowCurrent(int temperature, int duty) {
   Invalidate();
 }
 
+TPoint WdgCoordinate::RunningPoint() const {
+  return {currentMarker->Left() + currentMarker->Width() / 2,
+          currentMarker->Top() + currentMarker->Height() / 2};
+}
+
 void WdgCoordinate::SetMinimalDuty(int duty) { minimalDuty = duty; }
 
 void WdgCoordinate::SetStopSegment(bool on) {

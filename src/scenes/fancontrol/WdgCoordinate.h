@@ -44,6 +44,8 @@ class WdgCoordinate : public gs::GsWidget {
 
   // Marks the running point (temperature in whole degrees, duty 0..255) and shows its tip.
   void ShowCurrent(int temperature, int duty);
+  // Where the running point's marker is centred, in the chart's pixels.
+  TPoint RunningPoint() const;
 
   // Lowest duty a dragged point may take in the user modes (the control's MinimalDuty).
   void SetMinimalDuty(int duty);

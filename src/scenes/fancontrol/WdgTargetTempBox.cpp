@@ -1,7 +1,7 @@
 #include "scenes/fancontrol/WdgTargetTempBox.h"
 
 #include "gui/widgets/WdgLabel.h"
-#include "scenes/fancontrol/BoxLooks.h"
+#include "scenes/shared/BoxLooks.h"
 #include "scenes/fancontrol/WdgWightSlider.h"
 
 WdgTargetTempBox::WdgTargetTempBox() {

@@ -4,8 +4,8 @@
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
-#include "scenes/sensor/LedDigit.h"
-#include "scenes/sensor/NumDigits.h"
+#include "scenes/shared/LedDigit.h"
+#include "scenes/shared/NumDigits.h"
 
 WdgTempItem::WdgTempItem(int index) : index(index) {
   Options << gs::woPropagate;

@@ -2,7 +2,7 @@
 // the range ("0%" at first) and turning orange when the three weights add up to 100.
 #pragma once
 
-#include "scenes/fancontrol/WdgTrackSlider.h"
+#include "scenes/shared/WdgTrackSlider.h"
 
 class WdgWightSlider : public WdgTrackSlider {
  public:

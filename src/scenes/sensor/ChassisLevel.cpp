@@ -1,6 +1,6 @@
 #include "scenes/sensor/ChassisLevel.h"
 
-#include "app/Director.h"
+#include "scenes/SceneHost.h"
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgImage.h"
@@ -46,7 +46,7 @@ void ChassisLevel::Show() {
     spot->Tag = 0;
     WireHotSpot(*spot);
   }
-  director->SetEnabled(true);
+  host.SetEnabled(true);
 }
 
 void ChassisLevel::Hide() {

@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "Cp437.h"
-#include "app/MainForm.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WidgetFactories.h"
 #include "platform/ProgramFolder.h"
+#include "scenes/SceneHost.h"
 #include "scenes/sensor/BoardFamilyTables.h"
 #include "scenes/sensor/HotSpotPositions.h"
+#include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/WdgInformation.h"
 #include "scenes/sensor/WdgTab.h"
 
@@ -30,7 +30,7 @@ constexpr std::array<BuiltInSpot, 2> kBuiltInSpots = {{{0, {265, 124}}, {1, {166
 CoverLevel::CoverLevel(SensorScene* scene, UnicodeString modelName)
     : FanLevel(scene, std::move(modelName)) {
   positions = ReadFanPositions(platform::ProgramFolderWide() + u"ModelStore.xml",
-                               boardquery::Cp437ToUtf16(MainForm()->BoardModel()), kPictures);
+                               scene->Host().BoardProductName(), kPictures);
   BuildTab(u"level_pic\\tab02_up.png", u"level_pic\\tab12_up.png");
   levelImage = AddTabPicture(u"model\\" + this->modelName + u"\\l002.png", u"level_pic\\l002.png");
 

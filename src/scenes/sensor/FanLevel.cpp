@@ -1,6 +1,6 @@
 #include "scenes/sensor/FanLevel.h"
 
-#include "app/Director.h"
+#include "scenes/SceneHost.h"
 #include "gui/widgets/WdgImage.h"
 #include "scenes/sensor/SensorHint.h"
 #include "scenes/sensor/SensorScene.h"
@@ -28,6 +28,5 @@ void FanLevel::SlideEnded() {
   if (!settingPressed) return;
   settingPressed = false;
   const FanControlPreset preset = PresetFor(selectedFan);
-  director->PresetFanControl(preset.fanGroup, preset.presetFanIndex);
-  director->SwitchScene(Director::kFanControlScene);
+  host.ShowFanControl(preset.fanGroup, preset.presetFanIndex);
 }

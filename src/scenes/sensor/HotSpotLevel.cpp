@@ -1,6 +1,6 @@
 #include "scenes/sensor/HotSpotLevel.h"
 
-#include "app/Director.h"
+#include "scenes/SceneHost.h"
 #include "gui/graphics/Image.h"
 #include "gui/widgets/WdgCustomControl.h"
 #include "gui/widgets/WdgImage.h"
@@ -27,13 +27,11 @@ int HotSpotIndex(const gs::GsWidget* spot) {
 }  // namespace
 
 HotSpotLevel::HotSpotLevel(SensorScene* scene, UnicodeString modelName)
-    : Scene(&scene->GetDirector()), scene(scene), modelName(std::move(modelName)) {}
+    : Scene(scene->Host()), scene(scene), modelName(std::move(modelName)) {}
 
 HotSpotLevel::~HotSpotLevel() {
-  if (hookInstalled) director->ClearMouseDownHook();
+  if (hookInstalled) host.ClearMouseDownHook();
 }
-
-Director& HotSpotLevel::GetDirector() const { return *director; }
 
 void HotSpotLevel::BuildTab(const UnicodeString& pictureOfThreeLevels,
                             const UnicodeString& pictureOfFourLevels) {
@@ -93,18 +91,17 @@ void HotSpotLevel::OpenInformation(int index) {
   information->SetLeft(2 * tab->Width());
   SlideInformationTo(2 * tab->Width() - information->Width() - 1);
   hookInstalled = true;
-  director->SetMouseDownHook(
-      [this](TObject*, TMouseButton, TShiftState, int x, int y, bool& handled) {
-        if (!IsOutsidePanel(x, y)) return;
-        CloseInformation();
-        handled = true;
-      });
+  host.SetMouseDownHook([this](TObject*, TMouseButton, TShiftState, int x, int y, bool& handled) {
+    if (!IsOutsidePanel(x, y)) return;
+    CloseInformation();
+    handled = true;
+  });
 }
 
 void HotSpotLevel::CloseInformation() {
   SlideInformationTo(2 * tab->Width());
   hookInstalled = false;
-  director->ClearMouseDownHook();
+  host.ClearMouseDownHook();
 }
 
 void HotSpotLevel::SlideInformationTo(int left) {

@@ -12,7 +12,7 @@
 //   in      | -                   | slide out, clear hook        | SlideEnded (both ways)
 #pragma once
 
-#include "app/Scene.h"
+#include "scenes/Scene.h"
 #include "platform/Types.h"
 
 class SensorHint;
@@ -76,7 +76,6 @@ class HotSpotLevel : public Scene {
   virtual void SlideEnded() {}
 
   SensorScene* scene;
-  Director& GetDirector() const;
   WdgTab* tab = nullptr;  // widgets: owned by the widget tree
   gs::WdgImage* levelImage = nullptr;
   WdgInformation* information = nullptr;

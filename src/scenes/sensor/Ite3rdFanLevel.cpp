@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/Director.h"
+#include "scenes/SceneHost.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
@@ -11,17 +11,15 @@
 #include "gui/widgets/WidgetFactories.h"
 #include "platform/Application.h"
 #include "platform/TextConversion.h"
-#include "scenes/fancontrol/FanControlLists.h"
-#include "scenes/fancontrol/WdgDutySlider.h"
-#include "scenes/fancontrol/WdgTargetDutyBox.h"
+#include "scenes/shared/FanService.h"
+#include "scenes/shared/FanAssignments.h"
+#include "scenes/shared/WdgDutySlider.h"
+#include "scenes/shared/WdgTargetDutyBox.h"
 #include "scenes/sensor/SensorHint.h"
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/WdgFanInformation2.h"
 #include "scenes/sensor/WdgInfoPanel.h"
 #include "scenes/sensor/WdgTab.h"
-
-using platform::OleObject;
-using platform::Variant;
 
 namespace {
 
@@ -40,7 +38,8 @@ int Ite3rdFanLevel::DutyPercentOfSpeed(int speed) {
 
 int Ite3rdFanLevel::SpeedOfDutyPercent(int percent) { return percent * 255 / 100; }
 
-Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene) : SettingsLevel(scene) {
+Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene, FanService& fanService)
+    : SettingsLevel(scene), service(fanService) {
   ConnectService();
   BuildTab(u"level_pic\\l004_vkaR2.0.png");
   BuildButtons([this] { Apply(); }, [this] { Undo(); }, CaptionColours::Default);
@@ -62,14 +61,10 @@ Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene) : SettingsLevel(scene) {
   Hide();
 
   Application->RunShowingExceptions([this] {
-    if (!controls) return;
-    const OleObject curve = controls->GetObject("Item", {kControlIndex})
-                                .GetObject("Profiles")
-                                .GetObject("Item", {kUserProfileOfService})
-                                .GetObject("FanCurve");
-    const int count = curve.Get("Count").ToInt();
-    if (count > 0)
-      userDuty = DutyPercentOfSpeed(curve.GetObject("Item", {count - 1}).Get("Speed").ToInt());
+    if (!service.Connected()) return;
+    const std::vector<CurvePoint> curve =
+        service.ProfileCurve(kControlIndex, FanService::kUserProfile);
+    if (!curve.empty()) userDuty = DutyPercentOfSpeed(curve.back().Duty);
   });
 
   hint = new SensorHint(SensorHint::kFan);
@@ -78,20 +73,16 @@ Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene) : SettingsLevel(scene) {
 }
 
 void Ite3rdFanLevel::ConnectService() {
-  Application->RunShowingExceptions([this] {
-    controls = platform::CreateOleObject(u"NorvikFanControlService.FanControlManager")
-                   .GetObject("Controls");
-  });
+  Application->RunShowingExceptions([this] { service.Connect(); });
 }
 
 void Ite3rdFanLevel::BuildProfiles() {
   Application->RunShowingExceptions([this] {
-    if (!controls) return;
-    const OleObject profiles = controls->GetObject("Item", {kControlIndex}).GetObject("Profiles");
-    const int count = profiles.Get("Count").ToInt();
+    if (!service.Connected()) return;
+    const int count = service.ProfileCount(kControlIndex);
     for (int i = 0; i < count; ++i) {
       // The profile's name is its key in the language file.
-      const UnicodeString key = profiles.GetObject("Item", {i}).Get("Name").ToString();
+      const UnicodeString key = service.ProfileName(kControlIndex, i);
       gs::WdgRadioButton* button =
           gs::CreateRadioButton({u"radio_button\\radio_n.png", u"radio_button\\radio_o.png",
                                  u"radio_button\\radio_d.png", u"radio_button\\radio_d_o.png"},
@@ -141,9 +132,7 @@ void Ite3rdFanLevel::BuildFanSpot() {
 // --- profile and duty
 
 void Ite3rdFanLevel::SelectRunningProfile() {
-  if (controls)
-    selectedProfile =
-        controls->GetObject("Item", {kControlIndex}).Get("StartupProfileIndex").ToInt();
+  if (service.Connected()) selectedProfile = service.ActiveProfile(kControlIndex);
   if (selectedProfile >= 0 && selectedProfile < ProfileCount())
     ProfileButton(selectedProfile).SetChecked(true);
   EnableDutyForSelection();
@@ -161,27 +150,20 @@ void Ite3rdFanLevel::ProfileChosen(gs::GsWidget* sender) {
 
 void Ite3rdFanLevel::Apply() {
   Application->RunShowingExceptions([this] {
-    if (!controls) return;
-    const OleObject control = controls->GetObject("Item", {kControlIndex});
+    if (!service.Connected()) return;
     if (selectedProfile == ProfileCount() - 1) {
       // The user profile runs the fan at one duty: every point of its curve gets it.
       const int duty = dutyBox->Slider().Position();
       const int speed = SpeedOfDutyPercent(duty);
       userDuty = duty;
-      const OleObject profiles = control.GetObject("Profiles");
-      const OleObject curve = profiles.GetObject("Item", {selectedProfile}).GetObject("FanCurve");
-      const int count = curve.Get("Count").ToInt();
-      for (int i = 0; i < count; ++i) {
-        const OleObject point = curve.GetObject("Item", {Variant(static_cast<unsigned>(i))});
-        point.Put("Temperature", Variant(kFlatCurveStep * i));
-        point.Put("Speed", Variant(speed));
-      }
-      profiles.Call("SaveUserProfile", {curve.AsVariant()});
+      std::vector<CurvePoint> flat;
+      const int count = service.UserCurvePointCount(kControlIndex);
+      for (int i = 0; i < count; ++i) flat.push_back({kFlatCurveStep * i, speed});
+      service.SaveUserCurve(kControlIndex, flat);
     }
-    control.Call("ApplyIndex", {selectedProfile});
+    service.ApplyProfile(kControlIndex, selectedProfile);
     // The sensor scene colours fan alarms by the profile each control runs.
-    if (static_cast<std::size_t>(kControlIndex) < appliedProfiles.size())
-      appliedProfiles[kControlIndex] = selectedProfile;
+    scene->Assignments().RecordApplied(kControlIndex, selectedProfile);
     applyButton->SetEnabled(false);
   });
 }
@@ -229,13 +211,13 @@ void Ite3rdFanLevel::OpenInformation() {
   informationOpen = true;
   scene->Slide(*information, parked - information->Width() - 1, information->Top());
   // Only the panel's close button closes it: presses elsewhere go on to their widgets.
-  director->ClearMouseDownHook();
+  host.ClearMouseDownHook();
 }
 
 void Ite3rdFanLevel::CloseInformation() {
   informationOpen = false;
   scene->Slide(*information, 2 * tab->Width(), information->Top());
-  director->ClearMouseDownHook();
+  host.ClearMouseDownHook();
   applyButton->SetVisible(true);
   undoButton->SetVisible(true);
 }

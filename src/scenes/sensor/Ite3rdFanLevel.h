@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Automation.h"
 #include "scenes/sensor/SettingsLevel.h"
 
+class FanService;
 class SensorHint;
 class WdgFanInformation2;
 class WdgTargetDutyBox;
@@ -22,14 +22,12 @@ class WdgRadioButton;
 
 class Ite3rdFanLevel : public SettingsLevel {
  public:
-  // The service control this level drives (item 2 of Controls) and the profile whose curve
-  // gives the first user duty.
+  // The service control this level drives (the third control).
   static constexpr int kControlIndex = 2;
-  static constexpr int kUserProfileOfService = 4;
 
-  // Reaches the service and builds the page hidden. A service that cannot be reached is reported
+  // Connects `service` and builds the page hidden. A service that cannot be reached is reported
   // and leaves the level without profiles.
-  explicit Ite3rdFanLevel(SensorScene* scene);
+  Ite3rdFanLevel(SensorScene* scene, FanService& service);
 
   void Show() override;
   void Hide() override;
@@ -83,6 +81,6 @@ class Ite3rdFanLevel : public SettingsLevel {
   std::vector<gs::WdgLabel*> profileLabels;
   int userDuty = 0;
   int selectedProfile = 0;
-  std::optional<platform::OleObject> controls;  // the service's Controls; none when unreachable
+  FanService& service;  // the host's
   bool informationOpen = false;
 };

@@ -7,7 +7,7 @@
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
 #include "hw/BiosGroupReader.h"
-#include "scenes/fancontrol/WdgOtcsSlider.h"
+#include "scenes/shared/WdgOtcsSlider.h"
 #include "scenes/sensor/WdgTab.h"
 
 namespace {

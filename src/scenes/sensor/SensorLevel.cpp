@@ -2,14 +2,13 @@
 
 #include <array>
 
-#include "Cp437.h"
-#include "app/MainForm.h"
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WidgetFactories.h"
 #include "hw/TempSensor.h"
 #include "platform/ProgramFolder.h"
+#include "scenes/SceneHost.h"
 #include "scenes/sensor/BoardFamilyTables.h"
 #include "scenes/sensor/HotSpotPositions.h"
 #include "scenes/sensor/SensorMouseEventHelp.h"
@@ -38,7 +37,7 @@ constexpr std::array<TPoint, 12> kBuiltInPositions = {{{307, 160},
 
 SensorLevel::SensorLevel(SensorScene* scene) : HotSpotLevel(scene, UnicodeString()) {
   SensorPositions store = ReadSensorPositions(platform::ProgramFolderWide() + u"ModelStore.xml",
-                                              boardquery::Cp437ToUtf16(MainForm()->BoardModel()));
+                                              scene->Host().BoardProductName());
   modelName = std::move(store.modelName);
   positions = std::move(store.points);
 
@@ -66,13 +65,9 @@ SensorLevel::SensorLevel(SensorScene* scene) : HotSpotLevel(scene, UnicodeString
   for (gs::WdgCheckBox* spot : hotSpots) WireHotSpot(*spot);
 
   mouseEventHelp = std::make_unique<SensorMouseEventHelp>(*this);
-  SensorMouseEventHelp::SetCurrent(mouseEventHelp.get());
 }
 
-SensorLevel::~SensorLevel() {
-  if (SensorMouseEventHelp::Current() == mouseEventHelp.get())
-    SensorMouseEventHelp::SetCurrent(nullptr);
-}
+SensorLevel::~SensorLevel() = default;
 
 void SensorLevel::Show() {
   levelImage->SetVisible(true);

@@ -30,6 +30,8 @@ class SensorLevel : public HotSpotLevel {
   gs::WdgCheckBox& HotSpot(int index) const {
     return *hotSpots.at(static_cast<std::size_t>(index));
   }
+  // Lights up a spot while the pointer is over its read-out row; the scene wires the rows to it.
+  SensorMouseEventHelp& MouseEventHelp() const { return *mouseEventHelp; }
 
  protected:
   int ReadoutPage() const override { return 0; }

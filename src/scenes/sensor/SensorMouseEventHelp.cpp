@@ -3,16 +3,6 @@
 #include "gui/widgets/WdgCheckBox.h"
 #include "scenes/sensor/SensorLevel.h"
 
-namespace {
-
-SensorMouseEventHelp* current = nullptr;
-
-}  // namespace
-
-SensorMouseEventHelp* SensorMouseEventHelp::Current() { return current; }
-
-void SensorMouseEventHelp::SetCurrent(SensorMouseEventHelp* helper) { current = helper; }
-
 void SensorMouseEventHelp::HighlightSensor(int sensorIndex) {
   // A board may list fewer hot-spots than it has temperature sensors.
   if (!level.IsShown() || sensorIndex < 0 || sensorIndex >= level.HotSpotCount()) return;

@@ -8,12 +8,6 @@ class SensorMouseEventHelp {
  public:
   explicit SensorMouseEventHelp(SensorLevel& level) : level(level) {}
 
-  // The helper of the temperature level, or null while there is none. The read-out panel is
-  // built before the levels, so rows look it up when the pointer enters them.
-  static SensorMouseEventHelp* Current();
-  // Set by the temperature level when it is built and cleared when it goes.
-  static void SetCurrent(SensorMouseEventHelp* helper);
-
   // While the temperature level is shown: shows the hint of hot-spot `sensorIndex` and gives the
   // spot its hovered look unless it is checked (in alarm). Nothing for an index without a spot.
   void HighlightSensor(int sensorIndex);

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "app/Director.h"
-#include "app/MainForm.h"
+#include "scenes/SceneHost.h"
 #include "gui/animation/GsJobAgent.h"
 #include "gui/animation/TimeLine.h"
 #include "gui/animation/WidgetEasingMotion.h"
@@ -18,8 +17,10 @@
 #include "scenes/sensor/OtcsLevel.h"
 #include "scenes/sensor/SensorHint.h"
 #include "scenes/sensor/SensorLevel.h"
+#include "scenes/sensor/SensorMouseEventHelp.h"
 #include "scenes/sensor/SensorSceneLayout.h"
 #include "scenes/sensor/WdgInfoPanel.h"
+#include "scenes/sensor/WdgTempSensorPage.h"
 
 namespace {
 
@@ -29,9 +30,11 @@ constexpr unsigned kSlideIntervalMs = 40;
 
 }  // namespace
 
-SensorScene::SensorScene(Director* director) : Scene(director) {
+SensorScene::SensorScene(SceneHost& sceneHost, FanAssignments& fanAssignments,
+                         FanService& fanService)
+    : Scene(sceneHost), assignments(fanAssignments), service(fanService) {
   InitAcpi();
-  switch (ChooseFourthLevel(FindBiosItem(kFanOvertimeItem), MainForm()->BoardModel())) {
+  switch (ChooseFourthLevel(FindBiosItem(kFanOvertimeItem), host.BoardModel())) {
     case FourthLevel::FanOvertime:
       hasOtcsLevel = true;
       break;
@@ -42,9 +45,9 @@ SensorScene::SensorScene(Director* director) : Scene(director) {
       break;
   }
 
-  SensorSceneLayout(director, this, director->GetModelName()).Build();
+  SensorSceneLayout(host, this, host.GetModelName()).Build();
 
-  infoPanel = new WdgInfoPanel();
+  infoPanel = new WdgInfoPanel(PanelSensors::OfProcess(&assignments));
   infoPanel->SetParent(&Background());
   infoPanel->SetLeft(538);
   infoPanel->SetTop(42);
@@ -61,6 +64,7 @@ SensorScene::SensorScene(Director* director) : Scene(director) {
     if (button != nullptr) button->OnClick = [this](gs::GsWidget* sender) { SelectLevel(sender); };
   }
   BuildLevels();
+  WireReadoutToHotSpots();
   levelButtons[kTemperatureLevel]->SetChecked(true);
 }
 
@@ -68,18 +72,26 @@ SensorScene::SensorScene(Director* director) : Scene(director) {
 SensorScene::~SensorScene() { jobAgent.reset(); }
 
 void SensorScene::BuildLevels() {
-  const UnicodeString modelName = director->GetModelName();
+  const UnicodeString modelName = host.GetModelName();
   levels.push_back(std::make_unique<SensorLevel>(this));
   levels.push_back(std::make_unique<CoverLevel>(this, modelName));
   levels.push_back(std::make_unique<ChassisLevel>(this, modelName));
   if (hasOtcsLevel) {
     levels.push_back(std::make_unique<OtcsLevel>(this));
   } else if (hasThirdFanLevel) {
-    levels.push_back(std::make_unique<Ite3rdFanLevel>(this));
+    levels.push_back(std::make_unique<Ite3rdFanLevel>(this, service));
   }
 }
 
-gs::WdgImage& SensorScene::Background() const { return director->Background(); }
+void SensorScene::WireReadoutToHotSpots() {
+  auto& rows = static_cast<WdgTempSensorPage&>(infoPanel->Page(WdgInfoPanel::kTemperaturePage));
+  SensorMouseEventHelp& help =
+      static_cast<SensorLevel&>(*levels[kTemperatureLevel]).MouseEventHelp();
+  rows.OnRowEnter = [&help](int index) { help.HighlightSensor(index); };
+  rows.OnRowLeave = [&help](int index) { help.UnhighlightSensor(index); };
+}
+
+gs::WdgImage& SensorScene::Background() const { return host.Background(); }
 
 int SensorScene::CheckedLevel() const {
   for (std::size_t i = 0; i < levelButtons.size(); ++i) {
@@ -136,10 +148,10 @@ void SensorScene::Slide(gs::GsWidget& widget, int left, int top, std::function<v
   auto motion = std::make_unique<WidgetEasingMotion>(&widget);
   motion->SetTarget(left, top);
   motion->OnFinish = [this, arrived = std::move(arrived)](gs::GsJob*) {
-    director->SetEnabled(true);
+    host.SetEnabled(true);
     if (arrived) arrived();
   };
   jobAgent->AddJob(std::move(motion));
-  director->SetEnabled(false);
+  host.SetEnabled(false);
   jobAgent->Start();
 }

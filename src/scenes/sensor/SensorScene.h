@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/Scene.h"
+#include "scenes/Scene.h"
 
-class Director;
+class FanAssignments;
+class FanService;
 class SensorHint;
 class WdgInfoPanel;
 
@@ -29,8 +30,9 @@ class SensorScene : public Scene {
   static constexpr int kChassisLevel = 2;
   static constexpr int kFourthLevel = 3;
 
-  // Builds the whole scene hidden; the director shows it.
-  explicit SensorScene(Director* director);
+  // Builds the whole scene hidden; the host shows it. Fan alarms are coloured by `assignments`;
+  // the third-fan level drives the fan control service through `service`.
+  SensorScene(SceneHost& host, FanAssignments& assignments, FanService& service);
   ~SensorScene() override;
 
   // Shows the level whose button is checked, so a return from the fan control scene lands on
@@ -52,7 +54,8 @@ class SensorScene : public Scene {
   void Slide(gs::GsWidget& widget, int left, int top, std::function<void()> arrived = nullptr);
 
   // --- what the levels use
-  Director& GetDirector() const { return *director; }
+  SceneHost& Host() const { return host; }
+  FanAssignments& Assignments() const { return assignments; }
   gs::WdgImage& Background() const;
   SensorHint& Hint() const { return *hint; }
   WdgInfoPanel* InfoPanel() const { return infoPanel; }
@@ -77,10 +80,14 @@ class SensorScene : public Scene {
   friend class SensorSceneLayout;
 
   void BuildLevels();
+  // The temperature read-out's rows light up their hot-spots on the temperature level.
+  void WireReadoutToHotSpots();
   // The level of the first checked button, in button order; -1 when none is checked.
   int CheckedLevel() const;
 
-  SensorHint* hint = nullptr;  // widgets: owned by the widget tree
+  FanAssignments& assignments;  // the host's
+  FanService& service;          // the host's
+  SensorHint* hint = nullptr;   // widgets: owned by the widget tree
   WdgInfoPanel* infoPanel = nullptr;
   std::vector<std::unique_ptr<Scene>> levels;
   std::array<gs::WdgRadioButton*, 4> levelButtons{};

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/Director.h"
+#include "scenes/SceneHost.h"
 #include "gui/graphics/Image.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgRadioButton.h"
@@ -43,9 +43,8 @@ gs::WdgRadioButton* NewLevelButton(const UnicodeString& prefix, int tag, int lef
 
 }  // namespace
 
-SensorSceneLayout::SensorSceneLayout(Director* director, SensorScene* scene,
-                                     UnicodeString modelName)
-    : director(director), scene(scene), modelName(std::move(modelName)) {}
+SensorSceneLayout::SensorSceneLayout(SceneHost& host, SensorScene* scene, UnicodeString modelName)
+    : host(host), scene(scene), modelName(std::move(modelName)) {}
 
 void SensorSceneLayout::Build() {
   BuildLevelButtons();
@@ -55,7 +54,7 @@ void SensorSceneLayout::Build() {
 }
 
 void SensorSceneLayout::BuildLevelButtons() {
-  gs::WdgImage& background = director->Background();
+  gs::WdgImage& background = host.Background();
   for (std::size_t i = 0; i < kFirstThreeButtons.size(); ++i) {
     scene->levelButtons[i] =
         NewLevelButton(kFirstThreeButtons[i].picturePrefix, static_cast<int>(i),
@@ -72,7 +71,7 @@ void SensorSceneLayout::BuildLevelButtons() {
 }
 
 void SensorSceneLayout::BuildCornerImage() {
-  gs::WdgImage& background = director->Background();
+  gs::WdgImage& background = host.Background();
   auto* corner = new gs::WdgImage();
   corner->SetParent(&background);
   gs::LoadImageAhead(gs::ResourceFolder() + u"from_001.png", corner->Picture());
@@ -88,7 +87,7 @@ void SensorSceneLayout::BuildBoardImage() {
   // Boards missing from the model store, or without a picture of their own, show the VKD.
   LoadSkinPictureOr(u"model\\" + modelName + u"\\model.png", u"model_name\\model_vkd.png",
                     board->Picture());
-  board->SetParent(&director->Background());
+  board->SetParent(&host.Background());
   board->IgnoreMouse = true;
   board->SetTop(44);
   board->SetLeft(BoardPictureLeft(board->Picture().Width()));
@@ -98,7 +97,7 @@ void SensorSceneLayout::BuildBoardImage() {
 
 void SensorSceneLayout::BuildHint() {
   auto* hint = new SensorHint(SensorHint::kTemperature);
-  hint->SetParent(&director->Background());
+  hint->SetParent(&host.Background());
   hint->SetVisible(false);
   scene->hint = hint;
 }

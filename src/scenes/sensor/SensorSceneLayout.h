@@ -4,12 +4,12 @@
 
 #include "platform/Types.h"
 
-class Director;
+class SceneHost;
 class SensorScene;
 
 class SensorSceneLayout {
  public:
-  SensorSceneLayout(Director* director, SensorScene* scene, UnicodeString modelName);
+  SensorSceneLayout(SceneHost& host, SensorScene* scene, UnicodeString modelName);
 
   // Level buttons, corner picture, board picture, hint: in this order, into the scene.
   void Build();
@@ -23,7 +23,7 @@ class SensorSceneLayout {
   void BuildBoardImage();
   void BuildHint();
 
-  Director* director;
+  SceneHost& host;
   SensorScene* scene;
   UnicodeString modelName;
 };

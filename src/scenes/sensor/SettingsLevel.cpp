@@ -31,7 +31,7 @@ gs::WdgButton* AddActionButton(gs::GsWidget& parent, const char* key, int left,
 
 }  // namespace
 
-SettingsLevel::SettingsLevel(SensorScene* scene) : Scene(&scene->GetDirector()), scene(scene) {}
+SettingsLevel::SettingsLevel(SensorScene* scene) : Scene(scene->Host()), scene(scene) {}
 
 UnicodeString SettingsLevel::Translated(const char* key, bool convertNewlines) {
   return gs::ToWide(gs::NorMultiLang::Instance().Translate(key, convertNewlines));

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/Scene.h"
+#include "scenes/Scene.h"
 #include "platform/Types.h"
 
 class SensorScene;

@@ -9,14 +9,18 @@ WdgSensorPage::HeaderItemList WdgFanSensorPage::HeaderItems() const {
           gs::ToWide(gs::NorMultiLang::Instance().Translate("Fan", false))};
 }
 
-WdgSensor* WdgFanSensorPage::NewRow() const { return new WdgSensor(WdgSensor::kFan, 4, 0); }
+WdgSensor* WdgFanSensorPage::NewRow() const {
+  auto* row = new WdgSensor(WdgSensor::kFan, 4, 0);
+  row->SetFanAssignments(assignments);
+  return row;
+}
 
 double WdgFanSensorPage::ShownValue(int index) {
   return sensor.Value(static_cast<unsigned>(index));
 }
 
-WdgFanSensorPage* NewFanPage(dali::FanSensor& sensor) {
-  auto* page = new WdgFanSensorPage(sensor);
+WdgFanSensorPage* NewFanPage(dali::FanSensor& sensor, const FanAssignments* assignments) {
+  auto* page = new WdgFanSensorPage(sensor, assignments);
   page->Init();
   return page;
 }

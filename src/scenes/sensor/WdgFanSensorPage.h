@@ -4,6 +4,8 @@
 #include "hw/FanSensor.h"
 #include "scenes/sensor/SensorPageOf.h"
 
+class FanAssignments;
+
 class WdgFanSensorPage : public SensorPageOf<dali::FanSensor> {
  protected:
   HeaderItemList HeaderItems() const override;
@@ -11,9 +13,14 @@ class WdgFanSensorPage : public SensorPageOf<dali::FanSensor> {
   double ShownValue(int index) override;
 
  private:
-  explicit WdgFanSensorPage(dali::FanSensor& sensor) : SensorPageOf(sensor) {}
-  friend WdgFanSensorPage* NewFanPage(dali::FanSensor& sensor);
+  WdgFanSensorPage(dali::FanSensor& sensor, const FanAssignments* assignments)
+      : SensorPageOf(sensor), assignments(assignments) {}
+  friend WdgFanSensorPage* NewFanPage(dali::FanSensor& sensor, const FanAssignments* assignments);
+
+  const FanAssignments* assignments;  // colours the rows' alarms; may be null
 };
 
 // A complete page over `sensor`, detached: give it a parent (which then owns it) or delete it.
-WdgFanSensorPage* NewFanPage(dali::FanSensor& sensor = dali::FanSensor::Instance());
+// The rows colour their alarms by `assignments` when given.
+WdgFanSensorPage* NewFanPage(dali::FanSensor& sensor = dali::FanSensor::Instance(),
+                             const FanAssignments* assignments = nullptr);

@@ -29,14 +29,13 @@ std::unique_ptr<WidgetEasingMotion> MoveTo(gs::GsWidget* page, int top) {
 
 }  // namespace
 
-PanelSensors PanelSensors::OfProcess() {
-  return {dali::TempSensor::Instance(), dali::FanSensor::Instance(), dali::VoltSensor::Instance()};
+PanelSensors PanelSensors::OfProcess(const FanAssignments* fanAssignments) {
+  return {dali::TempSensor::Instance(), dali::FanSensor::Instance(), dali::VoltSensor::Instance(),
+          fanAssignments};
 }
 
-WdgInfoPanel::WdgInfoPanel() : WdgInfoPanel(PanelSensors::OfProcess()) {}
-
 WdgInfoPanel::WdgInfoPanel(PanelSensors sensors) {
-  pages = {NewTempPage(sensors.temperatures), NewFanPage(sensors.fans),
+  pages = {NewTempPage(sensors.temperatures), NewFanPage(sensors.fans, sensors.fanAssignments),
            NewVoltagePage(sensors.voltages)};
   const std::array<int, kPageCount> tops{kOpenTop, kFirstClosedTop, kSecondClosedTop};
   for (int i = 0; i < kPageCount; ++i) {

@@ -23,18 +23,22 @@ class FanSensor;
 class VoltSensor;
 }  // namespace dali
 
+class FanAssignments;
+
 namespace gs {
 class GsJobAgent;
 }
 
-// The sensors the panel reads: the process's own, or a test's.
+// The sensors the panel reads (the process's own, or a test's), and the pairing of fans and
+// fan control profiles that colours the fans' alarms (none: every alarm is red).
 struct PanelSensors {
   dali::TempSensor& temperatures;
   dali::FanSensor& fans;
   dali::VoltSensor& voltages;
+  const FanAssignments* fanAssignments = nullptr;
 
   // The process-wide sensor handles (created on first use).
-  static PanelSensors OfProcess();
+  static PanelSensors OfProcess(const FanAssignments* fanAssignments);
 };
 
 class WdgInfoPanel : public gs::GsWidget {
@@ -46,8 +50,7 @@ class WdgInfoPanel : public gs::GsWidget {
   static constexpr int kSecondClosedTop = 767;
   static constexpr int kHeight = 829;
 
-  // Over the process's sensors; the temperature page is open.
-  WdgInfoPanel();
+  // The temperature page is open.
   explicit WdgInfoPanel(PanelSensors sensors);
   ~WdgInfoPanel() override;
 

@@ -6,9 +6,9 @@
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
 #include "gui/widgets/WidgetFactories.h"
-#include "scenes/fancontrol/FanControlLists.h"
-#include "scenes/sensor/LedDigit.h"
-#include "scenes/sensor/NumDigits.h"
+#include "scenes/shared/FanAssignments.h"
+#include "scenes/shared/LedDigit.h"
+#include "scenes/shared/NumDigits.h"
 
 namespace {
 
@@ -32,12 +32,6 @@ const UnitPictures& UnitPicturesOf(WdgSensor::Kind kind) {
     default:
       return temperature;
   }
-}
-
-// The entry of `list` at `index`, or `missing` when the list has none there.
-int EntryOr(const std::vector<int>& list, int index, int missing) {
-  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return missing;
-  return list[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
@@ -91,9 +85,8 @@ int WdgSensor::ValueColour(bool warning) const {
   // Yellow tells the user the alarm is expected: the fan runs a slower profile on purpose.
   // The CPU fan's alarm always counts.
   if (kind != kFan || Index() == 0) return kLedRed;
-  const int control = EntryOr(fanControlIndex, Index(), -1);
-  if (control == -1) return kLedRed;
-  return EntryOr(appliedProfiles, control, 0) != 0 ? kLedYellow : kLedRed;
+  if (fanAssignments == nullptr) return kLedRed;
+  return fanAssignments->RunsSlowerProfile(Index()) ? kLedYellow : kLedRed;
 }
 
 void WdgSensor::SetValue(bool warning, double value) {

@@ -6,6 +6,7 @@
 
 #include "gui/widgets/GsWidget.h"
 
+class FanAssignments;
 class NumDigits;
 
 namespace gs {
@@ -25,8 +26,11 @@ class WdgSensor : public gs::GsWidget {
 
   void SetName(const UnicodeString& name);
   // Shows `value` in the normal colour, or in alarm red; a fan whose control runs a profile
-  // other than profile 0 shows its alarm yellow (never the fan of row 0, the CPU fan).
+  // other than profile 0 (by `assignments`, see SetFanAssignments) shows its alarm yellow (never
+  // the fan of row 0, the CPU fan).
   void SetValue(bool warning, double value);
+  // The pairing of fans, controls and profiles a fan row reads; without one every alarm is red.
+  void SetFanAssignments(const FanAssignments* assignments) { fanAssignments = assignments; }
   // The alert switch's checked state.
   void SetAlert(bool on);
   // The row's sensor index, kept in the alert switch's Tag so its click handler finds it.
@@ -58,5 +62,6 @@ class WdgSensor : public gs::GsWidget {
   NumDigits* digits;
   gs::WdgCheckBox* alertBox;
   Kind kind;
+  const FanAssignments* fanAssignments = nullptr;  // the host's
   int shownColour = 0;
 };

@@ -1,7 +1,6 @@
 #include "scenes/sensor/WdgTempSensorPage.h"
 
 #include "gui/util/Strings.h"
-#include "scenes/sensor/SensorMouseEventHelp.h"
 #include "scenes/sensor/WdgSensor.h"
 #include "system/NorMultiLang.h"
 
@@ -22,16 +21,13 @@ double WdgTempSensorPage::ShownValue(int index) {
 
 void WdgTempSensorPage::BuildRows() {
   WdgSensorPage::BuildRows();
-  // The temperature level is built after this panel, so its helper is looked up per event.
   for (WdgSensor* row : Rows()) {
     const int index = row->Index();
-    row->OnMouseEnter = [index](gs::GsWidget*) {
-      if (SensorMouseEventHelp* helper = SensorMouseEventHelp::Current())
-        helper->HighlightSensor(index);
+    row->OnMouseEnter = [this, index](gs::GsWidget*) {
+      if (OnRowEnter) OnRowEnter(index);
     };
-    row->OnMouseLeave = [index](gs::GsWidget*) {
-      if (SensorMouseEventHelp* helper = SensorMouseEventHelp::Current())
-        helper->UnhighlightSensor(index);
+    row->OnMouseLeave = [this, index](gs::GsWidget*) {
+      if (OnRowLeave) OnRowLeave(index);
     };
   }
 }

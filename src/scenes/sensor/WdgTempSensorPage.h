@@ -1,15 +1,23 @@
 // The read-out page of the temperature sensors, in whole degrees Celsius.
 #pragma once
 
+#include <functional>
+
 #include "hw/TempSensor.h"
 #include "scenes/sensor/SensorPageOf.h"
 
 class WdgTempSensorPage : public SensorPageOf<dali::TempSensor> {
+ public:
+  // The pointer entered or left the row of temperature sensor `index`; the scene wires them to
+  // the temperature level's hot-spots.
+  std::function<void(int index)> OnRowEnter;
+  std::function<void(int index)> OnRowLeave;
+
  protected:
   HeaderItemList HeaderItems() const override;
   WdgSensor* NewRow() const override;
   double ShownValue(int index) override;
-  // Rows also light up the hot-spot of their sensor on the temperature level.
+  // Rows report the pointer through OnRowEnter and OnRowLeave.
   void BuildRows() override;
 
  private:

@@ -130,6 +130,48 @@ TEST_F(FanControlServiceTest, NormalizeFanCurveAndAddPointEditTheCurveObject) {
             3);
 }
 
+// A chassis fan's Fan Stop curve: a stop point (first temperature, 0) ahead of the three chart
+// points. Normalising it again and again keeps it as saved, and the fan stops below the first
+// point although the control's own fan-stop switch is off.
+TEST_F(FanControlServiceTest, StopPointCurveKeepsItsShapeAndStopsTheFan) {
+  OleObject control = Controls().GetObject("Item", {1});
+  ASSERT_FALSE(control.Get("EcFanStop").ToBool());
+  const int minimalDuty = control.Get("MinimalDuty").ToInt();
+  ASSERT_GT(minimalDuty, 0);
+  const std::vector<std::pair<int, int>> applied{{40, 0}, {40, 90}, {55, 150}, {70, 230}};
+  for (int round = 0; round < 3; ++round) {
+    OleObject profiles = Controls().GetObject("Item", {1}).GetObject("Profiles");
+    OleObject curve = profiles.GetObject("Item", {4}).GetObject("FanCurve");
+    if (curve.Get("Count").ToInt() == 3) curve.Call("AddPoint", {0, 0});
+    for (unsigned k = 0; k < applied.size(); ++k) {
+      curve.GetObject("Item", {k}).Put("Temperature", applied[k].first);
+      curve.GetObject("Item", {k}).Put("Speed", applied[k].second);
+    }
+    control.Call("NormalizeFanCurve", {curve.AsVariant()});
+    profiles.Call("SaveUserProfile", {curve.AsVariant()});
+
+    OleObject stored = Controls()
+                           .GetObject("Item", {1})
+                           .GetObject("Profiles")
+                           .GetObject("Item", {4})
+                           .GetObject("FanCurve");
+    std::vector<std::pair<int, int>> points;
+    for (int k = 0; k < stored.Get("Count").ToInt(); ++k) {
+      OleObject point = stored.GetObject("Item", {k});
+      points.emplace_back(point.Get("Temperature").ToInt(), point.Get("Speed").ToInt());
+    }
+    EXPECT_EQ(points, applied) << "round " << round;
+  }
+  control.Call("ApplyIndex", {4});
+  EXPECT_EQ(control.Get("CalculatedDuty", {20}).ToInt(), 0);
+  EXPECT_EQ(control.Get("CalculatedDuty", {39}).ToInt(), 0);
+  EXPECT_EQ(control.Get("CalculatedDuty", {40}).ToInt(), 90);
+  EXPECT_EQ(control.Get("CalculatedDuty", {70}).ToInt(), 230);
+  // A curve that runs the fan everywhere is still lifted to the minimal duty.
+  control.Call("ApplyIndex", {1});
+  EXPECT_GE(control.Get("CalculatedDuty", {0}).ToInt(), minimalDuty);
+}
+
 TEST_F(FanControlServiceTest, SavedSettingsSurviveARestart) {
   {
     OleObject control = Controls().GetObject("Item", {2});

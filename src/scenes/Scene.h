@@ -1,11 +1,11 @@
 // A scene: one of the two screens the main window shows (the sensor monitor, the fan control).
 #pragma once
 
-class Director;
+class SceneHost;
 
 class Scene {
  public:
-  explicit Scene(Director* director) : director(director) {}
+  explicit Scene(SceneHost& host) : host(host) {}
   virtual ~Scene() = default;
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -18,5 +18,5 @@ class Scene {
   virtual void Refresh() {}
 
  protected:
-  Director* director;
+  SceneHost& host;
 };

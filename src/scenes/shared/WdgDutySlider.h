@@ -2,7 +2,7 @@
 // (empty until the first change).
 #pragma once
 
-#include "scenes/fancontrol/WdgTrackSlider.h"
+#include "scenes/shared/WdgTrackSlider.h"
 
 class WdgDutySlider : public WdgTrackSlider {
  public:

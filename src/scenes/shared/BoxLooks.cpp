@@ -1,4 +1,4 @@
-#include "scenes/fancontrol/BoxLooks.h"
+#include "scenes/shared/BoxLooks.h"
 
 #include "gui/widgets/WdgLabel.h"
 

@@ -1,4 +1,4 @@
-#include "scenes/sensor/PositionForm.h"
+#include "scenes/shared/PositionForm.h"
 
 #include "gui/graphics/Image.h"
 #include "gui/vcl/VclFactories.h"
@@ -60,13 +60,13 @@ UnicodeString TPositionForm::PositionName(int tag) {
   return platform::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
 }
 
-TPositionForm::TPositionForm(TForm& mainForm)
-    : TRenameForm(mainForm, Layout{u"rename\\rename_bg04.png",
-                                   {22, 59},
-                                   {21, 39},
-                                   Bounds(25, 62, 135, 17),
-                                   {415, 258},
-                                   {517, 258}}) {
+TPositionForm::TPositionForm(TForm& window)
+    : TRenameForm(window, Layout{u"rename\\rename_bg04.png",
+                                 {22, 59},
+                                 {21, 39},
+                                 Bounds(25, 62, 135, 17),
+                                 {415, 258},
+                                 {517, 258}}) {
   const UnicodeString resources = gs::ResourceFolder();
   for (int tag = 1; tag <= 5; ++tag) {
     const PositionLook& look = kPositions[tag - 1];

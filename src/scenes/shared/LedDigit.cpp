@@ -1,4 +1,4 @@
-#include "scenes/sensor/LedDigit.h"
+#include "scenes/shared/LedDigit.h"
 
 #include <array>
 #include <cstdio>

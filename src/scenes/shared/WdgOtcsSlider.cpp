@@ -1,4 +1,4 @@
-#include "scenes/fancontrol/WdgOtcsSlider.h"
+#include "scenes/shared/WdgOtcsSlider.h"
 
 #include "gui/widgets/WdgLabel.h"
 

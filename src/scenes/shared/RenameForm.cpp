@@ -1,4 +1,4 @@
-#include "scenes/sensor/RenameForm.h"
+#include "scenes/shared/RenameForm.h"
 
 #include "gui/graphics/Image.h"
 #include "gui/vcl/VclFactories.h"
@@ -20,19 +20,19 @@ UnicodeString Translated(const char* key) {
 
 }  // namespace
 
-TRenameForm::TRenameForm(TForm& mainForm)
-    : TRenameForm(mainForm, Layout{u"rename\\rename_bg03.png",
-                                   {34, 67},
-                                   {33, 47},
-                                   Bounds(37, 70, 120, 18),
-                                   {77, 124},
-                                   {179, 124}}) {}
+TRenameForm::TRenameForm(TForm& window)
+    : TRenameForm(window, Layout{u"rename\\rename_bg03.png",
+                                 {34, 67},
+                                 {33, 47},
+                                 Bounds(37, 70, 120, 18),
+                                 {77, 124},
+                                 {179, 124}}) {}
 
-TRenameForm::TRenameForm(TForm& mainForm, const Layout& layout) : mainForm_(mainForm) {
+TRenameForm::TRenameForm(TForm& window, const Layout& layout) : window_(window) {
   Color = clBlack;
   CreateControls(layout);
   OnShow = [this](TObject*) {
-    CentreOnMainForm();
+    CentreOnWindow();
     nameEdit_->SetText(FanName);
   };
 }
@@ -88,8 +88,8 @@ void TRenameForm::CreateControls(const Layout& layout) {
   controls_.SetFocus(nameEdit_);
 }
 
-void TRenameForm::CentreOnMainForm() {
+void TRenameForm::CentreOnWindow() {
   // Integer division truncates toward zero, also when the dialog is the larger one.
-  SetBounds(mainForm_.Left() + (mainForm_.ClientWidth() - ClientWidth()) / 2,
-            mainForm_.Top() + (mainForm_.ClientHeight() - ClientHeight()) / 2, Width(), Height());
+  SetBounds(window_.Left() + (window_.ClientWidth() - ClientWidth()) / 2,
+            window_.Top() + (window_.ClientHeight() - ClientHeight()) / 2, Width(), Height());
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/widgets/GsWidget.h"
-#include "scenes/sensor/LedDigit.h"
+#include "scenes/shared/LedDigit.h"
 
 class NumDigits : public gs::GsWidget {
  public:

@@ -2,7 +2,7 @@
 // option's text.
 #pragma once
 
-#include "scenes/fancontrol/WdgTrackSlider.h"
+#include "scenes/shared/WdgTrackSlider.h"
 
 class WdgOtcsSlider : public WdgTrackSlider {
  public:

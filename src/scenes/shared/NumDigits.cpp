@@ -1,4 +1,4 @@
-#include "scenes/sensor/NumDigits.h"
+#include "scenes/shared/NumDigits.h"
 
 #include <cmath>
 #include <limits>

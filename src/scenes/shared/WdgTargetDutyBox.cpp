@@ -1,8 +1,8 @@
-#include "scenes/fancontrol/WdgTargetDutyBox.h"
+#include "scenes/shared/WdgTargetDutyBox.h"
 
 #include "gui/widgets/WdgLabel.h"
-#include "scenes/fancontrol/BoxLooks.h"
-#include "scenes/fancontrol/WdgDutySlider.h"
+#include "scenes/shared/BoxLooks.h"
+#include "scenes/shared/WdgDutySlider.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenes/fancontrol/WdgTrackSlider.h"
+#include "scenes/shared/WdgTrackSlider.h"
 
 #include <algorithm>
 

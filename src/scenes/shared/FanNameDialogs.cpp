@@ -1,4 +1,4 @@
-#include "scenes/fancontrol/FanNameDialogs.h"
+#include "scenes/shared/FanNameDialogs.h"
 
 namespace {
 

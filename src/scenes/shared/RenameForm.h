@@ -20,7 +20,7 @@ class GsImage;
 
 class TRenameForm : public TForm {
  public:
-  explicit TRenameForm(TForm& mainForm);
+  explicit TRenameForm(TForm& window);
   ~TRenameForm() override;
 
   UnicodeString FanName;
@@ -40,16 +40,16 @@ class TRenameForm : public TForm {
     TPoint cancel;
     TPoint save;
   };
-  TRenameForm(TForm& mainForm, const Layout& layout);
+  TRenameForm(TForm& window, const Layout& layout);
 
   TControlHost& Controls() { return controls_; }
   TBitmap& Background() { return background_; }
 
  private:
   void CreateControls(const Layout& layout);
-  void CentreOnMainForm();
+  void CentreOnWindow();
 
-  TForm& mainForm_;
+  TForm& window_;
   TControlHost controls_{*this};
   TBitmap background_;  // also the buttons' input background
   TImage* backImage_ = nullptr;

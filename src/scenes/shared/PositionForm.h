@@ -4,11 +4,11 @@
 
 #include <array>
 
-#include "scenes/sensor/RenameForm.h"
+#include "scenes/shared/RenameForm.h"
 
 class TPositionForm : public TRenameForm {
  public:
-  explicit TPositionForm(TForm& mainForm);
+  explicit TPositionForm(TForm& window);
 
   // The translated name of a position tag: 0 CPU, 1 to 5 as the buttons, -2 "N/A", any other
   // "Unknown".

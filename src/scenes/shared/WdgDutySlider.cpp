@@ -1,4 +1,4 @@
-#include "scenes/fancontrol/WdgDutySlider.h"
+#include "scenes/shared/WdgDutySlider.h"
 
 #include <string>
 

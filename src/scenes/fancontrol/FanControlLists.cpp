@@ -1,4 +1,0 @@
-#include "scenes/fancontrol/FanControlLists.h"
-
-std::vector<int> appliedProfiles;
-std::vector<int> fanControlIndex;
