@@ -1,5 +1,5 @@
-// The state file parser on any text: accept or refuse cleanly; what it accepts writes back to
-// a text that reads as the same state.
+// The state file reader on any text: accept (keeping the lines it can read) or refuse cleanly;
+// what it accepts writes back to a text that reads strictly as the same state.
 
 #include "StateFile.h"
 
@@ -8,9 +8,9 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto state = fancontrol::ParseState(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!state) return 0;
-  auto again = fancontrol::ParseState(fancontrol::FormatState(state.Value()));
-  if (!again || !(again.Value() == state.Value())) std::abort();
+  auto reading = fancontrol::ReadState(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!reading) return 0;
+  auto again = fancontrol::ParseState(fancontrol::FormatState(reading.Value().state));
+  if (!again || !(again.Value() == reading.Value().state)) std::abort();
   return 0;
 }

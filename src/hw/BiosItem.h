@@ -29,9 +29,11 @@ class BasicBiosItem {
   // Keeps a copy of the description and decodes it; false when it lacks what the kind needs.
   bool Init(const void* description, std::uint32_t size);
   String Name() const { return String(name_); }
-  // AcpiGetItem / AcpiSetItem with this item's id; true when bit 0 of the answer is set.
+  // AcpiGetItem / AcpiSetItem with this item's id; true when bit 0 of the answer is set. Set
+  // stores the value in the item store: false when it was not kept (a read-only store, a store
+  // changed behind the program's back), and the stored value is then the old one.
   bool Get(std::int32_t* value) const;
-  bool Set(std::int32_t value) const;
+  [[nodiscard]] bool Set(std::int32_t value) const;
   std::uint32_t Id() const { return id_; }
   int Kind() const { return static_cast<int>((id_ >> 16) & 0xF); }
 

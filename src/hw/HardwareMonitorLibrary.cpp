@@ -1,22 +1,58 @@
 #include "hw/HardwareMonitorLibrary.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/DynamicLibrary.h"
 #include "platform/PathResolver.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/TextConversion.h"
 
 namespace dali {
 
+namespace {
+
+// A library runs with the program's rights, so only one that nobody else could have put there
+// is loaded: an absolute path to a regular file owned by root or by the user. Empty when it is
+// acceptable, else why not.
+std::string RefusalOfLibrary(const std::filesystem::path& path) {
+  if (!path.is_absolute()) return "it is not an absolute path";
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+  if (status.st_uid != 0 && status.st_uid != ::geteuid()) return "it belongs to another user";
+  return {};
+}
+
+}  // namespace
+
 std::filesystem::path HardwareMonitorLibraryPath() {
+  const std::filesystem::path bundled =
+      std::filesystem::path(platform::ProgramFolder()) / "libquillmon.so";
   platform::TRegistry registry;
   registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
-  if (registry.OpenKey(u"\\SOFTWARE\\Norvik\\Corelane\\", false)) {
-    const UnicodeString configured = registry.ReadString(u"HMDllPath");
-    if (!configured.empty()) return platform::ResolvePath(std::u16string_view(configured));
+  if (!registry.OpenKey(u"\\SOFTWARE\\Norvik\\Corelane\\", false)) return bundled;
+  const std::string configured = platform::Utf16ToUtf8(registry.ReadString(u"HMDllPath"));
+  if (configured.empty()) return bundled;
+  // Taken as it stands: a relative path would name a file in whatever folder the program was
+  // started from.
+  const std::filesystem::path path = configured.front() == '/'
+                                         ? platform::ResolvePath(std::string_view(configured))
+                                         : std::filesystem::path(configured);
+  if (std::string refusal = RefusalOfLibrary(path); !refusal.empty()) {
+    std::fprintf(stderr,
+                 "Kelvane: HMDllPath \"%s\" in the registry is not used (%s); loading %s "
+                 "instead.\n",
+                 configured.c_str(), refusal.c_str(), bundled.c_str());
+    return bundled;
   }
-  return std::filesystem::path(platform::ProgramFolder()) / "libquillmon.so";
+  return path;
 }
 
 std::optional<HardwareMonitorFunctions> BindHardwareMonitor() {

@@ -17,8 +17,9 @@ struct HardwareMonitorFunctions {
   std::int32_t (*SetDefault)() = nullptr;  // bound, never called
 };
 
-// The registry value "HMDllPath" under \SOFTWARE\Norvik\Corelane\ when it is set, else the
-// program folder + libquillmon.so.
+// The registry value "HMDllPath" under \SOFTWARE\Norvik\Corelane\ when it is set to an
+// absolute path of a regular file owned by root or the user, else the program folder +
+// libquillmon.so (a refused value is named on stderr).
 std::filesystem::path HardwareMonitorLibraryPath();
 
 // Opens the library (it then stays loaded for the life of the process) and resolves its entry

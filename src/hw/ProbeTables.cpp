@@ -98,8 +98,8 @@ void ProbeTables::CopyProbesToApps() {
   }
 }
 
-void ProbeTables::WriteProbes() {
-  if (!functions_ || !allocated_) return;
+bool ProbeTables::WriteProbes() {
+  if (!functions_ || !allocated_) return false;
   for (ProbeKind kind : kProbeKinds) {
     KindTable& table = Table(kind);
     for (int i = 0; i < table.count; ++i) {
@@ -111,10 +111,15 @@ void ProbeTables::WriteProbes() {
       CopyName(probe.name, app.name);
     }
   }
+  // The library answers a negative code when it could not keep the change (its state file).
+  bool kept = true;
   for (ProbeKind kind : kProbeKinds) {
     KindTable& table = Table(kind);
-    if (table.count > 0) functions_->SetData(static_cast<std::int32_t>(kind), table.probes.get());
+    if (table.count > 0 &&
+        functions_->SetData(static_cast<std::int32_t>(kind), table.probes.get()) < 0)
+      kept = false;
   }
+  return kept;
 }
 
 }  // namespace dali

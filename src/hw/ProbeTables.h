@@ -33,8 +33,9 @@ class ProbeTables {
   bool LoadProbes();
   // Re-reads all three kinds. The application records keep what the user changed.
   void ReadProbes();
-  // Copies every application record into its probe record and hands all three kinds back.
-  void WriteProbes();
+  // Copies every application record into its probe record and hands all three kinds back;
+  // false when the library is missing or did not keep one of them.
+  [[nodiscard]] bool WriteProbes();
 
   bool IsBound() const { return functions_.has_value(); }
   int Count(ProbeKind kind) const;

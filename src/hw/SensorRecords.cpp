@@ -47,17 +47,24 @@ std::string SensorRecords::Name(unsigned index) const {
 }
 
 int SensorRecords::SetAlertEnabled(unsigned index, bool on) {
-  App(index).alertEnabled = on ? 1 : 0;
-  tables_.WriteProbes();
-  return 0;
+  AppSensorData& app = App(index);
+  const auto before = app.alertEnabled;
+  app.alertEnabled = on ? 1 : 0;
+  if (tables_.WriteProbes()) return 0;
+  app.alertEnabled = before;
+  return -1;
 }
 
-void SensorRecords::SetName(unsigned index, const std::string& name) {
+bool SensorRecords::SetName(unsigned index, const std::string& name) {
   AppSensorData& app = App(index);
+  char before[sizeof app.name];
+  std::memcpy(before, app.name, sizeof before);
   const std::size_t length = FittingLength(name);
   std::memcpy(app.name, name.data(), length);
   std::memset(app.name + length, 0, kProbeNameSize - length);
-  tables_.WriteProbes();
+  if (tables_.WriteProbes()) return true;
+  std::memcpy(app.name, before, sizeof before);
+  return false;
 }
 
 bool SensorRecords::Refresh() {

@@ -20,10 +20,13 @@ class SensorRecords {
   AppSensorData& App(unsigned index);
 
   std::string Name(unsigned index) const;
-  // Stores the switch in the application record and writes every table back.
+  // Stores the switch in the application record and writes every table back: 0 when the
+  // library kept it; -1 when it did not, and the record then holds the switch as before, so
+  // the screen shows what is stored.
   int SetAlertEnabled(unsigned index, bool on);
-  // Stores the name (cut to 31 bytes, never inside a UTF-8 sequence) and writes back.
-  void SetName(unsigned index, const std::string& name);
+  // Stores the name (cut to 31 bytes, never inside a UTF-8 sequence) and writes back; false
+  // when the library did not keep it, and the record then holds the name as before.
+  bool SetName(unsigned index, const std::string& name);
   bool Refresh();
 
  private:

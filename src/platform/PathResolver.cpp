@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/ProgramFolder.h"
 #include "platform/TextConversion.h"
 
 namespace platform {
@@ -136,19 +137,19 @@ std::filesystem::path Normalized(const std::string& text) {
   return result;
 }
 
-}  // namespace
-
-std::filesystem::path ResolvePath(std::string_view path) {
-  std::string text(path);
+// Resolves `rest` below `base`, which is taken as it stands (empty: `rest` from the start).
+std::filesystem::path ResolveBelow(const std::string& base, std::string_view rest) {
+  std::string text(rest);
   std::replace(text.begin(), text.end(), '\\', '/');
   // Most names are written as the files are: when the whole path exists as written, every
   // component matched exactly, and that is the answer without walking the folders.
-  std::filesystem::path exact = Normalized(text);
+  std::filesystem::path exact =
+      base.empty() ? Normalized(text) : std::filesystem::path(base) / Normalized(text);
   struct stat info {};
   if (!exact.empty() && ::lstat(exact.c_str(), &info) == 0) return exact;
-  std::filesystem::path result;
+  std::filesystem::path result = base;
   std::size_t start = 0;
-  if (!text.empty() && text.front() == '/') {
+  if (base.empty() && !text.empty() && text.front() == '/') {
     result = "/";
     start = 1;
   }
@@ -170,8 +171,23 @@ std::filesystem::path ResolvePath(std::string_view path) {
   return result;
 }
 
+}  // namespace
+
+// The program folder is a path as the system gave it, in bytes: a backslash or a byte that is not
+// UTF-8 in it belongs to a name, so it is kept as it is and only what follows it is resolved.
+std::filesystem::path ResolvePath(std::string_view path) {
+  const std::string& folder = ProgramFolder();
+  if (!folder.empty() && path.starts_with(folder))
+    return ResolveBelow(folder, path.substr(folder.size()));
+  return ResolveBelow({}, path);
+}
+
 std::filesystem::path ResolvePath(std::u16string_view path) {
-  return ResolvePath(Utf16ToUtf8(path));
+  // Names below the program folder are built from its wide form, which may have lost bytes.
+  const std::u16string folder = ProgramFolderWide();
+  if (!folder.empty() && path.starts_with(folder))
+    return ResolveBelow(ProgramFolder(), Utf16ToUtf8(path.substr(folder.size())));
+  return ResolveBelow({}, Utf16ToUtf8(path));
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // nothing needs a destructor between setjmp and the jump.
 #include "platform/Png.h"
 
+#include "AtomicFile.h"
+
 #include <png.h>
 #include <zlib.h>
 
@@ -22,9 +24,16 @@
 namespace platform {
 namespace {
 
-// Skins are a few hundred pixels wide; this keeps a forged header from claiming gigabytes.
-constexpr png_uint_32 kMaxSide = 16384;
-constexpr std::uint64_t kMaxPixels = 1u << 26;
+// The largest skin picture (the window's background) is under 900 x 600 pixels; a picture beyond
+// this is refused before it is decoded, so a wrong or forged file cannot take a gigabyte.
+constexpr png_uint_32 kMaxSide = 2048;
+constexpr std::uint64_t kMaxPixels = std::uint64_t{kMaxSide} * kMaxSide;
+
+std::string TooLarge(png_uint_32 width, png_uint_32 height) {
+  return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, larger than a skin can use (" + std::to_string(kMaxSide) + " x " +
+         std::to_string(kMaxSide) + ")";
+}
 
 PngResult Failure(const std::filesystem::path& file, const std::string& why) {
   std::string message = "\"";
@@ -183,20 +192,18 @@ bool EncodeRows(WriteState& state) {
   return true;
 }
 
-// The whole file, or why it cannot be read.
+// A compressed picture is never larger than its pixels; a file beyond that is not a skin picture.
+constexpr std::size_t kLargestFile = std::size_t{kMaxPixels} * 4 + (1 << 20);
+
+// The whole file, or why it cannot be read. Only a regular file is read (a FIFO or a device in
+// its place is refused without blocking), and at most kLargestFile bytes.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& data, std::string& why) {
-  FileHandle handle(std::fopen(file.c_str(), "rb"));
-  if (!handle) {
-    why = std::strerror(errno);
+  auto read = outside::ReadWholeFile(file, kLargestFile);
+  if (!read) {
+    why = read.Error();
     return false;
   }
-  char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, handle.get())) > 0) data.append(buffer, got);
-  if (std::ferror(handle.get())) {
-    why = std::strerror(errno);
-    return false;
-  }
+  data = std::move(read.Value());
   if (data.empty()) {
     why = "the file is empty";
     return false;
@@ -253,7 +260,8 @@ bool CheckStructure(const std::string& data, png_uint_32& width, png_uint_32& he
         return damaged("invalid image header");
       }
       if (width > kMaxSide || height > kMaxSide || std::uint64_t{width} * height > kMaxPixels) {
-        return damaged("image too large");
+        why = TooLarge(width, height);
+        return false;
       }
       first = false;
     }
@@ -299,10 +307,8 @@ PngResult LoadPng(const std::filesystem::path& file, TBitmap& dest) {
   std::string data;
   std::string why;
   if (!ReadWholeFile(file, data, why)) return fail(why);
-  if (data.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) != 0) {
-    return fail("not a PNG file");
-  }
   png_uint_32 width = 0, height = 0;
+  if (!CheckStructure(data, width, height, why)) return fail(why);
   PixelMemory pixels = DecodePremultiplied(data, width, height, why);
   if (pixels == nullptr) return fail(why);
   // The decoded block becomes the bitmap's pixels (one OnChange).

@@ -3,13 +3,28 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+#include "AtomicFile.h"
 
 #include "platform/PathResolver.h"
 
 namespace platform {
 namespace {
+
+// Settings and language files are a few kilobytes; a larger file is not one of them.
+constexpr std::size_t kLargestProfile = 4 << 20;
+
+// Language files are read once per text, so each problem is told once.
+void ReportUnreadableOnce(const std::string& why) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  std::lock_guard lock(mutex);
+  if (reported.insert(why).second)
+    std::fprintf(stderr, "Kelvane: %s; its settings read as empty\n", why.c_str());
+}
 
 constexpr std::string_view kBlanks = " \t\r\v\f";
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -108,10 +123,13 @@ ProfileDocument ProfileDocument::Parse(std::string_view text) {
 }
 
 ProfileDocument ProfileDocument::Load(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return ProfileDocument{};
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return Parse(text);
+  // Only a regular file is read, so a FIFO or a folder in its place neither hangs nor throws.
+  auto text = outside::ReadFileIfPresent(path, kLargestProfile);
+  if (!text) {
+    ReportUnreadableOnce(text.Error());
+    return ProfileDocument{};
+  }
+  return text.Value() ? Parse(*text.Value()) : ProfileDocument{};
 }
 
 const ProfileDocument::Section* ProfileDocument::FindSection(std::string_view name) const {

@@ -17,7 +17,8 @@ namespace platform {
 class ProfileDocument {
  public:
   static ProfileDocument Parse(std::string_view text);
-  // A missing or unreadable file reads as an empty document, as the desktop API treats it.
+  // A missing or unreadable file reads as an empty document, as the desktop API treats it; one
+  // that is there but cannot be read (a folder, a FIFO, too large) is also named on stderr.
   static ProfileDocument Load(const std::filesystem::path& path);
 
   // The value of `key` in the first section named `section`; null when either is missing.

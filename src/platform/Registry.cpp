@@ -1,22 +1,19 @@
 #include "platform/Registry.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
 #include <vector>
 
+#include "AtomicFile.h"
+#include "EnvironmentPaths.h"
+#include "LockedUpdate.h"
 #include "platform/TextConversion.h"
 
 // Store file format, one item a line:
@@ -32,6 +29,11 @@ struct TRegistry::StoredValue {
   enum class Type { String, Integer } type = Type::String;
   std::string text;
   std::uint32_t number = 0;
+};
+
+struct TRegistry::ValueChange {
+  UnicodeString name;
+  std::optional<StoredValue> value;  // nothing: remove the value
 };
 
 namespace {
@@ -177,132 +179,145 @@ std::string Serialize(const Store& store) {
 
 struct ParseResult {
   Store store;
-  std::string error;  // empty when the text was well formed
+  std::vector<std::string> skipped;  // one "line N: why" per line that could not be read
 };
 
+// Reads what it can: a line it cannot read is skipped and reported, the rest is kept. A UTF-8
+// byte-order mark in front and lines of blanks are not damage.
 ParseResult Parse(std::string_view text) {
   ParseResult result;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   KeyData* current = nullptr;
+  bool inSkippedKey = false;  // values under a key line that could not be read go with it
   int lineNumber = 0;
-  auto fail = [&](const std::string& why) {
-    result.store = Store{};
-    result.error = "line " + std::to_string(lineNumber) + ": " + why;
-    return result;
+  auto skip = [&](const std::string& why) {
+    result.skipped.push_back("line " + std::to_string(lineNumber) + ": " + why);
   };
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty() || line.front() == ';') continue;
 
     if (line.front() == '[') {
-      if (line.back() != ']' || line.size() < 3) return fail("a key line must be [path]");
+      current = nullptr;
+      inSkippedKey = true;
+      if (line.back() != ']' || line.size() < 3) {
+        skip("a key line must be [path]");
+        continue;
+      }
       current = &result.store.Create(std::string(line.substr(1, line.size() - 2)));
+      inSkippedKey = false;
       continue;
     }
-    if (current == nullptr) return fail("a value before the first key");
+    if (current == nullptr) {
+      skip(inSkippedKey ? "a value of an unreadable key" : "a value before the first key");
+      continue;
+    }
     std::optional<std::string> name = Unquote(line);
-    if (!name || line.empty() || line.front() != '=') return fail("expected \"name\"=type:data");
+    if (!name || line.empty() || line.front() != '=') {
+      skip("expected \"name\"=type:data");
+      continue;
+    }
     line.remove_prefix(1);
     NamedValue entry{*name, {}};
     if (line.substr(0, 7) == "string:") {
       line.remove_prefix(7);
       std::optional<std::string> data = Unquote(line);
-      if (!data || !line.empty()) return fail("a string value must be one quoted text");
+      if (!data || !line.empty()) {
+        skip("a string value must be one quoted text");
+        continue;
+      }
       entry.value.text = *data;
     } else if (line.substr(0, 6) == "dword:") {
       std::optional<std::uint32_t> number = ParseHex32(line.substr(6));
-      if (!number) return fail("a dword value must be 1 to 8 hexadecimal digits");
+      if (!number) {
+        skip("a dword value must be 1 to 8 hexadecimal digits");
+        continue;
+      }
       entry.value.type = StoredValue::Type::Integer;
       entry.value.number = *number;
     } else {
-      return fail("unknown value type");
+      skip("unknown value type");
+      continue;
     }
-    current->values.push_back(std::move(entry));
+    const std::string wanted = LowerAscii(entry.name);
+    auto same = std::find_if(current->values.begin(), current->values.end(),
+                             [&](const NamedValue& v) { return LowerAscii(v.name) == wanted; });
+    if (same != current->values.end())
+      same->value = entry.value;  // the later line wins, as it would have when written
+    else
+      current->values.push_back(std::move(entry));
   }
   return result;
 }
 
 // --- the file --------------------------------------------------------------------------------
 
-enum class FileState { Missing, Good, Damaged };
+// A registry holds a few dozen values; a store this large is not one.
+constexpr std::size_t kLargestStore = 1 << 20;
+
+enum class FileState { Missing, Good, Damaged, Unreadable };
 
 struct LoadedStore {
   Store store;
   FileState state = FileState::Missing;
+  std::string problem;  // what is wrong with the file, naming it; empty when nothing is
 };
 
-// The damage message goes out once per file and process, not on every read.
-void ReportDamage(const std::filesystem::path& file, const std::string& why) {
+// Each problem goes out once per file and process, not on every read.
+void ReportOnce(const std::filesystem::path& file, const std::string& message) {
   static std::mutex mutex;
   static std::set<std::string> reported;
   std::lock_guard lock(mutex);
-  if (!reported.insert(file.string()).second) return;
-  std::fprintf(stderr,
-               "Kelvane: the registry store %s is damaged (%s); it is read as empty and kept as "
-               "%s.corrupt when a value is next written.\n",
-               file.c_str(), why.c_str(), file.c_str());
+  if (!reported.insert(file.string() + "\n" + message).second) return;
+  std::fprintf(stderr, "Kelvane: %s\n", message.c_str());
 }
 
+// A start removes the temporary files that a killed writer of the store left behind.
+void RemoveOrphansOnce(const std::filesystem::path& file) {
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  std::lock_guard lock(mutex);
+  if (cleaned.insert(file.string()).second) outside::RemoveOrphanTemporaries(file);
+}
+
+std::string JoinSkipped(const std::vector<std::string>& skipped) {
+  std::string text;
+  for (const auto& why : skipped) text += (text.empty() ? "" : "; ") + why;
+  return text;
+}
+
+LoadedStore FromText(const std::filesystem::path& file, const std::optional<std::string>& text) {
+  if (!text) return {};
+  ParseResult parsed = Parse(*text);
+  if (parsed.skipped.empty()) return {std::move(parsed.store), FileState::Good, {}};
+  return {std::move(parsed.store), FileState::Damaged,
+          "the registry store " + file.string() + " is damaged (" + JoinSkipped(parsed.skipped) +
+              "); those lines are skipped, the rest is read, and the file is kept as a numbered "
+              ".corrupt copy when a value is next written"};
+}
+
+// Only a store that does not exist reads as empty; one that cannot be read is reported, read as
+// empty, and never written over.
 LoadedStore LoadStore(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ParseResult parsed = Parse(text);
-  if (!parsed.error.empty()) {
-    ReportDamage(file, parsed.error);
-    return {Store{}, FileState::Damaged};
+  RemoveOrphansOnce(file);
+  auto text = outside::ReadFileIfPresent(file, kLargestStore);
+  if (!text) {
+    LoadedStore unreadable{{},
+                           FileState::Unreadable,
+                           "the registry store cannot be read: " + text.Error() +
+                               "; its values are not used, and it is not written over"};
+    ReportOnce(file, unreadable.problem);
+    return unreadable;
   }
-  return {std::move(parsed.store), FileState::Good};
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Temp file, fsync, rename: readers see the old store or the new one, never half of one.
-bool SaveStore(const std::filesystem::path& file, const Store& store, std::string& why) {
-  std::error_code ec;
-  const std::filesystem::path folder = file.parent_path();
-  if (!folder.empty()) {
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-      why = "cannot create " + folder.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  const std::filesystem::path temp = file.string() + ".tmp." + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    why = "cannot create " + temp.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = WriteAll(fd, Serialize(store)) && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  ::close(fd);
-  if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
-    why = "cannot write " + file.string() + ": " + std::strerror(written ? errno : savedErrno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  SyncFolder(folder);
-  return true;
+  LoadedStore loaded = FromText(file, text.Value());
+  if (!loaded.problem.empty()) ReportOnce(file, loaded.problem);
+  return loaded;
 }
 
 // --- key paths -------------------------------------------------------------------------------
@@ -340,12 +355,11 @@ void Complain(const std::string& what) { std::fprintf(stderr, "Kelvane: %s\n", w
 }  // namespace
 
 std::filesystem::path RegistryStorePath() {
-  if (const char* path = std::getenv("KELVANE_REGISTRY"); path != nullptr && *path != '\0')
-    return path;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/')
-    return std::filesystem::path(config) / "kelvane" / "registry";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "kelvane" / "registry";
+  if (auto path = outside::AbsolutePathFromEnvironment("KELVANE_REGISTRY")) return *path;
+  if (auto config = outside::AbsolutePathFromEnvironment("XDG_CONFIG_HOME"))
+    return *config / "kelvane" / "registry";
+  if (auto home = outside::HomeFolder()) return *home / ".config" / "kelvane" / "registry";
+  return {};
 }
 
 TRegistry::TRegistry() : TRegistry(RegistryStorePath()) {}
@@ -421,6 +435,8 @@ std::optional<TRegistry::StoredValue> TRegistry::FindValue(const UnicodeString& 
   return std::nullopt;
 }
 
+std::string TRegistry::StoreProblem() const { return LoadStore(storeFile_).problem; }
+
 bool TRegistry::ValueExists(const UnicodeString& name) const { return FindValue(name).has_value(); }
 
 UnicodeString TRegistry::ReadString(const UnicodeString& name) const {
@@ -454,45 +470,66 @@ bool TRegistry::WriteInteger(const UnicodeString& name, int value) {
       name, StoredValue{StoredValue::Type::Integer, {}, static_cast<std::uint32_t>(value)});
 }
 
+bool TRegistry::WriteIntegers(const std::vector<std::pair<UnicodeString, int>>& values) {
+  std::vector<ValueChange> changes;
+  for (const auto& [name, value] : values)
+    changes.push_back(
+        {name, StoredValue{StoredValue::Type::Integer, {}, static_cast<std::uint32_t>(value)}});
+  return ChangeValues(changes);
+}
+
 bool TRegistry::DeleteValue(const UnicodeString& name) {
   if (!ValueExists(name)) return false;
   return ChangeValue(name, std::nullopt);
 }
 
-// Re-reads the store, sets (or with no value: removes) one value of the open key, and replaces
-// the file. An empty name with no value only makes sure the key exists.
 bool TRegistry::ChangeValue(const UnicodeString& name, const std::optional<StoredValue>& value) {
+  return ChangeValues({{name, value}});
+}
+
+// Re-reads the store under its lock, sets (or with no value: removes) values of the open key,
+// and replaces the file once. An empty name with no value only makes sure the key exists.
+bool TRegistry::ChangeValues(const std::vector<ValueChange>& changes) {
+  lastError_.clear();
   if (openKey_.empty() || readOnly_) {
-    Complain("registry: no key is open for writing '" + Utf16ToUtf8(name) + "'");
+    lastError_ = "registry: no key is open for writing '" +
+                 (changes.empty() ? std::string() : Utf16ToUtf8(changes.front().name)) + "'";
+    Complain(lastError_);
     return false;
   }
-  LoadedStore loaded = LoadStore(storeFile_);
-  if (loaded.state == FileState::Damaged) {
-    // Keep the damaged file for whoever wants to look at it, then start afresh.
-    const std::filesystem::path kept = storeFile_.string() + ".corrupt";
-    std::error_code ec;
-    std::filesystem::rename(storeFile_, kept, ec);
-    if (ec) {
-      Complain("registry: cannot keep the damaged store as " + kept.string() + ": " + ec.message() +
-               "; nothing written");
-      return false;
-    }
-  }
-  KeyData& key = loaded.store.Create(openKey_);
-  const std::string wanted = LowerAscii(Utf16ToUtf8(name));
-  auto it = std::find_if(key.values.begin(), key.values.end(),
-                         [&](const NamedValue& entry) { return LowerAscii(entry.name) == wanted; });
-  if (value) {
-    if (it != key.values.end())
-      it->value = *value;
-    else
-      key.values.push_back(NamedValue{Utf16ToUtf8(name), *value});
-  } else if (it != key.values.end()) {
-    key.values.erase(it);
-  }
-  std::string why;
-  if (!SaveStore(storeFile_, loaded.store, why)) {
-    Complain("registry: " + why);
+  const std::string key = openKey_;
+  const outside::Status saved = outside::UpdateFileLocked(
+      storeFile_, kLargestStore,
+      [&](const std::optional<std::string>& current) -> outside::Expected<std::string> {
+        LoadedStore loaded = FromText(storeFile_, current);
+        if (loaded.state == FileState::Damaged) {
+          // The lines that could not be read stay in a copy for whoever wants to look at them.
+          auto kept = outside::KeepDamagedCopy(storeFile_, *current);
+          if (!kept) return outside::Failure{kept.Error() + "; nothing written"};
+          Complain("the damaged registry store " + storeFile_.string() + " is kept as " +
+                   kept.Value().string());
+        }
+        KeyData& stored = loaded.store.Create(key);
+        for (const ValueChange& change : changes) {
+          const std::string valueName = Utf16ToUtf8(change.name);
+          const std::string wanted = LowerAscii(valueName);
+          auto it = std::find_if(stored.values.begin(), stored.values.end(),
+                                 [&](const NamedValue& e) { return LowerAscii(e.name) == wanted; });
+          if (change.value) {
+            if (it != stored.values.end())
+              it->value = *change.value;
+            else
+              stored.values.push_back(NamedValue{valueName, *change.value});
+          } else if (it != stored.values.end()) {
+            stored.values.erase(it);
+          }
+        }
+        return Serialize(loaded.store);
+      });
+  if (!saved) {
+    lastError_ = "the registry store " + storeFile_.string() +
+                 " cannot be written, the change is not saved: " + saved.Error();
+    Complain(lastError_);
     return false;
   }
   return true;

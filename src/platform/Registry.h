@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -23,7 +26,9 @@ class ERegistryException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// $KELVANE_REGISTRY, else $XDG_CONFIG_HOME/kelvane/registry, else ~/.config/kelvane/registry.
+// $KELVANE_REGISTRY, else $XDG_CONFIG_HOME/kelvane/registry, else ~/.config/kelvane/registry
+// (the home folder from the user database when HOME is unset). A relative path in a variable is
+// refused with a message and the next rule applies; empty when no rule gives a path.
 std::filesystem::path RegistryStorePath();
 
 class TRegistry {
@@ -54,11 +59,21 @@ class TRegistry {
   // The integer value, or nothing when it is missing or not an integer.
   std::optional<int> TryReadInteger(const UnicodeString& name) const;
 
-  // False (with the reason on stderr) when no key is open for writing or the store cannot be
-  // written; the store file is then unchanged.
-  bool WriteString(const UnicodeString& name, const UnicodeString& value);
-  bool WriteInteger(const UnicodeString& name, int value);
-  bool DeleteValue(const UnicodeString& name);
+  // False when no key is open for writing or the store cannot be read or written; the store
+  // file is then unchanged and LastError() says which file and why (also on stderr). A store
+  // that cannot be read is never written over; one with damaged lines is kept as a numbered
+  // ".corrupt" copy before the first write.
+  [[nodiscard]] bool WriteString(const UnicodeString& name, const UnicodeString& value);
+  [[nodiscard]] bool WriteInteger(const UnicodeString& name, int value);
+  [[nodiscard]] bool DeleteValue(const UnicodeString& name);
+  // Several integer values of the open key in one replacement of the store: all are kept or
+  // none (what belongs together is never half written).
+  [[nodiscard]] bool WriteIntegers(const std::vector<std::pair<UnicodeString, int>>& values);
+  // Why the last write failed, naming the store file; empty after a write that succeeded.
+  const std::string& LastError() const { return lastError_; }
+  // What is wrong with the store file as it stands (cannot be read, damaged lines), naming it;
+  // empty when nothing is.
+  std::string StoreProblem() const;
 
  public:
   struct StoredValue;  // one typed value as the store keeps it
@@ -66,13 +81,16 @@ class TRegistry {
  private:
   std::optional<StoredValue> FindValue(const UnicodeString& name) const;
   bool Open(const UnicodeString& key, bool canCreate, bool readOnly);
+  struct ValueChange;  // one value to set or remove
   bool ChangeValue(const UnicodeString& name, const std::optional<StoredValue>& value);
+  bool ChangeValues(const std::vector<ValueChange>& changes);
   std::string FullKey(const UnicodeString& key) const;
 
   std::filesystem::path storeFile_;
   HKEY rootKey_ = HKEY_LOCAL_MACHINE;
   std::string openKey_;  // normalised, with the root's name in front; empty when closed
   bool readOnly_ = false;
+  std::string lastError_;
 };
 
 }  // namespace platform

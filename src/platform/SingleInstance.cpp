@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -82,25 +83,40 @@ class FileDescriptor {
   int fd_;
 };
 
-std::filesystem::path DefaultFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') return runtime;
-  return "/tmp/kelvane-" + std::to_string(getuid());
-}
-
-// A folder under /tmp can be planted by anyone: it must be ours, a real folder, and closed to
-// others, or we would hand our lock and socket to whoever made it.
-std::string PrepareFolder(const std::filesystem::path& folder) {
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    return "cannot create " + folder.string() + ": " + std::strerror(errno);
+// The lock and the socket must be in a folder only this user can reach, or we would hand them
+// to whoever made it: a real folder (no link), ours, closed to others. Empty when it is.
+std::string ProblemOfFolder(const std::filesystem::path& folder) {
   struct stat info {};
   if (lstat(folder.c_str(), &info) != 0)
     return "cannot examine " + folder.string() + ": " + std::strerror(errno);
   if (!S_ISDIR(info.st_mode)) return folder.string() + " is not a folder";
   if (info.st_uid != geteuid()) return folder.string() + " belongs to another user";
-  if ((info.st_mode & 077) != 0 && folder.string().starts_with("/tmp/"))
-    return folder.string() + " is open to other users";
+  if ((info.st_mode & 077) != 0) return folder.string() + " is open to other users";
   return {};
+}
+
+std::filesystem::path DefaultFolder() {
+  const std::filesystem::path own = "/tmp/kelvane-" + std::to_string(geteuid());
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || runtime[0] == '\0') return own;
+  if (runtime[0] != '/') {
+    std::fprintf(stderr, "kelvane: XDG_RUNTIME_DIR=%s is not an absolute path; using %s\n", runtime,
+                 own.c_str());
+    return own;
+  }
+  // A runtime folder shared with others (XDG_RUNTIME_DIR=/tmp) is not one.
+  if (std::string problem = ProblemOfFolder(runtime); !problem.empty()) {
+    std::fprintf(stderr, "kelvane: XDG_RUNTIME_DIR is not a private folder (%s); using %s\n",
+                 problem.c_str(), own.c_str());
+    return own;
+  }
+  return runtime;
+}
+
+std::string PrepareFolder(const std::filesystem::path& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return "cannot create " + folder.string() + ": " + std::strerror(errno);
+  return ProblemOfFolder(folder);
 }
 
 bool FillSocketAddress(const std::filesystem::path& path, sockaddr_un& address) {
@@ -121,22 +137,12 @@ std::optional<uid_t> PeerUid(int fd) {
   return credentials.uid;
 }
 
-// Reads exactly one message; a sender gets half a second to deliver it.
-std::optional<InstanceMessage> ReadMessage(int fd) {
-  timeval timeout{0, 500000};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  // One byte more than a message, to notice senders that say too much.
-  std::array<std::byte, kInstanceMessageSize + 1> buffer{};
-  std::size_t received = 0;
-  while (received < kInstanceMessageSize) {
-    const ssize_t n = recv(fd, buffer.data() + received, kInstanceMessageSize - received, 0);
-    if (n <= 0) break;
-    received += static_cast<std::size_t>(n);
-  }
-  if (received == kInstanceMessageSize && recv(fd, buffer.data() + received, 1, MSG_DONTWAIT) == 1)
-    ++received;
-  return DecodeInstanceMessage(std::span(buffer.data(), received));
-}
+// A sender gets this long from its connection to deliver its whole message.
+constexpr int kMessageDeadlineMs = 500;
+// Connections that have not yet delivered their message; beyond this, new ones are dropped.
+constexpr std::size_t kMostPendingPeers = 32;
+
+void Note(const char* what) { std::fprintf(stderr, "kelvane: instance socket: %s\n", what); }
 
 }  // namespace
 
@@ -148,7 +154,18 @@ SingleInstance::SingleInstance(std::string name)
 SingleInstance::SingleInstance(std::string name, std::filesystem::path folder)
     : name_(std::move(name)), folder_(std::move(folder)) {}
 
+// One accepted connection still delivering its message. The main thread never waits for it:
+// it reads what has arrived whenever the socket is readable, and drops it at its deadline.
+struct SingleInstance::PendingPeer {
+  int fd = -1;
+  EventLoop::TimerId deadline = 0;
+  // One byte more than a message, to notice senders that say too much.
+  std::array<std::byte, kInstanceMessageSize + 1> buffer{};
+  std::size_t received = 0;
+};
+
 SingleInstance::~SingleInstance() {
+  while (!pending_.empty()) DropPeer(pending_.begin()->first, nullptr);
   if (listenFd_ >= 0) {
     EventLoop::Main().UnwatchFd(listenFd_);
     close(listenFd_);
@@ -170,6 +187,13 @@ SingleInstance::Outcome SingleInstance::Acquire() {
   FileDescriptor lock(open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (lock.get() < 0) {
     error_ = "cannot open " + LockPath().string() + ": " + std::strerror(errno);
+    return Outcome::Failed;
+  }
+  // A lock file someone else made could be held by them for ever.
+  struct stat lockInfo {};
+  if (fstat(lock.get(), &lockInfo) != 0 || !S_ISREG(lockInfo.st_mode) ||
+      lockInfo.st_uid != geteuid()) {
+    error_ = LockPath().string() + " is not a lock file of this user";
     return Outcome::Failed;
   }
   if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -204,21 +228,36 @@ SingleInstance::Outcome SingleInstance::Acquire() {
 }
 
 bool SingleInstance::SendToRunning(const InstanceMessage& message, int timeoutMs) const {
-  sockaddr_un address;
-  if (!FillSocketAddress(SocketPath(), address)) return false;
-  FileDescriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (connection.get() < 0) return false;
-  if (connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+  std::string ignored;
+  return SendToRunning(message, ignored, timeoutMs);
+}
+
+bool SingleInstance::SendToRunning(const InstanceMessage& message, std::string& why,
+                                   int timeoutMs) const {
+  auto fail = [&why](std::string reason) {
+    why = std::move(reason);
     return false;
+  };
+  sockaddr_un address;
+  if (!FillSocketAddress(SocketPath(), address))
+    return fail("the socket path " + SocketPath().string() + " is longer than " +
+                std::to_string(sizeof address.sun_path - 1) + " bytes");
+  FileDescriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (connection.get() < 0)
+    return fail(std::string("cannot make a socket: ") + std::strerror(errno));
+  if (connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return fail("cannot connect to " + SocketPath().string() + ": " + std::strerror(errno));
   const auto bytes = EncodeInstanceMessage(message);
   if (send(connection.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
       static_cast<ssize_t>(bytes.size()))
-    return false;
+    return fail("cannot send to " + SocketPath().string() + ": " + std::strerror(errno));
   // The running instance answers one byte once its main form has handled the message.
   pollfd answer{connection.get(), POLLIN, 0};
-  if (poll(&answer, 1, timeoutMs) != 1) return false;
   char ack = 0;
-  return recv(connection.get(), &ack, 1, 0) == 1;
+  if (poll(&answer, 1, timeoutMs) != 1 || recv(connection.get(), &ack, 1, 0) != 1)
+    return fail("no answer on " + SocketPath().string() + " within " + std::to_string(timeoutMs) +
+                " ms");
+  return true;
 }
 
 void SingleInstance::SetHandler(std::function<void(const InstanceMessage&)> deliver) {
@@ -227,27 +266,77 @@ void SingleInstance::SetHandler(std::function<void(const InstanceMessage&)> deli
 
 void SingleInstance::OnConnection() {
   for (;;) {
-    FileDescriptor peer(accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC));
+    FileDescriptor peer(accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (peer.get() < 0) return;  // nobody else waiting
     switch (CheckPeer(PeerUid(peer.get()), geteuid())) {
       case PeerVerdict::Accepted:
         break;
       case PeerVerdict::NoCredentials:
-        std::fprintf(stderr, "kelvane: instance socket: dropped a peer without credentials\n");
+        Note("dropped a peer without credentials");
         continue;
       case PeerVerdict::OtherUser:
-        std::fprintf(stderr, "kelvane: instance socket: dropped a peer of another user\n");
+        Note("dropped a peer of another user");
         continue;
     }
-    const std::optional<InstanceMessage> message = ReadMessage(peer.get());
-    if (!message) {
-      std::fprintf(stderr, "kelvane: instance socket: dropped a malformed message\n");
+    if (pending_.size() >= kMostPendingPeers) {
+      Note("dropped a peer: too many connections are still delivering their message");
       continue;
     }
-    Deliver(*message);
-    const char ack = 1;
-    send(peer.get(), &ack, 1, MSG_NOSIGNAL);
+    const std::uint64_t id = nextPeerId_++;
+    auto pending = std::make_unique<PendingPeer>();
+    pending->fd = peer.release();
+    EventLoop& loop = EventLoop::Main();
+    pending->deadline = loop.AddTimer(kMessageDeadlineMs, [this, id] {
+      DropPeer(id, "dropped a peer that did not deliver its message in time");
+    });
+    loop.WatchFd(pending->fd, [this, id] { ReadFromPeer(id); });
+    pending_.emplace(id, std::move(pending));
+    ReadFromPeer(id);  // what arrived with the connection
   }
+}
+
+void SingleInstance::ReadFromPeer(std::uint64_t id) {
+  const auto found = pending_.find(id);
+  if (found == pending_.end()) return;  // dropped earlier in this turn
+  PendingPeer& peer = *found->second;
+  for (;;) {
+    const ssize_t n = recv(peer.fd, peer.buffer.data() + peer.received,
+                           peer.buffer.size() - peer.received, MSG_DONTWAIT);
+    if (n > 0) {
+      peer.received += static_cast<std::size_t>(n);
+      if (peer.received > kInstanceMessageSize) return DropPeer(id, "dropped a malformed message");
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const bool ended = n == 0;
+    if (!ended && errno != EAGAIN && errno != EWOULDBLOCK)
+      return DropPeer(id, "dropped a peer whose connection failed");
+    if (peer.received < kInstanceMessageSize) {
+      if (ended) DropPeer(id, "dropped a malformed message");
+      return;  // the rest may still come, until the deadline
+    }
+    break;
+  }
+  const std::optional<InstanceMessage> message =
+      DecodeInstanceMessage(std::span(peer.buffer.data(), peer.received));
+  if (!message) return DropPeer(id, "dropped a malformed message");
+  const int fd = peer.fd;
+  // Handled first, answered after: the sender waits until the message took effect.
+  Deliver(*message);
+  const char ack = 1;
+  send(fd, &ack, 1, MSG_NOSIGNAL);
+  DropPeer(id, nullptr);
+}
+
+void SingleInstance::DropPeer(std::uint64_t id, const char* why) {
+  const auto found = pending_.find(id);
+  if (found == pending_.end()) return;
+  std::unique_ptr<PendingPeer> peer = std::move(found->second);
+  pending_.erase(found);
+  EventLoop::Main().UnwatchFd(peer->fd);
+  EventLoop::Main().RemoveTimer(peer->deadline);
+  close(peer->fd);
+  if (why != nullptr) Note(why);
 }
 
 void SingleInstance::Deliver(const InstanceMessage& message) {

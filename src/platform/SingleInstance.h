@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,7 +41,8 @@ class SingleInstance {
  public:
   enum class Outcome { Acquired, AlreadyRunning, Failed };
 
-  // `name` names the lock; the folder is $XDG_RUNTIME_DIR, else /tmp/kelvane-<uid> (0700).
+  // `name` names the lock; the folder is $XDG_RUNTIME_DIR when it is a folder of this user
+  // closed to others, else /tmp/kelvane-<uid> (0700; a refused XDG_RUNTIME_DIR is named).
   explicit SingleInstance(std::string name);
   // Tests pick their own folder.
   SingleInstance(std::string name, std::filesystem::path folder);
@@ -49,12 +52,14 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // Takes the lock and opens the socket. Failed means the lock could not be set up at all (the
-  // reason is in Error()); the caller may run anyway.
+  // reason is in Error(): a folder or lock file that is not this user's alone); the caller may
+  // run anyway.
   Outcome Acquire();
   const std::string& Error() const { return error_; }
 
   // The second instance's side: hands `message` to the running instance and waits until it was
-  // handled (at most `timeoutMs`). False when nobody answered.
+  // handled (at most `timeoutMs`). False when nobody answered; `why` then says what failed.
+  bool SendToRunning(const InstanceMessage& message, std::string& why, int timeoutMs = 2000) const;
   bool SendToRunning(const InstanceMessage& message, int timeoutMs = 2000) const;
 
   // The running instance's side: from now on, each accepted message is handed to `deliver` on
@@ -65,7 +70,11 @@ class SingleInstance {
   std::filesystem::path SocketPath() const;
 
  private:
+  struct PendingPeer;
   void OnConnection();
+  void ReadFromPeer(std::uint64_t id);
+  // Stops watching and closes a pending connection; `why` (when given) goes to stderr.
+  void DropPeer(std::uint64_t id, const char* why);
   void Deliver(const InstanceMessage& message);
 
   std::string name_;
@@ -74,6 +83,8 @@ class SingleInstance {
   int lockFd_ = -1;
   int listenFd_ = -1;
   std::function<void(const InstanceMessage&)> deliver_;
+  std::map<std::uint64_t, std::unique_ptr<PendingPeer>> pending_;
+  std::uint64_t nextPeerId_ = 0;
 };
 
 }  // namespace platform

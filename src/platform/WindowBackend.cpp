@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/headless/HeadlessBackend.h"
@@ -106,6 +107,15 @@ PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentati
 bool WindowBackend::IsHeadless() {
   if (choice != Choice::Undecided) return choice == Choice::Headless;
   return HeadlessRequested() || !DisplayNamed();
+}
+
+std::string WindowBackend::DisplayProblem() {
+  if (HeadlessRequested()) return {};
+  if (!DisplayNamed())
+    return "cannot open display: DISPLAY is not set (KELVANE_HEADLESS=1 runs without a display)";
+  Instance();
+  if (choice == Choice::X11) return {};
+  return std::string("cannot open display \"") + std::getenv("DISPLAY") + "\"";
 }
 
 WindowBackend& WindowBackend::Instance() {

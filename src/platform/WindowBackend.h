@@ -4,6 +4,8 @@
 // takes the same path as real X11 input.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <memory>
 
@@ -83,6 +85,10 @@ class WindowBackend {
   static WindowBackend& Instance();
   // Whether Instance() is (or would be) the headless back-end, without creating windows.
   static bool IsHeadless();
+  // Opens the display unless headless mode (KELVANE_HEADLESS=1) is asked for. Empty when the
+  // program has where to show its window, else why not ("cannot open display ..."): a window
+  // nobody can see must not keep running.
+  static std::string DisplayProblem();
 
   virtual std::unique_ptr<NativeWindow> CreateWindow(TForm& form, FormEvents& events) = 0;
   virtual TPoint ScreenSize() const = 0;

@@ -3,11 +3,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
 
+#include "AtomicFile.h"
 #include "platform/PathResolver.h"
 #include "platform/TextConversion.h"
 #include "system/StrToInt.h"
@@ -27,10 +27,14 @@ std::pair<long, long> LineAndColumn(const std::string& text, std::ptrdiff_t offs
   return {line, static_cast<long>(end - lineStart) + 1};
 }
 
+// The model store of every supported board is well under a megabyte.
+constexpr std::size_t kLargestModelStore = 16 << 20;
+
 std::string ReadWholeFile(const std::filesystem::path& path, const std::string& shownName) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw EXmlParseError(shownName + ": the model store cannot be read");
-  return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  auto text = outside::ReadWholeFile(path, kLargestModelStore);
+  if (!text)
+    throw EXmlParseError(shownName + ": the model store cannot be read (" + text.Error() + ")");
+  return std::move(text.Value());
 }
 
 bool IsTextOnly(const pugi::xml_node& node) {

@@ -3,8 +3,10 @@
 // where the program is meant to go on quietly), that the window still opens and the fan control
 // scene still shows, and that no stored file was changed by the run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,6 +70,50 @@ void ReplaceWithEmptyLibrary(const fs::path& library) {
 
 // The first bytes of a real picture: a PNG cut short.
 void CutShort(const fs::path& file) { WriteBytes(file, ReadBytes(file).substr(0, 100)); }
+
+// Puts something that is not a regular file where a file belongs.
+void MakeFolder(const fs::path& file) {
+  fs::remove(file);
+  fs::create_directories(file);
+}
+void MakeFifo(const fs::path& file) {
+  fs::remove(file);
+  fs::create_directories(file.parent_path());
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
+}
+void MakeEndless(const fs::path& file) {
+  fs::remove(file);
+  fs::create_directories(file.parent_path());
+  fs::create_symlink("/dev/zero", file);
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string BigEndian(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+  return BigEndian(static_cast<std::uint32_t>(data.size())) + type + data +
+         BigEndian(Crc32(type + data));
+}
+
+// A well-formed PNG whose header claims width x height pixels of 8-bit RGBA.
+void WritePictureHeader(const fs::path& file, std::uint32_t width, std::uint32_t height) {
+  const std::string header =
+      BigEndian(width) + BigEndian(height) + std::string("\x08\x06\0\0\0", 5);
+  WriteBytes(file, std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
+                       Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+                       Chunk("IEND", ""));
+}
 
 struct Row {
   Row(const char* name, std::function<void(const RowFolders&)> breakIt,
@@ -208,13 +254,90 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
        "fancontrol: {state}/fancontrol.state: line 1: not a fan control state file; using the "
        "settings in force (the "
        "file is kept until a setting is saved)"},
-      // A damaged registry store reads as empty; it is set aside only when a value is written.
+      // A damaged registry store is read as far as it can be; a numbered copy of it is kept only
+      // when a value is written.
       {"registry garbage",
        [](const RowFolders& f) { WriteBytes(f.registry, "\x01registry?\n"); },
        {},
        "Kelvane: the registry store {root}/registry is damaged (line 1: a value before the first "
-       "key); it is read "
-       "as empty and kept as {root}/registry.corrupt when a value is next written."},
+       "key); those lines are skipped, the rest is read, and the file is kept as a numbered "
+       ".corrupt copy when a value is next written"},
+      // Something that is not a regular file where a file belongs, or a file without end: each is
+      // refused at once, named, and read as missing; nothing hangs, and nothing is written over.
+      {"registry is a folder",
+       [](const RowFolders& f) { MakeFolder(f.registry); },
+       {},
+       "Kelvane: the registry store cannot be read: cannot read {root}/registry: it is a folder; "
+       "its values are not used, and it is not written over"},
+      {"registry is a FIFO",
+       [](const RowFolders& f) { MakeFifo(f.registry); },
+       {},
+       "Kelvane: the registry store cannot be read: cannot read {root}/registry: it is a FIFO"},
+      {"registry without end",
+       [](const RowFolders& f) { MakeEndless(f.registry); },
+       {},
+       "Kelvane: the registry store cannot be read: cannot read {root}/registry: it is a device"},
+      // The model store names itself in the message; the window opens without board data.
+      {"model store is a folder",
+       [](const RowFolders& f) { MakeFolder(f.program / "ModelStore.xml"); },
+       {"{title}|{program}ModelStore.xml: the model store cannot be read (cannot read "
+        "{program}ModelStore.xml: it is a folder)"},
+       "",
+       false},
+      {"model store is a FIFO",
+       [](const RowFolders& f) { MakeFifo(f.program / "ModelStore.xml"); },
+       {"{title}|{program}ModelStore.xml: the model store cannot be read (cannot read "
+        "{program}ModelStore.xml: it is a FIFO)"},
+       "",
+       false},
+      {"language file is a folder",
+       [](const RowFolders& f) { MakeFolder(f.program / "LangFiles/English/English.ini"); },
+       {},
+       "Kelvane: cannot read {program}LangFiles/English/English.ini: it is a folder; its settings "
+       "read as empty"},
+      {"language file is a FIFO",
+       [](const RowFolders& f) { MakeFifo(f.program / "LangFiles/English/English.ini"); },
+       {},
+       "Kelvane: cannot read {program}LangFiles/English/English.ini: it is a FIFO"},
+      {"version file is a folder",
+       [](const RowFolders& f) { MakeFolder(f.program / "AppSetup.ini"); },
+       {},
+       "Kelvane: cannot read {program}AppSetup.ini: it is a folder"},
+      {"hardware monitor state is a FIFO",
+       [](const RowFolders& f) { MakeFifo(f.state / "quillmon.state"); },
+       {},
+       "quillmon: cannot read {state}/quillmon.state: it is a FIFO; starting from the defaults, "
+       "and no setting is saved over the file"},
+      {"fan control state is a FIFO",
+       [](const RowFolders& f) { MakeFifo(f.state / "fancontrol.state"); },
+       {},
+       "fancontrol: {state}/fancontrol.state: cannot read {state}/fancontrol.state: it is a FIFO"},
+      {"item store is a FIFO",
+       [](const RowFolders& f) { MakeFifo(f.itemStore); },
+       {},
+       "noracpi: cannot read {world}/firmware.items: it is a FIFO"},
+      {"board name is a FIFO",
+       [](const RowFolders& f) { MakeFifo(f.world / "sysfs/class/dmi/id/board_name"); },
+       {},
+       "quillmon: cannot read {world}/sysfs/class/dmi/id/board_name: it is a FIFO",
+       false},
+      {"board name without end",
+       [](const RowFolders& f) { MakeEndless(f.world / "sysfs/class/dmi/id/board_name"); },
+       {},
+       "",
+       false},
+      {"picture without end",
+       [](const RowFolders& f) {
+         MakeEndless(f.program / "resource/fan_control/sensor_bg001.png");
+       },
+       {"LoadImage|Can not load image {program}resource/fan_control/sensor_bg001.png"},
+       "{program}resource/fan_control/sensor_bg001.png: it is a device"},
+      {"picture far larger than the skin",
+       [](const RowFolders& f) {
+         WritePictureHeader(f.program / "resource/fan_control/sensor_bg001.png", 8192, 8192);
+       },
+       {"LoadImage|Can not load image {program}resource/fan_control/sensor_bg001.png"},
+       "the picture is 8192 x 8192 pixels, larger than a skin can use"},
       // No hardware monitor or board query: empty sensor lists and board name, quietly.
       {"hardware monitor library missing",
        [](const RowFolders& f) { fs::remove(f.program / "libquillmon.so"); },

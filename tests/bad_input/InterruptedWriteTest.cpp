@@ -49,7 +49,9 @@ const char16_t* const kTestKey = u"\\SOFTWARE\\Kelvane\\InterruptedWrite";
 
 void WriteRegistry(int version) {
   platform::TRegistry registry;
-  if (registry.OpenKey(kTestKey, true)) registry.WriteString(u"Payload", RegistryPayload(version));
+  if (registry.OpenKey(kTestKey, true) &&
+      !registry.WriteString(u"Payload", RegistryPayload(version)))
+    _exit(1);
 }
 
 std::string CheckRegistry() {
@@ -118,7 +120,20 @@ struct StoredFile {
   const char* name;
   std::function<void(int)> write;
   std::function<std::string()> check;
+  fs::path file;
 };
+
+// The temporary files that writers of `file` left beside it.
+std::vector<std::string> TemporaryFilesBeside(const fs::path& file) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("." + file.filename().string() + ".") ||
+        name.starts_with(file.filename().string() + ".tmp."))
+      found.push_back(name);
+  }
+  return found;
+}
 
 class InterruptedWriteTest : public ::testing::Test {
  protected:
@@ -166,25 +181,28 @@ class InterruptedWriteTest : public ::testing::Test {
       WriteInChild(stored, kill * kWritesPerChild, kWritesPerChild, delay);
       ASSERT_EQ(stored.check(), "") << "killed after " << delay << " ms (seed " << seed << ")";
     }
+    // The next start removes what the killed writers left half done.
+    WriteInChild(stored, 0, 1, -1);
+    EXPECT_EQ(TemporaryFilesBeside(stored.file), std::vector<std::string>{});
   }
 
   fs::path folder;
 };
 
 TEST_F(InterruptedWriteTest, RegistryIsAlwaysWhole) {
-  KillWhileWriting({"registry", WriteRegistry, CheckRegistry});
+  KillWhileWriting({"registry", WriteRegistry, CheckRegistry, folder / "registry"});
 }
 
 TEST_F(InterruptedWriteTest, FanControlStateIsAlwaysWhole) {
   const fs::path file = folder / "state" / "fancontrol.state";
-  KillWhileWriting(
-      {"fancontrol.state", WriteFanControlState, [file] { return CheckFanControlState(file); }});
+  KillWhileWriting({"fancontrol.state", WriteFanControlState,
+                    [file] { return CheckFanControlState(file); }, file});
 }
 
 TEST_F(InterruptedWriteTest, HardwareMonitorStateIsAlwaysWhole) {
   const fs::path file = folder / "state" / "quillmon.state";
   KillWhileWriting(
-      {"quillmon.state", WriteMonitorState, [file] { return CheckMonitorState(file); }});
+      {"quillmon.state", WriteMonitorState, [file] { return CheckMonitorState(file); }, file});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hw/AcpiLibrary.h"
 #include "hw/BoardIdentification.h"
@@ -78,6 +79,37 @@ TEST_F(LibraryBindingTest, TheHardwareMonitorIsFoundThroughTheRegistryOrBesideTh
 
   ASSERT_TRUE(registry.WriteString(u"HMDllPath", u""));
   EXPECT_EQ(dali::HardwareMonitorLibraryPath(), folder_ / "libquillmon.so") << "empty: the default";
+}
+
+// The configured library runs with the user's rights: only an absolute path to a regular file
+// that root or the user owns is taken; anything else is named and the bundled library is used.
+TEST_F(LibraryBindingTest, HMDllPathTakesOnlyAnAbsolutePathToAFileOfRootOrTheUser) {
+  const std::filesystem::path foreign = folder_ / "foreign.so";
+  std::filesystem::copy_file(kLibraries / "libfake_quillmon.so", foreign);
+  const bool canGiveAway = ::geteuid() == 0 && ::chown(foreign.c_str(), 65534, 65534) == 0;
+  struct Case {
+    std::string configured;
+    const char* why;
+  };
+  std::vector<Case> cases = {
+      {"libfake_quillmon.so", "not an absolute path"},
+      {"./libquillmon.so", "not an absolute path"},
+      {folder_.string(), "not a regular file"},
+      {(folder_ / "missing.so").string(), "No such file"},
+  };
+  if (canGiveAway) cases.push_back({foreign.string(), "belongs to another user"});
+  platform::TRegistry registry;
+  ASSERT_TRUE(registry.OpenKey(u"\\SOFTWARE\\Norvik\\Corelane\\", true));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.configured);
+    ASSERT_TRUE(registry.WriteString(u"HMDllPath", platform::Utf8ToUtf16(c.configured)));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(dali::HardwareMonitorLibraryPath(), folder_ / "libquillmon.so");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("HMDllPath \"" + c.configured + "\""), std::string::npos) << said;
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+  }
+  if (!canGiveAway) GTEST_SKIP() << "a file of another user needs root to make";
 }
 
 TEST_F(LibraryBindingTest, AMissingOrIncompleteFirmwareLibraryIsReportedAndNothingIsBound) {

@@ -1,6 +1,7 @@
 // kelvane-play SCRIPT: runs Kelvane headless on virtual time on the demo world and replays the
 // script. Frames named by "shot" are written relative to the current folder.
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -78,7 +79,14 @@ int main(int argc, char** argv) {
   bool ok = false;
   {
     play::ScenarioPlayer player(std::cout);
-    player.Start();
+    try {
+      player.Start();
+    } catch (const std::exception& error) {
+      // The program could not start (a model store that cannot be read, ...): no script line
+      // is to blame.
+      std::cout << "error: 0: the program did not start: " << error.what() << std::endl;
+      return 1;
+    }
     ok = player.Run(script, std::filesystem::current_path());
   }
   return ok ? 0 : 1;

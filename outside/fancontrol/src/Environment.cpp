@@ -5,7 +5,9 @@
 namespace fancontrol {
 
 std::filesystem::path StateFileFromEnvironment() {
-  return outside::StateFolderFromEnvironment() / "fancontrol.state";
+  // Without a folder there is no state file, rather than one in the working folder.
+  const std::filesystem::path folder = outside::StateFolderFromEnvironment();
+  return folder.empty() ? folder : folder / "fancontrol.state";
 }
 
 }  // namespace fancontrol

@@ -16,6 +16,7 @@ constexpr std::size_t kLargestStateFile = 1 << 20;
 FanControlEngine::FanControlEngine(std::filesystem::path stateFile)
     : stateFile_(std::move(stateFile)), state_(DefaultState()) {
   std::lock_guard guard(lock_);
+  outside::RemoveOrphanTemporaries(stateFile_);
   PickUpNewerFile();
 }
 
@@ -31,16 +32,22 @@ void FanControlEngine::PickUpNewerFile() {
   if (seen_ == stamp) return;
   seen_ = stamp;
   outside::Expected<std::string> text = outside::ReadWholeFile(stateFile_, kLargestStateFile);
-  outside::Expected<ServiceState> state =
-      text ? ParseState(text.Value()) : outside::Failure{text.Error()};
-  if (!state) {
+  outside::Expected<StateReading> reading =
+      text ? ReadState(text.Value()) : outside::Failure{text.Error()};
+  if (!reading) {
     std::fprintf(stderr,
                  "fancontrol: %s: %s; using the settings in force (the file is kept until a "
                  "setting is saved)\n",
-                 stateFile_.c_str(), state.Error().c_str());
+                 stateFile_.c_str(), reading.Error().c_str());
     return;
   }
-  state_ = std::move(state.Value());
+  // A bad line costs only what it holds; the rest of the file is used.
+  for (const std::string& skipped : reading.Value().skipped)
+    std::fprintf(stderr, "fancontrol: %s: %s; that line is left out\n", stateFile_.c_str(),
+                 skipped.c_str());
+  for (const std::string& note : reading.Value().notes)
+    std::fprintf(stderr, "fancontrol: %s: %s\n", stateFile_.c_str(), note.c_str());
+  state_ = std::move(reading.Value().state);
 }
 
 outside::Failure FanControlEngine::NoSuchControl(std::size_t index) const {
@@ -84,12 +91,15 @@ outside::Status FanControlEngine::Change(
   std::lock_guard guard(lock_);
   PickUpNewerFile();
   if (index >= state_.controls.size()) return NoSuchControl(index);
-  ServiceState changed = state_;
-  if (std::optional<std::string> refusal = change(changed.controls[index]))
-    return outside::Failure{*refusal};
-  outside::Status written = outside::WriteFileAtomically(stateFile_, FormatState(changed));
-  if (!written) return outside::Failure{"cannot save the settings: " + written.Error()};
-  state_ = std::move(changed);
+  // The change is made to what the file holds now, so another program's changes stay.
+  std::optional<std::string> refusal;
+  outside::Expected<ServiceState> changed = UpdateStateFile(stateFile_, [&](ServiceState& stored) {
+    refusal = change(stored.controls[index]);
+    return refusal;
+  });
+  if (refusal) return outside::Failure{*refusal};
+  if (!changed) return outside::Failure{"cannot save the settings: " + changed.Error()};
+  state_ = std::move(changed.Value());
   seen_ = StampOfFile();
   return outside::Done{};
 }

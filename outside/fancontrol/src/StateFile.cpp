@@ -1,7 +1,12 @@
 #include "StateFile.h"
 
+#include "LockedUpdate.h"
+#include "AtomicFile.h"
 #include "TextTokens.h"
 
+#include <cstdio>
+
+#include <algorithm>
 #include <optional>
 
 namespace fancontrol {
@@ -9,6 +14,7 @@ namespace {
 
 constexpr std::string_view kHeader = "fancontrol-state";
 constexpr std::int64_t kVersion = 1;
+constexpr std::size_t kLargestStateFile = 1 << 20;
 
 // Reads the tokens of one line, left to right; the first fault is kept and ends the line.
 class LineReader {
@@ -59,7 +65,8 @@ class LineReader {
 };
 
 // One line after its keyword; an empty result means it was read.
-std::string ReadControlLine(std::string_view keyword, LineReader& line, ServiceState& state) {
+std::string ReadControlLine(std::string_view keyword, LineReader& line, ServiceState& state,
+                            std::vector<std::string>& notes) {
   auto index =
       line.Number("control index", 0, static_cast<std::int64_t>(state.controls.size()) - 1);
   if (!index) return line.Fault();
@@ -91,15 +98,27 @@ std::string ReadControlLine(std::string_view keyword, LineReader& line, ServiceS
       if (line.Failed()) return line.Fault();
       curve.push_back({static_cast<int>(*temperature), static_cast<int>(*speed)});
     }
+    // A curve is read left to right by temperature; one stored out of order would be drawn
+    // crossing itself while the fan runs by a different reading of it.
+    auto byTemperature = [](const CurvePoint& a, const CurvePoint& b) {
+      return a.temperature < b.temperature;
+    };
+    if (!std::is_sorted(curve.begin(), curve.end(), byTemperature)) {
+      std::stable_sort(curve.begin(), curve.end(), byTemperature);
+      notes.push_back("the curve of control " + std::to_string(*index) +
+                      " was not in order of temperature; its points are sorted");
+    }
     control.userCurve = curve;
   } else {
     if (line.Remaining() != kTemperatureSources)
       return "weights need one percentage per temperature source (12)";
-    for (unsigned& weight : control.weights) {
+    ThermalWeights weights{};
+    for (unsigned& weight : weights) {
       auto value = line.Number("weight", 0, kHighestWeight);
       if (!value) return line.Fault();
       weight = static_cast<unsigned>(*value);
     }
+    control.weights = weights;
   }
   if (line.Remaining() != 0) return "unexpected words at the end of the line";
   return {};
@@ -125,26 +144,33 @@ std::string FormatState(const ServiceState& state) {
   return text + "end\n";
 }
 
-outside::Expected<ServiceState> ParseState(std::string_view text) {
-  ServiceState state = DefaultState();
+outside::Expected<StateReading> ReadState(std::string_view text) {
+  StateReading reading{DefaultState(), {}, {}};
   std::vector<std::string_view> lines = outside::SplitLines(text);
   bool ended = false;
   bool headed = false;
   for (std::size_t number = 1; number <= lines.size(); ++number) {
-    auto fail = [number](const std::string& fault) {
-      return outside::Failure{"line " + std::to_string(number) + ": " + fault};
-    };
+    const std::string where = "line " + std::to_string(number) + ": ";
+    auto skip = [&](const std::string& fault) { reading.skipped.push_back(where + fault); };
     auto tokens = outside::TokenizeLine(lines[number - 1]);
-    if (!tokens) return fail(tokens.Error());
+    if (!headed && !tokens) return outside::Failure{where + tokens.Error()};
+    if (!tokens) {
+      skip(tokens.Error());
+      continue;
+    }
     if (tokens.Value().empty()) continue;
-    if (ended) return fail("text after \"end\"");
+    if (ended) {
+      skip("text after \"end\"");
+      continue;
+    }
     LineReader line(tokens.Value());
     const outside::Token keyword = tokens.Value().front();
     line.Word(keyword.text);
     if (!headed) {
-      if (keyword.quoted || keyword.text != kHeader) return fail("not a fan control state file");
+      if (keyword.quoted || keyword.text != kHeader)
+        return outside::Failure{where + "not a fan control state file"};
       auto version = line.Number("version", kVersion, kVersion);
-      if (!version || line.Remaining() != 0) return fail("unknown version");
+      if (!version || line.Remaining() != 0) return outside::Failure{where + "unknown version"};
       headed = true;
       continue;
     }
@@ -153,13 +179,55 @@ outside::Expected<ServiceState> ParseState(std::string_view text) {
       continue;
     }
     if (keyword.quoted ||
-        (keyword.text != "control" && keyword.text != "curve" && keyword.text != "weights"))
-      return fail("unknown line \"" + keyword.text + "\"");
-    if (std::string fault = ReadControlLine(keyword.text, line, state); !fault.empty())
-      return fail(fault);
+        (keyword.text != "control" && keyword.text != "curve" && keyword.text != "weights")) {
+      skip("unknown line \"" + keyword.text + "\"");
+      continue;
+    }
+    // A bad line leaves its control's other settings, and every other control, as read.
+    std::vector<std::string> notes;
+    if (std::string fault = ReadControlLine(keyword.text, line, reading.state, notes);
+        !fault.empty()) {
+      skip(fault);
+      continue;
+    }
+    for (std::string& note : notes) reading.notes.push_back(where + note);
   }
+  // A file cut short may end inside a line that still reads as a valid one.
   if (!ended) return outside::Failure{"the file is cut short (no \"end\" line)"};
-  return state;
+  return reading;
+}
+
+outside::Expected<ServiceState> UpdateStateFile(const std::filesystem::path& file,
+                                                const StateChange& change) {
+  ServiceState updated;
+  outside::Status written = outside::UpdateFileLocked(
+      file, kLargestStateFile,
+      [&](const std::optional<std::string>& text) -> outside::Expected<std::string> {
+        ServiceState state = DefaultState();
+        if (text) {
+          auto reading = ReadState(*text);
+          if (!reading || !reading.Value().skipped.empty()) {
+            // What could not be read stays in a numbered copy for whoever wants to look at it.
+            auto kept = outside::KeepDamagedCopy(file, *text);
+            if (!kept) return outside::Failure{kept.Error() + "; nothing written"};
+            std::fprintf(stderr, "fancontrol: the damaged state file %s is kept as %s\n",
+                         file.c_str(), kept.Value().c_str());
+          }
+          if (reading) state = std::move(reading.Value().state);
+        }
+        if (std::optional<std::string> refusal = change(state)) return outside::Failure{*refusal};
+        updated = state;
+        return FormatState(state);
+      });
+  if (!written) return outside::Failure{written.Error()};
+  return updated;
+}
+
+outside::Expected<ServiceState> ParseState(std::string_view text) {
+  auto reading = ReadState(text);
+  if (!reading) return outside::Failure{reading.Error()};
+  if (!reading.Value().skipped.empty()) return outside::Failure{reading.Value().skipped.front()};
+  return std::move(reading.Value().state);
 }
 
 }  // namespace fancontrol

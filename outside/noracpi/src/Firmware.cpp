@@ -2,6 +2,7 @@
 
 #include "ArgumentList.h"
 #include "AtomicFile.h"
+#include "LockedUpdate.h"
 #include "ItemDescription.h"
 #include "ItemStoreParser.h"
 
@@ -67,19 +68,21 @@ outside::Status Firmware::SetValue(std::uint32_t id, std::int32_t value, Persist
     return outside::Done{};
   }
 
-  auto onDisk = outside::ReadWholeFile(storeFile_, kMaxStoreBytes);
-  if (!onDisk) return outside::Failure{onDisk.Error()};
-  if (onDisk.Value() != savedText_)
-    return outside::Failure{"the item store " + storeFile_.string() +
-                            " was changed since it was read; not overwriting it"};
-
   ItemStore updated = store_;
   FirmwareItem& target = *updated.FindItem(id);
   target.value = value;
   std::string& line = updated.lines[target.line];
   line = line.substr(0, line.find_first_not_of(" \t")) + FormatItemLine(target);
   std::string text = updated.Text();
-  outside::Status saved = outside::WriteFileAtomically(storeFile_, text);
+  // Under the store's lock, so no other writer changes it between the check and the write.
+  outside::Status saved = outside::UpdateFileLocked(
+      storeFile_, kMaxStoreBytes,
+      [&](const std::optional<std::string>& onDisk) -> outside::Expected<std::string> {
+        if (!onDisk || *onDisk != savedText_)
+          return outside::Failure{"the item store " + storeFile_.string() +
+                                  " was changed since it was read; not overwriting it"};
+        return text;
+      });
   if (!saved) return saved;
   store_ = std::move(updated);
   savedText_ = std::move(text);

@@ -1,5 +1,7 @@
 #include "Environment.h"
 
+#include "AtomicFile.h"
+
 #include "StateFolder.h"
 
 #include <cstdio>
@@ -28,17 +30,23 @@ SourceChoice SourceFromEnvironment() {
 }
 
 std::filesystem::path StateFileFromEnvironment() {
-  return outside::StateFolderFromEnvironment() / "quillmon.state";
+  // Without a folder there is no state file, rather than one in the working folder.
+  const std::filesystem::path folder = outside::StateFolderFromEnvironment();
+  return folder.empty() ? folder : folder / "quillmon.state";
 }
 
 std::string BoardNameFromEnvironment() {
   std::string_view root = Variable("KELVANE_SYSFS_ROOT");
   std::filesystem::path file =
       std::filesystem::path(root.empty() ? "/sys" : root) / "class/dmi/id/board_name";
-  std::ifstream in(file);
-  std::string name;
-  std::getline(in, name);
-  return name;
+  // A sysfs attribute is a regular file of one page; anything else there is not a board name.
+  auto text = outside::ReadFileIfPresent(file, 4096);
+  if (!text) {
+    std::fprintf(stderr, "quillmon: %s; the board is not known\n", text.Error().c_str());
+    return {};
+  }
+  const std::string& content = text.Value().value_or(std::string());
+  return content.substr(0, content.find('\n'));
 }
 
 }  // namespace quillmon

@@ -1,8 +1,11 @@
 #include "Monitor.h"
 
 #include "AtomicFile.h"
+#include "LockedUpdate.h"
 
 #include <algorithm>
+#include <bitset>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -14,26 +17,63 @@ constexpr std::size_t kMaxStateFileBytes = 1 << 20;
 constexpr std::int32_t kFirstFanNameItem = 0x06080001;
 
 SensorState LoadState(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return {};
-  auto text = outside::ReadWholeFile(file, kMaxStateFileBytes);
+  auto text = outside::ReadFileIfPresent(file, kMaxStateFileBytes);
   if (!text) {
-    std::fprintf(stderr, "quillmon: %s; starting from the defaults\n", text.Error().c_str());
+    std::fprintf(stderr,
+                 "quillmon: %s; starting from the defaults, and no setting is saved over the "
+                 "file\n",
+                 text.Error().c_str());
     return {};
   }
-  auto state = ParseSensorState(text.Value());
+  if (!text.Value()) return {};
+  auto state = ParseSensorState(*text.Value());
   if (!state) {
     std::fprintf(stderr,
                  "quillmon: the state file %s is damaged (%s); starting from the defaults and "
-                 "leaving the file alone until a setting changes\n",
+                 "leaving the file alone until a setting changes, when it is kept as a numbered "
+                 ".corrupt copy\n",
                  file.c_str(), state.Error().c_str());
     return {};
   }
   return std::move(state.Value());
 }
 
+// The state as the file holds it now; a damaged file is kept as a numbered copy first.
+outside::Expected<SensorState> StateOnDisk(const std::filesystem::path& file,
+                                           const std::optional<std::string>& text) {
+  if (!text) return SensorState{};
+  auto state = ParseSensorState(*text);
+  if (state) return std::move(state.Value());
+  auto kept = outside::KeepDamagedCopy(file, *text);
+  if (!kept)
+    return outside::Failure{"the state file " + file.string() + " is damaged (" + state.Error() +
+                            ") and " + kept.Error()};
+  std::fprintf(stderr, "quillmon: the damaged state file %s is kept as %s\n", file.c_str(),
+               kept.Value().c_str());
+  return SensorState{};
+}
+
 std::string NameOf(const QuillmonProbeRecord& record) {
   return std::string(record.name, ::strnlen(record.name, sizeof record.name - 1));
+}
+
+// Which of the four fields of SensorOverrides: alert, name, setting1, setting2.
+using FieldSet = std::bitset<4>;
+
+FieldSet ChangedFields(const SensorOverrides& before, const SensorOverrides& after) {
+  FieldSet changed;
+  changed[0] = before.alertEnabled != after.alertEnabled;
+  changed[1] = before.name != after.name;
+  changed[2] = before.setting1 != after.setting1;
+  changed[3] = before.setting2 != after.setting2;
+  return changed;
+}
+
+void CopyFields(const SensorOverrides& from, FieldSet fields, SensorOverrides& to) {
+  if (fields[0]) to.alertEnabled = from.alertEnabled;
+  if (fields[1]) to.name = from.name;
+  if (fields[2]) to.setting1 = from.setting1;
+  if (fields[3]) to.setting2 = from.setting2;
 }
 
 template <typename T>
@@ -45,7 +85,9 @@ std::optional<T> UnlessDefault(T value, const T& defaultValue) {
 }  // namespace
 
 Monitor::Monitor(std::unique_ptr<SensorSource> source, std::filesystem::path stateFile)
-    : source_(std::move(source)), stateFile_(std::move(stateFile)), state_(LoadState(stateFile_)) {}
+    : source_(std::move(source)), stateFile_(std::move(stateFile)), state_(LoadState(stateFile_)) {
+  if (!stateFile_.empty()) outside::RemoveOrphanTemporaries(stateFile_);
+}
 
 std::int32_t Monitor::IdOf(SensorKind kind, std::size_t index) {
   if (kind == SensorKind::Fan) return kFirstFanNameItem + static_cast<std::int32_t>(index);
@@ -83,6 +125,8 @@ std::int32_t Monitor::Fill(SensorKind kind, QuillmonProbeRecord* table) {
     const SensorReading& sensor = sensors[i];
     auto state = state_.find({kind, sensor.key});
     const SensorOverrides overrides = state != state_.end() ? state->second : SensorOverrides{};
+    // What the caller first sees of a sensor is what it will hand back unless it changes it.
+    callerView_.try_emplace({kind, sensor.key}, overrides);
     QuillmonProbeRecord record{};
     record.id = IdOf(kind, i);
     record.value = sensor.value;
@@ -100,7 +144,10 @@ std::int32_t Monitor::Fill(SensorKind kind, QuillmonProbeRecord* table) {
 outside::Expected<std::int32_t> Monitor::Take(SensorKind kind, const QuillmonProbeRecord* table) {
   FixSensorsOnce();
   const std::vector<SensorReading>& sensors = sensors_[KindSlot(kind)];
-  bool changed = false;
+  // Only the fields this caller changed since it last saw them are written, onto what the file
+  // holds now, so that another program sharing the file keeps its own changes, even when this
+  // caller hands back whole tables read before them.
+  std::map<SensorStateKey, std::pair<SensorOverrides, FieldSet>> changes;
   for (std::size_t i = 0; i < sensors.size(); ++i) {
     const SensorReading& sensor = sensors[i];
     const QuillmonProbeRecord& record = table[i];
@@ -110,29 +157,54 @@ outside::Expected<std::int32_t> Monitor::Take(SensorKind kind, const QuillmonPro
     taken.setting1 = UnlessDefault(record.setting1, sensor.limits.low);
     taken.setting2 = UnlessDefault(record.setting2, sensor.limits.high);
     SensorStateKey key{kind, sensor.key};
-    auto existing = state_.find(key);
-    const SensorOverrides before = existing != state_.end() ? existing->second : SensorOverrides{};
-    if (taken == before) continue;
-    changed = true;
-    if (taken.IsEmpty())
-      state_.erase(key);
-    else
-      state_[key] = taken;
+    const SensorOverrides seen = CallerView(key);
+    const FieldSet changed = ChangedFields(seen, taken);
+    if (changed.any()) changes[key] = {taken, changed};
   }
-  if (changed) {
-    outside::Status saved = Save();
+  if (!changes.empty()) {
+    outside::Status saved = Save([&changes](SensorState& state) {
+      for (const auto& [key, change] : changes) {
+        SensorOverrides merged = state.count(key) ? state[key] : SensorOverrides{};
+        CopyFields(change.first, change.second, merged);
+        if (merged.IsEmpty())
+          state.erase(key);
+        else
+          state[key] = merged;
+      }
+    });
     if (!saved) return outside::Failure{saved.Error()};
+    for (const auto& [key, change] : changes) callerView_[key] = change.first;
   }
   return static_cast<std::int32_t>(sensors.size());
 }
 
 outside::Status Monitor::RestoreDefaults() {
-  state_.clear();
-  return Save();
+  outside::Status saved = Save([](SensorState& state) { state.clear(); });
+  if (saved) callerView_.clear();
+  return saved;
 }
 
-outside::Status Monitor::Save() const {
-  return outside::WriteFileAtomically(stateFile_, SerializeSensorState(state_));
+SensorOverrides Monitor::CallerView(const SensorStateKey& key) const {
+  if (auto seen = callerView_.find(key); seen != callerView_.end()) return seen->second;
+  auto stored = state_.find(key);
+  return stored != state_.end() ? stored->second : SensorOverrides{};
+}
+
+outside::Status Monitor::Save(const std::function<void(SensorState&)>& change) {
+  SensorState saved;
+  outside::Status written = outside::UpdateFileLocked(
+      stateFile_, kMaxStateFileBytes,
+      [&](const std::optional<std::string>& text) -> outside::Expected<std::string> {
+        auto state = StateOnDisk(stateFile_, text);
+        if (!state) return outside::Failure{state.Error()};
+        change(state.Value());
+        saved = state.Value();
+        return SerializeSensorState(saved);
+      });
+  if (!written) return outside::Failure{"the setting is not saved: " + written.Error()};
+  // What the file holds now, with the other programs' changes too.
+  state_ = std::move(saved);
+  return outside::Done{};
 }
 
 }  // namespace quillmon

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,14 +16,15 @@ namespace quillmon {
 
 class Monitor {
  public:
-  // Reads the state file; a damaged one is reported on stderr, left as it is, and the
-  // monitor starts from the defaults.
+  // Reads the state file; a damaged or unreadable one is reported on stderr, left as it is, and
+  // the monitor starts from the defaults. Removes temporary files a killed writer left.
   Monitor(std::unique_ptr<SensorSource> source, std::filesystem::path stateFile);
 
   std::int32_t Count(SensorKind kind);
   // Fills Count(kind) records with fresh readings; returns their number.
   std::int32_t Fill(SensorKind kind, QuillmonProbeRecord* table);
-  // Takes the writable fields of Count(kind) records and saves them when something changed.
+  // Takes the writable fields of Count(kind) records and saves the changed ones, re-reading the
+  // state file under its lock; a failure (the file cannot be read or written) changes nothing.
   outside::Expected<std::int32_t> Take(SensorKind kind, const QuillmonProbeRecord* table);
   // Drops every change and saves that.
   outside::Status RestoreDefaults();
@@ -33,11 +35,16 @@ class Monitor {
  private:
   void FixSensorsOnce();
   void Refresh(SensorKind kind);
-  outside::Status Save() const;
+  // Applies change to the state file's current content under its lock and keeps the result.
+  outside::Status Save(const std::function<void(SensorState&)>& change);
+
+  // What the caller last saw or handed back of a sensor: the fields it has not changed since.
+  SensorOverrides CallerView(const SensorStateKey& key) const;
 
   std::unique_ptr<SensorSource> source_;
   std::filesystem::path stateFile_;
-  SensorState state_;
+  SensorState state_;  // as the state file held it at the last load or save
+  SensorState callerView_;
   bool fixed_ = false;
   std::array<std::vector<SensorReading>, 3> sensors_;  // by KindSlot; sizes never change once fixed
 };

@@ -1,23 +1,14 @@
 #include "StateFolder.h"
 
-#include <cstdlib>
-#include <string_view>
+#include "EnvironmentPaths.h"
 
 namespace outside {
-namespace {
-
-std::string_view Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-}  // namespace
 
 std::filesystem::path StateFolderFromEnvironment() {
-  if (std::string_view dir = Variable("KELVANE_STATE_DIR"); !dir.empty()) return dir;
-  if (std::string_view xdg = Variable("XDG_STATE_HOME"); !xdg.empty())
-    return std::filesystem::path(xdg) / "kelvane";
-  return std::filesystem::path(Variable("HOME")) / ".local/state/kelvane";
+  if (auto dir = AbsolutePathFromEnvironment("KELVANE_STATE_DIR")) return *dir;
+  if (auto xdg = AbsolutePathFromEnvironment("XDG_STATE_HOME")) return *xdg / "kelvane";
+  if (auto home = HomeFolder()) return *home / ".local/state/kelvane";
+  return {};
 }
 
 }  // namespace outside

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace fancontrol {
 namespace {
 
@@ -32,7 +35,7 @@ TEST(StateFileTest, MalformedFilesAreRefusedWithTheLine) {
   };
   const Case cases[] = {
       {"", "cut short"},
-      {good.substr(0, good.size() / 2), "line "},
+      {good.substr(0, good.size() / 2), "cut short"},
       {good.substr(0, good.size() - 4), "cut short"},
       {"\x7f"
        "ELF\x02\x01 garbage",
@@ -60,6 +63,46 @@ TEST(StateFileTest, MalformedFilesAreRefusedWithTheLine) {
     ASSERT_FALSE(parsed) << c.text;
     EXPECT_NE(parsed.Error().find(c.fault), std::string::npos) << parsed.Error();
   }
+}
+
+// One bad value costs its own line only: every other fan keeps its settings.
+TEST(StateFileTest, ABadLineIsSkippedAndNamedAndTheRestIsKept) {
+  const std::string text =
+      "fancontrol-state 1\n"
+      "control 0 display \"Pump\" profile 4 ecmode 1 fanstop 0\n"
+      "curve 0 10 20 40 80 70 200\n"
+      "curve 1 10 20 40 256 70 200\n"
+      "weights 1 100 0 0 0 0 0 0 0 0 0 0 101\n"
+      "control 2 display \"Top\" profile 4 ecmode 0 fanstop 1\n"
+      "speed 3\n"
+      "end\n"
+      "trailing\n";
+  auto reading = ReadState(text);
+  ASSERT_TRUE(reading) << reading.Error();
+  const ServiceState& state = reading.Value().state;
+  EXPECT_EQ(state.controls[0].displayName, "Pump");
+  EXPECT_EQ(state.controls[0].userCurve, (FanCurve{{10, 20}, {40, 80}, {70, 200}}));
+  EXPECT_EQ(state.controls[1].userCurve, DefaultState().controls[1].userCurve);
+  EXPECT_EQ(state.controls[1].weights, DefaultState().controls[1].weights);
+  EXPECT_EQ(state.controls[2].displayName, "Top");
+  EXPECT_TRUE(state.controls[2].ecFanStop);
+  EXPECT_EQ(
+      reading.Value().skipped,
+      (std::vector<std::string>{"line 4: duty must be a number from 0 to 255",
+                                "line 5: weight must be a number from 0 to 100",
+                                "line 7: unknown line \"speed\"", "line 9: text after \"end\""}));
+  EXPECT_FALSE(ParseState(text)) << "the strict reading still refuses it";
+}
+
+TEST(StateFileTest, AnUnsortedCurveIsSortedWithANote) {
+  auto reading = ReadState("fancontrol-state 1\ncurve 2 100 255 0 0 50 128\nend\n");
+  ASSERT_TRUE(reading) << reading.Error();
+  EXPECT_EQ(reading.Value().state.controls[2].userCurve, (FanCurve{{0, 0}, {50, 128}, {100, 255}}));
+  ASSERT_EQ(reading.Value().notes.size(), 1u);
+  EXPECT_NE(reading.Value().notes[0].find("line 2: the curve of control 2 was not in order"),
+            std::string::npos)
+      << reading.Value().notes[0];
+  EXPECT_TRUE(reading.Value().skipped.empty());
 }
 
 }  // namespace

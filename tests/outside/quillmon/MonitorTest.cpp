@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quillmon {
@@ -166,7 +167,7 @@ TEST_F(MonitorTest, NameWithoutTerminatorIsCutTo31Bytes) {
   EXPECT_EQ(std::string(tables.fans[0].name), std::string(31, 'x'));
 }
 
-TEST_F(MonitorTest, DamagedStateFileIsLeftAloneUntilSomethingChanges) {
+TEST_F(MonitorTest, DamagedStateFileIsLeftAloneUntilSomethingChangesAndThenKeptAsACopy) {
   const std::string garbage = "quillmon-state 1\nsensor 4 \"f1\" alert 0\n";  // cut short
   WriteFile(stateFile, garbage);
   auto monitor = NewMonitor();
@@ -178,6 +179,37 @@ TEST_F(MonitorTest, DamagedStateFileIsLeftAloneUntilSomethingChanges) {
   tables.temperatures[0].alertEnabled = 0;
   WriteAll(*monitor, tables);
   EXPECT_EQ(ReadFile(stateFile), "quillmon-state 1\nsensor 3 \"t0\" alert 0\nend\n");
+  EXPECT_EQ(ReadFile(stateFile.string() + ".corrupt.1"), garbage);
+}
+
+TEST_F(MonitorTest, AStateFileThatCannotBeReadIsNeverWrittenOver) {
+  std::filesystem::create_directories(stateFile);  // a folder where the file belongs
+  testing::internal::CaptureStderr();
+  auto monitor = NewMonitor();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(stateFile.string() + ": it is a folder"), std::string::npos) << said;
+  Tables tables = Load(*monitor);
+  tables.fans[0].alertEnabled = 0;
+  auto taken = monitor->Take(SensorKind::Fan, tables.fans.data());
+  ASSERT_FALSE(taken);
+  EXPECT_NE(taken.Error().find("it is a folder"), std::string::npos) << taken.Error();
+  EXPECT_TRUE(std::filesystem::is_directory(stateFile));
+}
+
+// Two programs on one state file: each writes only what it changed, onto what the file holds.
+TEST_F(MonitorTest, TwoMonitorsSharingTheStateFileKeepEachOthersChanges) {
+  auto first = NewMonitor();
+  auto second = NewMonitor();
+  Tables firstTables = Load(*first);
+  Tables secondTables = Load(*second);
+  firstTables.temperatures[0].alertEnabled = 0;
+  WriteAll(*first, firstTables);
+  SetName(secondTables.fans[0], "Pump");
+  WriteAll(*second, secondTables);
+  EXPECT_EQ(ReadFile(stateFile),
+            "quillmon-state 1\nsensor 3 \"t0\" alert 0\nsensor 4 \"f0\" name \"Pump\"\nend\n");
+  ReadAll(*second, secondTables);
+  EXPECT_EQ(secondTables.temperatures[0].alertEnabled, 0) << "the other program's switch shows";
 }
 
 TEST_F(MonitorTest, SavingReplacesTheFileWholeAndLeavesNoTemporaryFiles) {
@@ -190,11 +222,14 @@ TEST_F(MonitorTest, SavingReplacesTheFileWholeAndLeavesNoTemporaryFiles) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(stateFile.parent_path()))
     files.push_back(entry.path().filename().string());
-  EXPECT_EQ(files, std::vector<std::string>{"quillmon.state"});
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"quillmon.state", "quillmon.state.lock"}));
   EXPECT_EQ(ReadFile(stateFile), "quillmon-state 1\nsensor 3 \"t0\" setting2 902\nend\n");
 }
 
-TEST_F(MonitorTest, FailedSaveIsReportedAndTheChangeStillShows) {
+// A change that could not be saved is not shown as if it were: the next read shows what is
+// stored, so a muted warning does not look muted until the next start.
+TEST_F(MonitorTest, FailedSaveIsReportedAndTheStoredValueShows) {
   WriteFile(folder / "state", "a file where the state folder should be");
   auto monitor = NewMonitor();
   Tables tables = Load(*monitor);
@@ -203,7 +238,7 @@ TEST_F(MonitorTest, FailedSaveIsReportedAndTheChangeStillShows) {
   ASSERT_FALSE(taken);
   EXPECT_NE(taken.Error().find("state"), std::string::npos) << taken.Error();
   ReadAll(*monitor, tables);
-  EXPECT_EQ(tables.fans[0].alertEnabled, 0);
+  EXPECT_EQ(tables.fans[0].alertEnabled, 1);
 }
 
 TEST_F(MonitorTest, RestoreDefaultsForgetsEveryChange) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/PathResolver.h"
+#include "platform/ProgramFolder.h"
 
 namespace {
 
@@ -76,6 +77,28 @@ TEST_F(PathResolverTest, AFolderThatChangedIsListedAgain) {
 
   fs::rename(numbers / "Blue_N.png", numbers / "BLUE_n.png");  // a change within the same moment
   EXPECT_EQ(Resolve("resource\\number\\blue_n.png"), Under("Resource/Number/BLUE_n.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// A program folder whose own name holds a backslash and a byte that is not UTF-8: the pictures
+// below it are still found, from the narrow and from the wide form of their names.
+TEST(ProgramFolderPathTest, TheProgramFolderIsKeptByteForByte) {
+  const std::string before = platform::ProgramFolder();
+  const fs::path folder =
+      fs::temp_directory_path() / ("kelvane_odd_\\folder_\xff_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "resource" / "Number");
+  Touch(folder / "resource" / "Number" / "00.png");
+  platform::SetProgramFolder(folder);
+  const fs::path expected = folder / "resource" / "Number" / "00.png";
+  EXPECT_EQ(platform::ResolvePath(platform::ProgramFolder() + "Resource\\number\\00.PNG"),
+            expected);
+  EXPECT_EQ(platform::ResolvePath(platform::ProgramFolderWide() + u"resource\\Number\\00.png"),
+            expected);
+  platform::SetProgramFolder(before);
+  fs::remove_all(folder);
 }
 
 }  // namespace

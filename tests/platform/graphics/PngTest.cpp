@@ -206,7 +206,8 @@ TEST_F(PngTest, MalformedFilesFailCleanlyNamingTheFile) {
       {"huge width and height", WithSize(good, 100000, 100000)},
       {"too many pixels", WithSize(good, 16000, 16000)},
       {"zero width", WithSize(good, 0, 32)},
-      {"more rows than the data holds", WithSize(good, 32, 4000)},
+      {"more rows than the data holds", WithSize(good, 32, 2000)},
+      {"larger than a skin can use", WithSize(good, 2049, 16)},
   };
   std::vector<std::uint8_t> badData = good;
   badData[good.size() / 2] ^= 0x10;  // inside the image data: its chunk's CRC no longer matches
@@ -226,8 +227,8 @@ TEST_F(PngTest, MalformedFilesFailCleanlyNamingTheFile) {
         // Every chunk is sound; only decoding finds the image stream too short. The picture
         // stays transparent.
         ASSERT_TRUE(result) << result.error;
-        EXPECT_EQ(dest.Height(), 4000);
-        EXPECT_EQ(PixelAt(dest, 5, 3000), (Bytes{0, 0, 0, 0}));
+        EXPECT_EQ(dest.Height(), 2000);
+        EXPECT_EQ(PixelAt(dest, 5, 1500), (Bytes{0, 0, 0, 0}));
         continue;
       }
       EXPECT_FALSE(result) << c.name;

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <fstream>
 #include <cstring>
 #include <filesystem>
 #include <future>
 #include <vector>
 
 #include "VirtualTimeTest.h"
+#include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/SingleInstance.h"
 
@@ -127,6 +130,85 @@ TEST_F(SingleInstanceTest, UnsafeFolderIsRefusedWithAReason) {
   SingleInstance onLink("app", symlink);
   EXPECT_EQ(onLink.Acquire(), SingleInstance::Outcome::Failed)
       << "a planted link is not our folder";
+}
+
+// Eight peers that connect and say nothing, and one that sends a byte at a time: the window's
+// thread never waits for them, a good message gets through at once, and each slow peer is
+// dropped when its time is up.
+TEST_F(SingleInstanceTest, SilentOrSlowPeersNeverHoldTheMainThread) {
+  SingleInstance first("app", folder);
+  ASSERT_EQ(first.Acquire(), SingleInstance::Outcome::Acquired);
+  std::vector<InstanceMessage> received;
+  first.SetHandler([&](const InstanceMessage& m) { received.push_back(m); });
+  auto connectRaw = [&] {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, first.SocketPath().c_str());
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+  };
+  std::vector<int> silent;
+  for (int i = 0; i < 8; ++i) silent.push_back(connectRaw());
+  const int trickling = connectRaw();
+  const auto message = EncodeInstanceMessage({1027, 85, 7});
+  send(trickling, message.data(), 3, MSG_NOSIGNAL);
+
+  // The good sender is served while every slow peer is still connected (virtual time stands).
+  SingleInstance second("app", folder);
+  EXPECT_TRUE(ServeWhile([&] { return second.SendToRunning({1024, 85, 1}, 1000); }));
+  EXPECT_EQ(received, std::vector<InstanceMessage>{(InstanceMessage{1024, 85, 1})});
+  auto stillOpen = [](int fd) {
+    char byte = 0;
+    return recv(fd, &byte, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN;
+  };
+  for (int fd : silent) EXPECT_TRUE(stillOpen(fd)) << "a silent peer was waited for";
+  EXPECT_TRUE(stillOpen(trickling));
+
+  // Their time runs out: each is dropped, and its bytes never become a message.
+  testing::internal::CaptureStderr();
+  platform::Clock::Advance(600);
+  platform::EventLoop::Main().ProcessPending();
+  const std::string notes = testing::internal::GetCapturedStderr();
+  for (int fd : silent) {
+    char byte = 0;
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0) << "closed by the instance";
+    close(fd);
+  }
+  send(trickling, message.data() + 3, message.size() - 3, MSG_NOSIGNAL);
+  platform::EventLoop::Main().ProcessPending();
+  close(trickling);
+  EXPECT_EQ(received.size(), 1u);
+  EXPECT_NE(notes.find("did not deliver its message in time"), std::string::npos) << notes;
+}
+
+TEST_F(SingleInstanceTest, ALockFileOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another user needs root to make";
+  const fs::path lock = folder / "app.lock";
+  std::ofstream(lock).put('x');
+  ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+  SingleInstance instance("app", folder);
+  EXPECT_EQ(instance.Acquire(), SingleInstance::Outcome::Failed);
+  EXPECT_NE(instance.Error().find("not a lock file of this user"), std::string::npos)
+      << instance.Error();
+}
+
+// A runtime folder shared with others is not private, however it is named; the lock then goes
+// to the user's own folder under /tmp.
+TEST(SingleInstanceFolder, ASharedRuntimeFolderIsNotUsed) {
+  const char* old = getenv("XDG_RUNTIME_DIR");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+  testing::internal::CaptureStderr();
+  SingleInstance instance("app");
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (old != nullptr)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(instance.LockPath(),
+            fs::path("/tmp/kelvane-" + std::to_string(geteuid())) / "app.lock");
+  EXPECT_NE(said.find("XDG_RUNTIME_DIR is not a private folder"), std::string::npos) << said;
 }
 
 TEST(InstanceMessageWire, RoundTripsAndRejectsEverythingElse) {
