@@ -1,0 +1,135 @@
+// kelvaned on the simulated board, on a private bus, driven by kelvanectl.
+#include "DaemonHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <thread>
+
+namespace kelvaned::testing {
+namespace {
+
+constexpr const char* kCpuFan = "kelvsim-isa-0290/pwm1";
+
+class SimDaemonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The whole duty range in a second: the tests wait for what the curve asks, not the ramp.
+    WriteText(harness_.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n");
+    harness_.StartDaemon({"--backend", "sim", "--sim-speed", "20"});
+  }
+  double Rpm() const { return harness_.ControlNumber(kCpuFan, "Rpm"); }
+  double Duty() const { return harness_.ControlNumber(kCpuFan, "OutputDuty"); }
+  DaemonHarness harness_;
+};
+
+TEST_F(SimDaemonTest, AnAppliedCurveChangesTheFansRpm) {
+  ASSERT_EQ(harness_.Ctl({"curve", kCpuFan, "20:20%", "60:20%", "90:20%"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Duty() == 51 && Rpm() > 0 && Rpm() < 500; }))
+      << "duty " << Duty() << " rpm " << Rpm();
+  ASSERT_EQ(harness_.Ctl({"curve", "CPU Fan", "20:100%", "60:100%", "90:100%"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Rpm() > 2000; })) << "rpm " << Rpm();
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 4);
+
+  // Stored by identity, in the state folder.
+  EXPECT_NE(ReadText(harness_.StateDir() / "kelvaned.state")
+                .find("curve \"kelvsim-isa-0290/pwm1\" 20 255 60 255 90 255"),
+            std::string::npos);
+}
+
+TEST_F(SimDaemonTest, AStalledFanRaisesItsAlarmAndGoesToFull) {
+  ASSERT_EQ(harness_.Ctl({"curve", kCpuFan, "20:30%", "60:30%", "90:30%"}).status, 0);
+  ASSERT_EQ(harness_.Ctl({"fault", "stall", kCpuFan, "on"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "Stalled") == 1; }));
+  EXPECT_EQ(Duty(), 255);
+  CommandResult controls = harness_.Ctl({"controls"});
+  EXPECT_NE(controls.out.find("stalled"), std::string::npos) << controls.out;
+  EXPECT_NE(ReadText(harness_.Log()).find("pwm1: fan stalled"), std::string::npos);
+
+  ASSERT_EQ(harness_.Ctl({"fault", "stall", kCpuFan, "off"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "Stalled") == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return Duty() == 77; })) << Duty();
+}
+
+TEST_F(SimDaemonTest, ALostSensorSendsItsFansToFullAndRecovers) {
+  ASSERT_EQ(harness_.Ctl({"curve", kCpuFan, "20:30%", "60:30%", "90:30%"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Duty() == 77; }));
+  ASSERT_EQ(harness_.Ctl({"fault", "dead-sensor", "kelvsim-isa-0290/temp1", "on"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "LostSource") == 1; }));
+  EXPECT_EQ(Duty(), 255);
+  EXPECT_NE(harness_.Ctl({"controls"}).out.find("lost-source"), std::string::npos);
+  EXPECT_NE(harness_.Ctl({"sensors"})
+                .out.find("kelvsim-isa-0290/temp1           CPU                  --"),
+            std::string::npos);
+
+  ASSERT_EQ(harness_.Ctl({"fault", "dead-sensor", "kelvsim-isa-0290/temp1", "off"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "LostSource") == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return Duty() == 77; })) << Duty();
+}
+
+TEST_F(SimDaemonTest, KelvanectlReadsAndChanges) {
+  CommandResult sensors = harness_.Ctl({"sensors"});
+  EXPECT_EQ(sensors.status, 0);
+  EXPECT_NE(sensors.out.find("kelvsim-isa-0290/temp1"), std::string::npos);
+  EXPECT_NE(sensors.out.find(" C\n"), std::string::npos);
+  CommandResult json = harness_.Ctl({"controls", "--json"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.out.front(), '[');
+  EXPECT_NE(json.out.find("\"identity\":\"kelvsim-isa-0290/pwm7\""), std::string::npos);
+  EXPECT_NE(harness_.Ctl({"sensors", "--json"}).out.find("\"kind\":\"fan\""), std::string::npos);
+
+  EXPECT_EQ(harness_.Ctl({"profile", kCpuFan, "1"}).status, 0);
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 1);
+  EXPECT_EQ(harness_.Ctl({"name", kCpuFan, "Tower cooler"}).status, 0);
+  EXPECT_NE(harness_.Ctl({"controls"}).out.find("Tower cooler"), std::string::npos);
+
+  // Release gives the outputs back to the firmware until told to resume.
+  EXPECT_EQ(harness_.Ctl({"release"}).status, 0);
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "Owned"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "Owned"), 0);
+  EXPECT_EQ(harness_.Ctl({"resume"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "Owned") == 1; }));
+}
+
+TEST_F(SimDaemonTest, AChangeFromADeniedCallerIsRefusedAndReadsStayOpen) {
+  CommandResult read = harness_.Ctl({"controls"}, kNobody);
+  EXPECT_EQ(read.status, 0) << read.err;
+  CommandResult change = harness_.Ctl({"profile", kCpuFan, "0"}, kNobody);
+  EXPECT_NE(change.status, 0);
+  EXPECT_EQ(change.err, "kelvanectl: not authorised to change the fan settings\n");
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 2);
+  EXPECT_NE(harness_.Ctl({"release"}, kNobody).status, 0);
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "Owned"), 1);
+}
+
+TEST_F(SimDaemonTest, BadArgumentsAreOneLineAndNonZero) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"curve", kCpuFan, "40:30%", "60:50%"},
+      {"curve", kCpuFan, "40:30", "60:50%", "70:90%"},
+      {"curve", kCpuFan, "40:130%", "60:50%", "70:90%"},
+      {"curve", "no-such-fan", "40:30%", "60:50%", "70:90%"},
+      {"profile", kCpuFan, "7"},
+      {"profile", kCpuFan},
+      {"sensors", "extra"},
+      {"release", "--json"},
+      {"frobnicate"},
+  };
+  for (const auto& arguments : bad) {
+    CommandResult result = harness_.Ctl(arguments);
+    EXPECT_NE(result.status, 0) << arguments[0];
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.rfind("kelvanectl: ", 0), 0u) << result.err;
+  }
+}
+
+TEST(KelvanectlWithoutDaemonTest, SaysTheDaemonIsNotRunning) {
+  DaemonHarness harness;
+  CommandResult result = harness.Ctl({"controls"});
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("kelvaned is not running"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace kelvaned::testing
