@@ -38,6 +38,7 @@ const char* Describe(GiveBack result) {
 }
 
 GiveBack GiveOutputBack(PwmOutput& output, const RecordedOutput& recorded) {
+  output.ForgetHandles();
   bool dutyWritten = static_cast<bool>(output.WriteDuty(recorded.duty));
   if (ModeHolds(output, recorded.mode)) {
     // In an automatic mode the firmware moves the duty itself; only manual keeps ours.

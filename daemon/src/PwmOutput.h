@@ -24,6 +24,9 @@ class PwmOutput {
   virtual outside::Expected<int> ReadMode() = 0;
   virtual outside::Status WriteDuty(int duty) = 0;
   virtual outside::Status WriteMode(int mode) = 0;
+  // Drops any handle kept between ticks, so the next access finds the output afresh: giving
+  // back must reach the output as it is now, or fail, never go to a stale handle.
+  virtual void ForgetHandles() {}
 };
 
 }  // namespace kelvaned

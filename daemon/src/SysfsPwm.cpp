@@ -94,6 +94,11 @@ outside::Expected<int> SysfsPwm::ReadMode() { return ReadNumber(mode_); }
 outside::Status SysfsPwm::WriteDuty(int duty) { return WriteNumber(duty_, duty); }
 outside::Status SysfsPwm::WriteMode(int mode) { return WriteNumber(mode_, mode); }
 
+void SysfsPwm::ForgetHandles() {
+  Close(duty_);
+  Close(mode_);
+}
+
 outside::Expected<long> ReadSysfsNumber(const std::filesystem::path& file) {
   int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return SystemFault(file, "cannot open");

@@ -28,6 +28,7 @@ class SysfsPwm final : public PwmOutput {
   outside::Expected<int> ReadMode() override;
   outside::Status WriteDuty(int duty) override;
   outside::Status WriteMode(int mode) override;
+  void ForgetHandles() override;
 
  private:
   struct OpenFile {
