@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace kelvaned {
 namespace {
 
@@ -93,6 +96,17 @@ TEST(DaemonOptionsTest, BadValuesAreNamedAndLeaveTheDefault) {
     DaemonOptions fresh;
     EXPECT_FALSE(ReadCommandLine(arguments, fresh)) << arguments[0];
   }
+}
+
+TEST(DaemonOptionsTest, TheExampleConfigurationReadsCleanly) {
+  std::ifstream file(KELVANE_SOURCE_DIR "/daemon/data/kelvaned.conf");
+  std::stringstream text;
+  text << file.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  DaemonOptions options;
+  EXPECT_TRUE(ReadConfiguration(text.str(), options).empty());
+  EXPECT_EQ(options.tick.count(), 1000);
+  EXPECT_DOUBLE_EQ(options.tuning.rampPerSecond, 25.5);
 }
 
 }  // namespace
