@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "BusApi.h"
 #include "DaemonOptions.h"
+#include "Environment.h"
 #include "FanController.h"
 #include "HwmonBackend.h"
 #include "Log.h"
@@ -107,6 +108,8 @@ int RunDaemon(const std::vector<std::string>& arguments) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  // The in-process service's settings, where that service keeps them for this user.
+  if (options.importState.empty()) options.importState = fancontrol::StateFileFromEnvironment();
   const std::filesystem::path record = options.runDir / "outputs.record";
   if (options.restore) return RestoreFromRecord(record);
   // A record left by a run that died: those values are the firmware's, ours would not be.

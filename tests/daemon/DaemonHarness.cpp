@@ -138,6 +138,8 @@ DaemonHarness::DaemonHarness(bool withLogind) {
                                "--address=unix:path=" + socket},
       folder_ / "bus.log");
   setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+  // Where the daemon looks for the in-process service's settings to import: here, not $HOME.
+  setenv("KELVANE_STATE_DIR", (folder_ / "legacy").c_str(), 1);
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(socket); })) << "no private bus";
   authority_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{(TestFolder() / "kelvaned_fake_authority").string(), "--deny-uid",

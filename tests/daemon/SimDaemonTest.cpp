@@ -17,7 +17,8 @@ class SimDaemonTest : public ::testing::Test {
   void SetUp() override {
     // The whole duty range in a second: the tests wait for what the curve asks, not the ramp.
     WriteText(harness_.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n");
-    harness_.StartDaemon({"--backend", "sim", "--sim-speed", "20"});
+    harness_.StartDaemon({"--backend", "sim", "--sim-speed", "20", "--metrics-textfile",
+                          (harness_.Folder() / "metrics" / "kelvaned.prom").string()});
   }
   double Rpm() const { return harness_.ControlNumber(kCpuFan, "Rpm"); }
   double Duty() const { return harness_.ControlNumber(kCpuFan, "OutputDuty"); }
@@ -122,6 +123,26 @@ TEST_F(SimDaemonTest, BadArgumentsAreOneLineAndNonZero) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_EQ(result.err.rfind("kelvanectl: ", 0), 0u) << result.err;
   }
+}
+
+TEST_F(SimDaemonTest, WritesTheReadingsAsPrometheusTextEachTick) {
+  const auto metrics = harness_.Folder() / "metrics" / "kelvaned.prom";
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(metrics); }));
+  ASSERT_EQ(harness_.Ctl({"fault", "stall", kCpuFan, "on"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    return ReadText(metrics).find(
+               "kelvane_control_stalled{control=\"kelvsim-isa-0290/pwm1\"} 1\n") !=
+           std::string::npos;
+  }));
+  const std::string text = ReadText(metrics);
+  EXPECT_NE(text.find("# TYPE kelvane_sensor_value gauge\n"), std::string::npos);
+  EXPECT_NE(text.find("kelvane_sensor_value{sensor=\"kelvsim-isa-0290/"
+                      "temp1\",label=\"CPU\",kind=\"temperature\"} "),
+            std::string::npos);
+  EXPECT_NE(text.find("kelvane_control_duty{control=\"kelvsim-isa-0290/pwm1\"} 255\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("kelvane_control_rpm{control=\"kelvsim-isa-0290/pwm2\"} "),
+            std::string::npos);
 }
 
 TEST(KelvanectlWithoutDaemonTest, SaysTheDaemonIsNotRunning) {
