@@ -45,8 +45,11 @@ int Authorizer::Check(sd_bus_message* call, Grant grant) {
                                      "/org/freedesktop/PolicyKit1/Authority",
                                      "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization");
   if (r >= 0)
-    r = sd_bus_message_append(question, "(sa{sv})sa{ss}us", "system-bus-name", 1, "name", "s",
-                              sender, bus::kChangeAction, 0, 1u /* allow user interaction */, "");
+    r = sd_bus_message_append(
+        question, "(sa{sv})sa{ss}us", "system-bus-name", 1, "name", "s", sender, bus::kChangeAction,
+        0,
+        // A password prompt only for callers that said they can wait for one.
+        sd_bus_message_get_allow_interactive_authorization(call) > 0 ? 1u : 0u, "");
   if (r < 0) {
     sd_bus_message_unref(question);
     return r;

@@ -155,10 +155,13 @@ void FanController::Tick(std::chrono::milliseconds now) {
         if (!taken && !control.takeRefusedLogged)
           Log("cannot take " + identity + ": " + taken.Error());
         control.takeRefusedLogged = !taken;
-      } else {
-        keeper_.KeepManual(*output);
+        control.writtenDuty = -1;
+      } else if (keeper_.KeepManual(*output)) {
+        control.writtenDuty = -1;  // whoever changed the mode may have changed the duty too
       }
-      if (keeper_.Owns(identity)) output->WriteDuty(outcome.duty);
+      // Written when it changes: a tick with nothing new writes nothing.
+      if (keeper_.Owns(identity) && outcome.duty != control.writtenDuty)
+        control.writtenDuty = output->WriteDuty(outcome.duty) ? outcome.duty : -1;
     }
     status.owned = keeper_.Owns(identity);
     control.status = status;
@@ -171,7 +174,10 @@ bool FanController::GiveAllBack() {
   for (const Control& control : controls_)
     outputs[control.identity] = backend_->Output(control.identity);
   bool allBack = keeper_.GiveAllBack(outputs);
-  for (Control& control : controls_) control.status.owned = keeper_.Owns(control.identity);
+  for (Control& control : controls_) {
+    control.status.owned = keeper_.Owns(control.identity);
+    control.writtenDuty = -1;
+  }
   return allBack;
 }
 

@@ -52,6 +52,7 @@ class FanController {
     std::unique_ptr<ControlLoop> loop;
     ControlStatus status;
     bool takeRefusedLogged = false;
+    int writtenDuty = -1;  // the duty in the pwm file; -1 when it must be written again
   };
 
   bool GiveAllBack();

@@ -88,12 +88,12 @@ outside::Status OutputKeeper::Take(PwmOutput& output) {
   return outside::Done{};
 }
 
-void OutputKeeper::KeepManual(PwmOutput& output) {
-  if (!Owns(output.Identity())) return;
+bool OutputKeeper::KeepManual(PwmOutput& output) {
+  if (!Owns(output.Identity())) return false;
   auto mode = output.ReadMode();
   if (!mode || mode.Value() == kManualMode) {
     if (mode) foreignModeSeen_.erase(output.Identity());
-    return;
+    return false;
   }
   auto seen = foreignModeSeen_.find(output.Identity());
   if (seen == foreignModeSeen_.end() || seen->second != mode.Value()) {
@@ -102,6 +102,7 @@ void OutputKeeper::KeepManual(PwmOutput& output) {
     foreignModeSeen_[output.Identity()] = mode.Value();
   }
   output.WriteMode(kManualMode);
+  return true;
 }
 
 bool OutputKeeper::GiveAllBack(const std::map<std::string, PwmOutput*>& outputs) {

@@ -32,8 +32,9 @@ class OutputKeeper {
 
   // Records and takes the output; a failure leaves it untouched (or given back) and says why.
   outside::Status Take(PwmOutput& output);
-  // Once per tick: puts manual mode back if someone else changed it (logged once per change).
-  void KeepManual(PwmOutput& output);
+  // Once per tick: puts manual mode back if someone else changed it (logged once per change);
+  // true when it had to.
+  bool KeepManual(PwmOutput& output);
   // Gives every taken output back; returns true when all are back and the record is gone.
   bool GiveAllBack(const std::map<std::string, PwmOutput*>& outputs);
 

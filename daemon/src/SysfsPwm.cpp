@@ -16,7 +16,10 @@ outside::Failure SystemFault(const std::filesystem::path& path, const char* what
 
 outside::Expected<long> ParseNumber(const char* text, std::size_t size,
                                     const std::filesystem::path& path) {
-  while (size > 0 && (text[size - 1] == '\n' || text[size - 1] == ' ')) --size;
+  // The first line: sysfs holds one; a plain file in a test tree may keep an older tail.
+  for (std::size_t i = 0; i < size; ++i)
+    if (text[i] == '\n') size = i;
+  while (size > 0 && text[size - 1] == ' ') --size;
   long value = 0;
   auto [end, error] = std::from_chars(text, text + size, value);
   if (error != std::errc{} || end != text + size || size == 0)
@@ -84,8 +87,6 @@ outside::Status SysfsPwm::WriteNumber(OpenFile& file, int value) {
     Close(file);
     return fault;
   }
-  // sysfs ignores this; a plain file (a test's fake tree) must not keep a longer old value.
-  (void)::ftruncate(file.descriptor, static_cast<off_t>(text.size()));
   return outside::Done{};
 }
 

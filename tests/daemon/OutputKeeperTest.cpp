@@ -102,8 +102,9 @@ TEST_F(OutputKeeperTest, PutsManualModeBackWhenSomeoneElseChangesIt) {
   OutputKeeper keeper(folder_ / "outputs.record");
   FakeOutput output("chip/pwm1", 100, 2);
   ASSERT_TRUE(keeper.Take(output));
+  EXPECT_FALSE(keeper.KeepManual(output));
   output.mode_ = 2;
-  keeper.KeepManual(output);
+  EXPECT_TRUE(keeper.KeepManual(output));
   EXPECT_EQ(output.mode_, kManualMode);
 }
 

@@ -80,6 +80,16 @@ TEST_F(SimDaemonTest, KelvanectlReadsAndChanges) {
   EXPECT_NE(json.out.find("\"identity\":\"kelvsim-isa-0290/pwm7\""), std::string::npos);
   EXPECT_NE(harness_.Ctl({"sensors", "--json"}).out.find("\"kind\":\"fan\""), std::string::npos);
 
+  CommandResult introspection =
+      RunCommand({"/usr/bin/busctl", "--system", "introspect", "org.kelvane.FanControl1",
+                  "/org/kelvane/FanControl1/control/kelvsim_2disa_2d0290_2fpwm1"});
+  EXPECT_NE(introspection.out.find("org.kelvane.FanControl1.Control"), std::string::npos)
+      << introspection.out << introspection.err;
+  EXPECT_NE(introspection.out.find(".SaveUserProfile"), std::string::npos);
+  EXPECT_NE(RunCommand({"/usr/bin/busctl", "--system", "tree", "org.kelvane.FanControl1"})
+                .out.find("/org/kelvane/FanControl1/sensor/kelvsim_2disa_2d0290_2ftemp1"),
+            std::string::npos);
+
   EXPECT_EQ(harness_.Ctl({"profile", kCpuFan, "1"}).status, 0);
   EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 1);
   EXPECT_EQ(harness_.Ctl({"name", kCpuFan, "Tower cooler"}).status, 0);
