@@ -58,12 +58,13 @@ used=$(( $(cpu_ns) - start ))
 echo "resident memory: $(awk '/VmRSS/{print $2, $3}' /proc/$daemon/status) (peak $(awk '/VmHWM/{print $2, $3}' /proc/$daemon/status))"
 echo "CPU per minute: $(( used * 60 / seconds / 1000000 )) ms ($(( used / 1000000 )) ms in $seconds s)"
 
-strace -f -qq -e trace=openat,open -o "$work/opens" -p "$daemon" &
+strace -f -qq -o "$work/opens" -p "$daemon" &
 tracer=$!
 sleep 5.5
 kill "$tracer"; wait "$tracer" 2>/dev/null || true
-opens=$(grep -c 'openat\|open(' "$work/opens" || true)
-echo "files opened in 5 ticks: $opens ($(( opens / 5 )) per tick): $(grep -o '"[^"]*"' "$work/opens" | sort | uniq -c | awk '{print $2}' | sed 's|/sys/class/hwmon/||' | tr '\n' ' ' | cut -c1-400)"
+opens=$(grep -c 'openat(\|open(' "$work/opens" || true)
+echo "system calls in 5 ticks: $(grep -vc 'resumed>' "$work/opens"): $(grep -v 'resumed>' "$work/opens" | sed 's/^[0-9]* *//; s/(.*//' | sort | uniq -c | sort -rn | tr -s ' ' | tr '\n' ',')"
+echo "files opened in 5 ticks: $opens ($(( opens / 5 )) per tick): $(grep 'openat(\|open(' "$work/opens" | grep -o '"[^"]*"'  | sort | uniq -c | awk '{print $2}' | sed 's|/sys/class/hwmon/||' | tr '\n' ' ' | cut -c1-400)"
 
 before=$(cat "$superio/pwm1")
 echo 75000 > "$cpu/temp1_input"
