@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <systemd/sd-bus.h>
+
 #include <algorithm>
 #include <csignal>
 #include <thread>
@@ -153,6 +155,44 @@ TEST_F(SimDaemonTest, WritesTheReadingsAsPrometheusTextEachTick) {
             std::string::npos);
   EXPECT_NE(text.find("kelvane_control_rpm{control=\"kelvsim-isa-0290/pwm2\"} "),
             std::string::npos);
+}
+
+TEST_F(SimDaemonTest, EveryTickSignalsTheReadings) {
+  sd_bus* bus = nullptr;
+  ASSERT_GE(sd_bus_open_system(&bus), 0);
+  struct Seen {
+    int ticks = 0;
+    std::string firstSensor;
+    std::string firstControl;
+  } seen;
+  auto onTick = [](sd_bus_message* signal, void* userdata, sd_bus_error*) -> int {
+    Seen& seen = *static_cast<Seen*>(userdata);
+    const char* identity = nullptr;
+    double value = 0;
+    int alarm = 0;
+    if (sd_bus_message_enter_container(signal, 'a', "(sdb)") < 0) return 0;
+    while (sd_bus_message_read(signal, "(sdb)", &identity, &value, &alarm) > 0)
+      if (seen.firstSensor.empty()) seen.firstSensor = identity;
+    sd_bus_message_exit_container(signal);
+    std::uint32_t duty = 0;
+    double rpm = 0;
+    int stalled = 0, lost = 0;
+    if (sd_bus_message_enter_container(signal, 'a', "(sudbb)") >= 0 &&
+        sd_bus_message_read(signal, "(sudbb)", &identity, &duty, &rpm, &stalled, &lost) > 0)
+      seen.firstControl = identity;
+    ++seen.ticks;
+    return 0;
+  };
+  ASSERT_GE(sd_bus_match_signal(bus, nullptr, "org.kelvane.FanControl1", "/org/kelvane/FanControl1",
+                                "org.kelvane.FanControl1.Manager", "Tick", onTick, &seen),
+            0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (seen.ticks < 3 && std::chrono::steady_clock::now() < end)
+    if (sd_bus_process(bus, nullptr) == 0) sd_bus_wait(bus, 100000);
+  sd_bus_flush_close_unref(bus);
+  EXPECT_GE(seen.ticks, 3);
+  EXPECT_EQ(seen.firstSensor, "kelvsim-isa-0290/temp1");
+  EXPECT_EQ(seen.firstControl, kCpuFan);
 }
 
 TEST(KelvanectlWithoutDaemonTest, SaysTheDaemonIsNotRunning) {
