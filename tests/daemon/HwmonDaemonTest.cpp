@@ -26,8 +26,8 @@ class HwmonDaemonTest : public ::testing::Test {
     folders_ = LayOutChips(chips_, kFirstBoot);
   }
 
-  void Start(DaemonHarness& harness) {
-    WriteText(harness.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n");
+  void Start(DaemonHarness& harness, const std::string& moreOptions = "") {
+    WriteText(harness.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n" + moreOptions);
     harness.StartDaemon({"--backend", "hwmon"});
   }
 
@@ -47,12 +47,14 @@ class HwmonDaemonTest : public ::testing::Test {
 
   bool AllManual() const {
     for (int i = 1; i <= 7; ++i)
-      if (ReadNumber(SuperIo() / ("pwm" + std::to_string(i) + "_enable")) != 1) return false;
+      if (i != leftAlone_ && ReadNumber(SuperIo() / ("pwm" + std::to_string(i) + "_enable")) != 1)
+        return false;
     return ReadNumber(Gpu() / "pwm1_enable") == 1;
   }
 
   std::vector<FakeChip> chips_;
   std::vector<fs::path> folders_;
+  int leftAlone_ = 0;  // a Super I/O output the daemon is told to leave alone
 };
 
 TEST_F(HwmonDaemonTest, DrivesEveryPwmByIdentityAndGivesThemBackOnSigterm) {
@@ -86,6 +88,23 @@ TEST_F(HwmonDaemonTest, DrivesEveryPwmByIdentityAndGivesThemBackOnSigterm) {
   const std::string log = ReadText(harness.Log());
   EXPECT_NE(log.find("gave back nct6798-isa-0290/pwm3 as recorded"), std::string::npos) << log;
   EXPECT_NE(log.find("pwm4: mode was changed to 2 by someone else"), std::string::npos);
+}
+
+TEST_F(HwmonDaemonTest, TheSensorsConfigurationNamesIgnoresAndComputes) {
+  DaemonHarness harness;
+  const fs::path config = harness.Folder() / "sensors.conf";
+  WriteText(config,
+            "chip \"nct6798-*\"\n"
+            "  label temp2 \"CPU socket\"\n"
+            "  ignore temp3\n"
+            "  compute temp1 @*2, @/2\n");
+  Start(harness, "sensors-config = " + config.string() + "\n");
+  const std::string sensors = harness.Ctl({"sensors"}).out;
+  EXPECT_NE(sensors.find("CPU socket"), std::string::npos) << sensors;
+  EXPECT_EQ(sensors.find("nct6798-isa-0290/temp3"), std::string::npos) << sensors;
+  EXPECT_NE(sensors.find("nct6798-isa-0290/temp1           SYSTIN               64.0 C"),
+            std::string::npos)
+      << sensors;
 }
 
 TEST_F(HwmonDaemonTest, ShuffledHwmonNumbersKeepEveryIdentityAndStoredCurve) {
@@ -136,8 +155,11 @@ TEST_F(HwmonDaemonTest, AFailingSensorAndAVanishingChipGoToFullDuty) {
 
 TEST_F(HwmonDaemonTest, KillNineThenRestoreGivesEverythingBack) {
   DaemonHarness harness;
-  Start(harness);
+  leftAlone_ = 7;
+  Start(harness, "leave-alone = nct6798-isa-0290/pwm7\n");
   ASSERT_TRUE(WaitUntil([&] { return AllManual(); }));
+  EXPECT_EQ(harness.Ctl({"controls"}).out.find("nct6798-isa-0290/pwm7"), std::string::npos);
+  EXPECT_EQ(ReadNumber(SuperIo() / "pwm7_enable"), 5);
   EXPECT_EQ(harness.StopDaemon(SIGKILL), 128 + SIGKILL);
   EXPECT_TRUE(AllManual());
 
