@@ -1,0 +1,511 @@
+#include "BusApi.h"
+
+#include "BusNames.h"
+#include "Log.h"
+#include "ServiceState.h"
+#include "SimulatedBoard.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kelvaned {
+namespace {
+
+constexpr double kNothing = std::numeric_limits<double>::quiet_NaN();
+
+double Or(const std::optional<double>& value) { return value.value_or(kNothing); }
+
+bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
+
+int AppendCurve(sd_bus_message* message, const fancontrol::FanCurve& curve) {
+  int r = sd_bus_message_open_container(message, 'a', "(ii)");
+  for (const fancontrol::CurvePoint& point : curve)
+    if (r >= 0) r = sd_bus_message_append(message, "(ii)", point.temperature, point.speed);
+  if (r >= 0) r = sd_bus_message_close_container(message);
+  return r;
+}
+
+int ReadCurve(sd_bus_message* message, fancontrol::FanCurve& curve) {
+  int r = sd_bus_message_enter_container(message, 'a', "(ii)");
+  if (r < 0) return r;
+  int temperature = 0;
+  int speed = 0;
+  while ((r = sd_bus_message_read(message, "(ii)", &temperature, &speed)) > 0) {
+    if (curve.size() > fancontrol::kMostPoints) return -EINVAL;
+    curve.push_back({temperature, speed});
+  }
+  if (r < 0) return r;
+  return sd_bus_message_exit_container(message);
+}
+
+int ReplyStatus(sd_bus_message* call, const outside::Status& status) {
+  if (!status)
+    return sd_bus_reply_method_errorf(call, bus::kRefusedError, "%s", status.Error().c_str());
+  return sd_bus_reply_method_return(call, "");
+}
+
+// Properties that change with every tick are read on demand; clients follow the Tick signal.
+#define LIVE(name, signature, getter) \
+  SD_BUS_PROPERTY(name, signature, getter, 0, SD_BUS_VTABLE_PROPERTY_EMITS_INVALIDATION)
+#define SETTING(name, signature, getter) \
+  SD_BUS_PROPERTY(name, signature, getter, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE)
+#define FIXED(name, signature, getter) \
+  SD_BUS_PROPERTY(name, signature, getter, 0, SD_BUS_VTABLE_PROPERTY_CONST)
+
+}  // namespace
+
+BusApi::BusApi(sd_bus* bus, FanController& controller, std::chrono::milliseconds tick)
+    : bus_(bus), controller_(controller), tick_(tick), authorizer_(bus) {
+  for (const SensorReading& sensor : controller_.Hardware().Sensors())
+    sensors_[sensor.identity] = std::make_unique<Object>(Object{this, sensor.identity});
+  for (const ControlDefaults& control : controller_.Service().Controls())
+    controls_[control.identity] = std::make_unique<Object>(Object{this, control.identity});
+}
+
+BusApi::~BusApi() {
+  for (sd_bus_slot* slot : slots_) sd_bus_slot_unref(slot);
+}
+
+int BusApi::Publish() {
+  static const sd_bus_vtable manager[] = {
+      SD_BUS_VTABLE_START(0),
+      FIXED("Backend", "s", GetManagerProperty),
+      FIXED("TickMilliseconds", "u", GetManagerProperty),
+      SETTING("Controlling", "b", GetManagerProperty),
+      FIXED("WeightSlots", "as", GetManagerProperty),
+      FIXED("ProfileNames", "as", GetManagerProperty),
+      SD_BUS_METHOD_WITH_NAMES("ListSensors", "", , "a(sssddddb)",
+                               SD_BUS_PARAM(identity_label_kind_value_low_high_critical_alarm),
+                               ListManager, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES(
+          "ListControls", "", , "a(sssuudbbb)",
+          SD_BUS_PARAM(identity_name_displayname_profile_duty_rpm_stalled_lostsource_owned),
+          ListManager, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD("Release", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD("Resume", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("InjectFault", "ssb",
+                               SD_BUS_PARAM(kind) SD_BUS_PARAM(target) SD_BUS_PARAM(on), "", ,
+                               CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SetLoad", "d", SD_BUS_PARAM(load), "", , CallManager,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_SIGNAL_WITH_NAMES("Tick", "a(sdb)a(sudbb)",
+                               SD_BUS_PARAM(sensors) SD_BUS_PARAM(controls), 0),
+      SD_BUS_VTABLE_END};
+  static const sd_bus_vtable sensor[] = {SD_BUS_VTABLE_START(0),
+                                         FIXED("Identity", "s", GetSensorProperty),
+                                         FIXED("Label", "s", GetSensorProperty),
+                                         FIXED("Kind", "s", GetSensorProperty),
+                                         LIVE("Value", "d", GetSensorProperty),
+                                         LIVE("Readable", "b", GetSensorProperty),
+                                         LIVE("Low", "d", GetSensorProperty),
+                                         LIVE("High", "d", GetSensorProperty),
+                                         LIVE("Critical", "d", GetSensorProperty),
+                                         LIVE("Alarm", "b", GetSensorProperty),
+                                         SD_BUS_VTABLE_END};
+  static const sd_bus_vtable control[] = {
+      SD_BUS_VTABLE_START(0),
+      FIXED("Identity", "s", GetControlProperty),
+      FIXED("Name", "s", GetControlProperty),
+      SETTING("DisplayName", "s", GetControlProperty),
+      FIXED("MinimalDuty", "u", GetControlProperty),
+      SETTING("ActiveProfile", "u", GetControlProperty),
+      SETTING("Profiles", "a(sa(ii))", GetControlProperty),
+      SETTING("UserCurve", "a(ii)", GetControlProperty),
+      SETTING("Weights", "a{su}", GetControlProperty),
+      SETTING("SlotWeights", "au", GetControlProperty),
+      SETTING("EcMode", "i", GetControlProperty),
+      SETTING("EcFanStop", "b", GetControlProperty),
+      LIVE("OutputDuty", "u", GetControlProperty),
+      LIVE("Rpm", "d", GetControlProperty),
+      LIVE("Stalled", "b", GetControlProperty),
+      LIVE("LostSource", "b", GetControlProperty),
+      LIVE("LostSensors", "as", GetControlProperty),
+      LIVE("SourceTemperature", "d", GetControlProperty),
+      LIVE("Owned", "b", GetControlProperty),
+      SD_BUS_METHOD_WITH_NAMES("CalculatedDuty", "i", SD_BUS_PARAM(temperature), "u",
+                               SD_BUS_PARAM(duty), CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("NormalizeFanCurve", "a(ii)", SD_BUS_PARAM(curve), "a(ii)",
+                               SD_BUS_PARAM(normalized), CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SetDisplayName", "s", SD_BUS_PARAM(name), "", , CallControl,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SaveUserProfile", "a(ii)", SD_BUS_PARAM(curve), "", , CallControl,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SaveWeights", "a{su}", SD_BUS_PARAM(weights), "", , CallControl,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SaveSlotWeights", "au", SD_BUS_PARAM(weights), "", , CallControl,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("ApplyIndex", "u", SD_BUS_PARAM(profile), "", , CallControl,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SetEcMode", "i", SD_BUS_PARAM(mode), "", , CallControl,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SetEcFanStop", "b", SD_BUS_PARAM(stop), "", , CallControl,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_VTABLE_END};
+
+  auto add = [this](int r, sd_bus_slot* slot) {
+    if (r >= 0) slots_.push_back(slot);
+    return r;
+  };
+  sd_bus_slot* slot = nullptr;
+  int r = add(sd_bus_add_object_manager(bus_, &slot, bus::kRootPath), slot);
+  if (r >= 0)
+    r = add(sd_bus_add_object_vtable(bus_, &slot, bus::kRootPath, bus::kManagerInterface, manager,
+                                     this),
+            slot);
+  if (r >= 0)
+    r = add(sd_bus_add_fallback_vtable(bus_, &slot, bus::kSensorPrefix, bus::kSensorInterface,
+                                       sensor, FindSensor, this),
+            slot);
+  if (r >= 0)
+    r = add(sd_bus_add_node_enumerator(bus_, &slot, bus::kSensorPrefix, ListSensors, this), slot);
+  if (r >= 0)
+    r = add(sd_bus_add_fallback_vtable(bus_, &slot, bus::kControlPrefix, bus::kControlInterface,
+                                       control, FindControl, this),
+            slot);
+  if (r >= 0)
+    r = add(sd_bus_add_node_enumerator(bus_, &slot, bus::kControlPrefix, ListControls, this), slot);
+  if (r >= 0) r = sd_bus_request_name(bus_, bus::kServiceName, 0);
+  return r;
+}
+
+// --- Finding objects -----------------------------------------------------------------------
+
+int BusApi::FindSensor(sd_bus*, const char* path, const char*, void* userdata, void** found,
+                       sd_bus_error*) {
+  BusApi* api = static_cast<BusApi*>(userdata);
+  char* identity = nullptr;
+  if (sd_bus_path_decode(path, bus::kSensorPrefix, &identity) <= 0) return 0;
+  auto object = api->sensors_.find(identity);
+  std::free(identity);
+  if (object == api->sensors_.end()) return 0;
+  *found = object->second.get();
+  return 1;
+}
+
+int BusApi::FindControl(sd_bus*, const char* path, const char*, void* userdata, void** found,
+                        sd_bus_error*) {
+  BusApi* api = static_cast<BusApi*>(userdata);
+  char* identity = nullptr;
+  if (sd_bus_path_decode(path, bus::kControlPrefix, &identity) <= 0) return 0;
+  auto object = api->controls_.find(identity);
+  std::free(identity);
+  if (object == api->controls_.end()) return 0;
+  *found = object->second.get();
+  return 1;
+}
+
+static int ListObjects(const std::map<std::string, std::unique_ptr<BusApi::Object>>& objects,
+                       const char* prefix, char*** nodes) {
+  char** list = static_cast<char**>(std::calloc(objects.size() + 1, sizeof(char*)));
+  if (!list) return -ENOMEM;
+  std::size_t i = 0;
+  for (const auto& [identity, object] : objects) {
+    if (sd_bus_path_encode(prefix, identity.c_str(), &list[i]) < 0) break;
+    ++i;
+  }
+  *nodes = list;
+  return 1;
+}
+
+int BusApi::ListSensors(sd_bus*, const char*, void* userdata, char*** nodes, sd_bus_error*) {
+  return ListObjects(static_cast<BusApi*>(userdata)->sensors_, bus::kSensorPrefix, nodes);
+}
+
+int BusApi::ListControls(sd_bus*, const char*, void* userdata, char*** nodes, sd_bus_error*) {
+  return ListObjects(static_cast<BusApi*>(userdata)->controls_, bus::kControlPrefix, nodes);
+}
+
+// --- Properties ----------------------------------------------------------------------------
+
+int BusApi::GetManagerProperty(sd_bus*, const char*, const char*, const char* property,
+                               sd_bus_message* reply, void* userdata, sd_bus_error*) {
+  BusApi* api = static_cast<BusApi*>(userdata);
+  if (Is(property, "Backend"))
+    return sd_bus_message_append(reply, "s", api->controller_.Hardware().Name());
+  if (Is(property, "TickMilliseconds"))
+    return sd_bus_message_append(reply, "u", static_cast<std::uint32_t>(api->tick_.count()));
+  if (Is(property, "Controlling"))
+    return sd_bus_message_append(reply, "b", api->controller_.Controlling() ? 1 : 0);
+  std::vector<std::string> names;
+  if (Is(property, "WeightSlots")) names = api->controller_.Service().WeightSlots();
+  if (Is(property, "ProfileNames"))
+    names.assign(fancontrol::kProfileNames.begin(), fancontrol::kProfileNames.end());
+  int r = sd_bus_message_open_container(reply, 'a', "s");
+  for (const std::string& name : names)
+    if (r >= 0) r = sd_bus_message_append(reply, "s", name.c_str());
+  return r >= 0 ? sd_bus_message_close_container(reply) : r;
+}
+
+int BusApi::GetSensorProperty(sd_bus*, const char*, const char*, const char* property,
+                              sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+  Object* object = static_cast<Object*>(userdata);
+  const SensorReading* sensor = nullptr;
+  for (const SensorReading& reading : object->api->controller_.Hardware().Sensors())
+    if (reading.identity == object->identity) sensor = &reading;
+  if (!sensor) return sd_bus_error_setf(error, SD_BUS_ERROR_UNKNOWN_OBJECT, "sensor is gone");
+  if (Is(property, "Identity")) return sd_bus_message_append(reply, "s", sensor->identity.c_str());
+  if (Is(property, "Label")) return sd_bus_message_append(reply, "s", sensor->label.c_str());
+  if (Is(property, "Kind")) return sd_bus_message_append(reply, "s", KindName(sensor->kind));
+  if (Is(property, "Value")) return sd_bus_message_append(reply, "d", Or(sensor->value));
+  if (Is(property, "Readable")) return sd_bus_message_append(reply, "b", sensor->value ? 1 : 0);
+  if (Is(property, "Low")) return sd_bus_message_append(reply, "d", Or(sensor->low));
+  if (Is(property, "High")) return sd_bus_message_append(reply, "d", Or(sensor->high));
+  if (Is(property, "Critical")) return sd_bus_message_append(reply, "d", Or(sensor->critical));
+  return sd_bus_message_append(reply, "b", sensor->alarm ? 1 : 0);
+}
+
+int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* property,
+                               sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+  Object* object = static_cast<Object*>(userdata);
+  FanController& controller = object->api->controller_;
+  const ControlDefaults* control = controller.Service().Find(object->identity);
+  const ControlStatus* status = controller.Status(object->identity);
+  if (!control || !status)
+    return sd_bus_error_setf(error, SD_BUS_ERROR_UNKNOWN_OBJECT, "no control");
+  const ControlSettings settings = controller.Service().Settings(object->identity);
+  if (Is(property, "Identity")) return sd_bus_message_append(reply, "s", control->identity.c_str());
+  if (Is(property, "Name")) return sd_bus_message_append(reply, "s", control->name.c_str());
+  if (Is(property, "DisplayName"))
+    return sd_bus_message_append(reply, "s", settings.displayName.c_str());
+  if (Is(property, "MinimalDuty"))
+    return sd_bus_message_append(reply, "u", static_cast<std::uint32_t>(control->minimalDuty));
+  if (Is(property, "ActiveProfile"))
+    return sd_bus_message_append(reply, "u", static_cast<std::uint32_t>(settings.activeProfile));
+  if (Is(property, "Profiles")) {
+    int r = sd_bus_message_open_container(reply, 'a', "(sa(ii))");
+    for (std::size_t profile = 0; r >= 0 && profile < fancontrol::kProfileCount; ++profile) {
+      auto curve = controller.Service().ProfileCurve(object->identity, profile);
+      r = sd_bus_message_open_container(reply, 'r', "sa(ii)");
+      if (r >= 0) r = sd_bus_message_append(reply, "s", fancontrol::kProfileNames[profile]);
+      if (r >= 0) r = AppendCurve(reply, curve ? curve.Value() : fancontrol::FanCurve{});
+      if (r >= 0) r = sd_bus_message_close_container(reply);
+    }
+    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+  }
+  if (Is(property, "UserCurve")) return AppendCurve(reply, settings.userCurve);
+  if (Is(property, "Weights")) {
+    int r = sd_bus_message_open_container(reply, 'a', "{su}");
+    for (const auto& [sensor, percent] : settings.weights)
+      if (r >= 0) r = sd_bus_message_append(reply, "{su}", sensor.c_str(), percent);
+    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+  }
+  if (Is(property, "SlotWeights")) {
+    int r = sd_bus_message_open_container(reply, 'a', "u");
+    for (const std::string& slot : controller.Service().WeightSlots()) {
+      auto weight = settings.weights.find(slot);
+      std::uint32_t percent = weight == settings.weights.end() ? 0 : weight->second;
+      if (r >= 0) r = sd_bus_message_append(reply, "u", percent);
+    }
+    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+  }
+  if (Is(property, "EcMode")) return sd_bus_message_append(reply, "i", settings.ecMode);
+  if (Is(property, "EcFanStop"))
+    return sd_bus_message_append(reply, "b", settings.ecFanStop ? 1 : 0);
+  if (Is(property, "OutputDuty"))
+    return sd_bus_message_append(reply, "u", static_cast<std::uint32_t>(status->duty));
+  if (Is(property, "Rpm")) return sd_bus_message_append(reply, "d", Or(status->rpm));
+  if (Is(property, "Stalled")) return sd_bus_message_append(reply, "b", status->stalled ? 1 : 0);
+  if (Is(property, "LostSource"))
+    return sd_bus_message_append(reply, "b", status->lostSource ? 1 : 0);
+  if (Is(property, "LostSensors")) {
+    int r = sd_bus_message_open_container(reply, 'a', "s");
+    for (const std::string& sensor : status->lostSensors)
+      if (r >= 0) r = sd_bus_message_append(reply, "s", sensor.c_str());
+    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+  }
+  if (Is(property, "SourceTemperature"))
+    return sd_bus_message_append(reply, "d", Or(status->source));
+  return sd_bus_message_append(reply, "b", status->owned ? 1 : 0);
+}
+
+// --- Methods -------------------------------------------------------------------------------
+
+int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  BusApi* api = static_cast<BusApi*>(userdata);
+  FanController& controller = api->controller_;
+  sd_bus_message* reply = nullptr;
+  int r = sd_bus_message_new_method_return(call, &reply);
+  if (Is(sd_bus_message_get_member(call), "ListSensors")) {
+    if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(sssddddb)");
+    for (const SensorReading& sensor : controller.Hardware().Sensors())
+      if (r >= 0)
+        r = sd_bus_message_append(reply, "(sssddddb)", sensor.identity.c_str(),
+                                  sensor.label.c_str(), KindName(sensor.kind), Or(sensor.value),
+                                  Or(sensor.low), Or(sensor.high), Or(sensor.critical),
+                                  sensor.alarm ? 1 : 0);
+  } else {
+    if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(sssuudbbb)");
+    for (const ControlDefaults& control : controller.Service().Controls()) {
+      const ControlStatus* status = controller.Status(control.identity);
+      const ControlSettings settings = controller.Service().Settings(control.identity);
+      if (r >= 0 && status)
+        r = sd_bus_message_append(
+            reply, "(sssuudbbb)", control.identity.c_str(), control.name.c_str(),
+            settings.displayName.c_str(), static_cast<std::uint32_t>(settings.activeProfile),
+            static_cast<std::uint32_t>(status->duty), Or(status->rpm), status->stalled ? 1 : 0,
+            status->lostSource ? 1 : 0, status->owned ? 1 : 0);
+    }
+  }
+  if (r >= 0) r = sd_bus_message_close_container(reply);
+  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
+  sd_bus_message_unref(reply);
+  return r;
+}
+
+int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  BusApi* api = static_cast<BusApi*>(userdata);
+  return api->authorizer_.Check(call, [api](sd_bus_message* call) -> int {
+    const char* member = sd_bus_message_get_member(call);
+    FanController& controller = api->controller_;
+    if (Is(member, "Release") || Is(member, "Resume")) {
+      bool allBack = true;
+      if (Is(member, "Release"))
+        allBack = controller.Release();
+      else
+        controller.Resume();
+      sd_bus_emit_properties_changed(api->bus_, bus::kRootPath, bus::kManagerInterface,
+                                     "Controlling", nullptr);
+      if (!allBack)
+        return sd_bus_reply_method_errorf(call, bus::kRefusedError,
+                                          "an output could not be given back (see the log)");
+      return sd_bus_reply_method_return(call, "");
+    }
+    SimulatedBoard* board = controller.Hardware().Simulation();
+    if (!board)
+      return sd_bus_reply_method_errorf(call, bus::kRefusedError,
+                                        "only the simulated board takes %s", member);
+    if (Is(member, "SetLoad")) {
+      double load = 0;
+      int r = sd_bus_message_read(call, "d", &load);
+      if (r < 0) return r;
+      board->SetLoad(load < 0 ? std::nullopt : std::optional<double>(load));
+      return sd_bus_reply_method_return(call, "");
+    }
+    const char* kind = nullptr;
+    const char* target = nullptr;
+    int on = 0;
+    int r = sd_bus_message_read(call, "ssb", &kind, &target, &on);
+    if (r < 0) return r;
+    bool known = false;
+    SimulatedFault fault = ParseFaultKind(kind, &known);
+    if (!known)
+      return sd_bus_reply_method_errorf(
+          call, bus::kRefusedError, "unknown fault %s (stall, dead-sensor, missing-chip)", kind);
+    Log(std::string(on ? "injecting " : "clearing ") + kind + " on " + target);
+    return ReplyStatus(call, board->SetFault(fault, target, on != 0));
+  });
+}
+
+int BusApi::CallControl(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  Object* object = static_cast<Object*>(userdata);
+  BusApi* api = object->api;
+  const char* member = sd_bus_message_get_member(call);
+  FanService& service = api->controller_.Service();
+  // Reads need no one's permission.
+  if (Is(member, "CalculatedDuty")) {
+    int temperature = 0;
+    int r = sd_bus_message_read(call, "i", &temperature);
+    if (r < 0) return r;
+    auto duty = service.CalculatedDuty(object->identity, temperature);
+    if (!duty)
+      return sd_bus_reply_method_errorf(call, bus::kRefusedError, "%s", duty.Error().c_str());
+    return sd_bus_reply_method_return(call, "u", static_cast<std::uint32_t>(duty.Value()));
+  }
+  if (Is(member, "NormalizeFanCurve")) {
+    fancontrol::FanCurve curve;
+    int r = ReadCurve(call, curve);
+    if (r < 0 || curve.empty() || curve.size() > fancontrol::kMostPoints)
+      return sd_bus_reply_method_errorf(call, bus::kRefusedError, "a curve has 1 to 4 points");
+    sd_bus_message* reply = nullptr;
+    r = sd_bus_message_new_method_return(call, &reply);
+    if (r >= 0) r = AppendCurve(reply, fancontrol::NormalizeCurve(std::move(curve)));
+    if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
+    sd_bus_message_unref(reply);
+    return r;
+  }
+  const std::string identity = object->identity;
+  return api->authorizer_.Check(
+      call, [api, identity](sd_bus_message* call) { return api->ChangeControl(call, identity); });
+}
+
+int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
+  const char* member = sd_bus_message_get_member(call);
+  FanService& service = controller_.Service();
+  outside::Status status = outside::Failure{"unknown method"};
+  int r = 0;
+  if (Is(member, "SetDisplayName")) {
+    const char* name = nullptr;
+    if ((r = sd_bus_message_read(call, "s", &name)) >= 0)
+      status = service.SetDisplayName(identity, name);
+  } else if (Is(member, "SaveUserProfile")) {
+    fancontrol::FanCurve curve;
+    if ((r = ReadCurve(call, curve)) >= 0) status = service.SaveUserCurve(identity, curve);
+  } else if (Is(member, "SaveWeights")) {
+    std::map<std::string, unsigned> weights;
+    r = sd_bus_message_enter_container(call, 'a', "{su}");
+    const char* sensor = nullptr;
+    std::uint32_t percent = 0;
+    while (r >= 0 && (r = sd_bus_message_read(call, "{su}", &sensor, &percent)) > 0)
+      weights[sensor] = percent;
+    if (r >= 0) status = service.SaveWeights(identity, std::move(weights));
+  } else if (Is(member, "SaveSlotWeights")) {
+    std::map<std::string, unsigned> weights;
+    const std::vector<std::string> slots = service.WeightSlots();
+    r = sd_bus_message_enter_container(call, 'a', "u");
+    std::uint32_t percent = 0;
+    for (std::size_t slot = 0; r >= 0 && (r = sd_bus_message_read(call, "u", &percent)) > 0; ++slot)
+      if (slot < slots.size() && !slots[slot].empty()) weights[slots[slot]] = percent;
+    if (r >= 0) status = service.SaveWeights(identity, std::move(weights));
+  } else if (Is(member, "ApplyIndex")) {
+    std::uint32_t profile = 0;
+    if ((r = sd_bus_message_read(call, "u", &profile)) >= 0)
+      status = service.ApplyProfile(identity, profile);
+  } else if (Is(member, "SetEcMode")) {
+    int mode = 0;
+    if ((r = sd_bus_message_read(call, "i", &mode)) >= 0)
+      status = service.SetEcMode(identity, mode);
+  } else if (Is(member, "SetEcFanStop")) {
+    int stop = 0;
+    if ((r = sd_bus_message_read(call, "b", &stop)) >= 0)
+      status = service.SetEcFanStop(identity, stop != 0);
+  }
+  if (r < 0) return sd_bus_reply_method_errorf(call, bus::kRefusedError, "malformed arguments");
+  if (status) ControlChanged(identity);
+  return ReplyStatus(call, status);
+}
+
+void BusApi::ControlChanged(const std::string& identity) {
+  char* path = nullptr;
+  if (sd_bus_path_encode(bus::kControlPrefix, identity.c_str(), &path) < 0) return;
+  sd_bus_emit_properties_changed(bus_, path, bus::kControlInterface, "DisplayName", "ActiveProfile",
+                                 "Profiles", "UserCurve", "Weights", "SlotWeights", "EcMode",
+                                 "EcFanStop", nullptr);
+  std::free(path);
+}
+
+// --- The tick signal -----------------------------------------------------------------------
+
+void BusApi::EmitTick() {
+  sd_bus_message* signal = nullptr;
+  int r = sd_bus_message_new_signal(bus_, &signal, bus::kRootPath, bus::kManagerInterface, "Tick");
+  if (r >= 0) r = sd_bus_message_open_container(signal, 'a', "(sdb)");
+  for (const SensorReading& sensor : controller_.Hardware().Sensors())
+    if (r >= 0)
+      r = sd_bus_message_append(signal, "(sdb)", sensor.identity.c_str(), Or(sensor.value),
+                                sensor.alarm ? 1 : 0);
+  if (r >= 0) r = sd_bus_message_close_container(signal);
+  if (r >= 0) r = sd_bus_message_open_container(signal, 'a', "(sudbb)");
+  for (const ControlDefaults& control : controller_.Service().Controls()) {
+    const ControlStatus* status = controller_.Status(control.identity);
+    if (r >= 0 && status)
+      r = sd_bus_message_append(signal, "(sudbb)", control.identity.c_str(),
+                                static_cast<std::uint32_t>(status->duty), Or(status->rpm),
+                                status->stalled ? 1 : 0, status->lostSource ? 1 : 0);
+  }
+  if (r >= 0) r = sd_bus_message_close_container(signal);
+  if (r >= 0) sd_bus_send(bus_, signal, nullptr);
+  sd_bus_message_unref(signal);
+}
+
+}  // namespace kelvaned

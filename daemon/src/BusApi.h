@@ -1,0 +1,61 @@
+#pragma once
+// The daemon on the bus: the manager object, one object per sensor and per control (see
+// BusNames.h for the whole API), and the Tick signal with every reading.
+
+#include "Authorizer.h"
+#include "FanController.h"
+
+#include <systemd/sd-bus.h>
+
+#include <map>
+#include <memory>
+
+namespace kelvaned {
+
+class BusApi {
+ public:
+  BusApi(sd_bus* bus, FanController& controller, std::chrono::milliseconds tick);
+  ~BusApi();
+  BusApi(const BusApi&) = delete;
+  BusApi& operator=(const BusApi&) = delete;
+
+  // Registers the objects and takes the well-known name.
+  int Publish();
+  // The Tick signal with this tick's readings.
+  void EmitTick();
+
+  // What a sensor's or control's object path leads to.
+  struct Object {
+    BusApi* api;
+    std::string identity;
+  };
+
+ private:
+  static int FindSensor(sd_bus*, const char* path, const char*, void* userdata, void** found,
+                        sd_bus_error*);
+  static int FindControl(sd_bus*, const char* path, const char*, void* userdata, void** found,
+                         sd_bus_error*);
+  static int ListSensors(sd_bus*, const char*, void* userdata, char*** nodes, sd_bus_error*);
+  static int ListControls(sd_bus*, const char*, void* userdata, char*** nodes, sd_bus_error*);
+  static int GetManagerProperty(sd_bus*, const char*, const char*, const char* property,
+                                sd_bus_message* reply, void* userdata, sd_bus_error*);
+  static int GetSensorProperty(sd_bus*, const char*, const char*, const char* property,
+                               sd_bus_message* reply, void* userdata, sd_bus_error*);
+  static int GetControlProperty(sd_bus*, const char*, const char*, const char* property,
+                                sd_bus_message* reply, void* userdata, sd_bus_error*);
+  static int ListManager(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int CallManager(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int CallControl(sd_bus_message* call, void* userdata, sd_bus_error*);
+  int ChangeControl(sd_bus_message* call, const std::string& identity);
+  void ControlChanged(const std::string& identity);
+
+  sd_bus* bus_;
+  FanController& controller_;
+  const std::chrono::milliseconds tick_;
+  Authorizer authorizer_;
+  std::map<std::string, std::unique_ptr<Object>> sensors_;
+  std::map<std::string, std::unique_ptr<Object>> controls_;
+  std::vector<sd_bus_slot*> slots_;
+};
+
+}  // namespace kelvaned

@@ -1,0 +1,79 @@
+#include "ControlLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvaned {
+
+ControlLoop::ControlLoop(ControlTuning tuning) : tuning_(tuning) {}
+
+int ControlLoop::Ramp(int from, int to, std::chrono::milliseconds tickLength) const {
+  const double seconds = std::chrono::duration<double>(tickLength).count();
+  const int step = std::max(1, static_cast<int>(std::lround(tuning_.rampPerSecond * seconds)));
+  if (to > from) return std::min(to, from + step);
+  int ramped = std::max(to, from - step);
+  // A fan asked to stop does not crawl below its minimal duty first: it stops.
+  if (to == 0 && ramped <= tuning_.minimalDuty) ramped = 0;
+  return ramped;
+}
+
+void ControlLoop::WatchForStall(const TickInput& input, int applied) {
+  if (!input.rpm) return;
+  if (*input.rpm > 0) {
+    zeroRpmTicks_ = 0;
+    kickedForStall_ = false;
+    stalled_ = false;
+    return;
+  }
+  if (applied <= tuning_.stopDuty || input.now < kickUntil_) return;
+  if (++zeroRpmTicks_ < tuning_.stallTicks) return;
+  zeroRpmTicks_ = 0;
+  if (!kickedForStall_) {
+    kickedForStall_ = true;
+    kickUntil_ = input.now + tuning_.kickLength;
+  } else {
+    stalled_ = true;
+  }
+}
+
+TickOutcome ControlLoop::Tick(const TickInput& input, const Curve& curve) {
+  TickOutcome outcome;
+
+  // The fan's answer to what was written last tick.
+  if (lastApplied_ >= 0) WatchForStall(input, lastApplied_);
+
+  if (input.sourceTemperature) {
+    missedReadings_ = 0;
+    const double reading = *input.sourceTemperature;
+    if (!followed_ || reading >= *followed_ || reading <= *followed_ - tuning_.hysteresis)
+      followed_ = reading;
+  } else {
+    ++missedReadings_;
+  }
+  outcome.lostSource = missedReadings_ >= tuning_.lostTicks;
+  outcome.stalled = stalled_;
+
+  if (followed_) {
+    const int target = std::clamp(curve(static_cast<int>(std::lround(*followed_))), 0, kFullDuty);
+    rampedDuty_ = rampedDuty_ ? Ramp(*rampedDuty_, target, input.tickLength) : target;
+  }
+  // With no reading yet there is nothing to follow: full duty is the safe answer.
+  int duty = rampedDuty_.value_or(kFullDuty);
+  if (outcome.lostSource || outcome.stalled) {
+    duty = kFullDuty;
+    // Leaving the failsafe, the curve takes over from full duty, ramping down.
+    rampedDuty_ = kFullDuty;
+  }
+
+  if (lastApplied_ == 0 && duty > 0) kickUntil_ = input.now + tuning_.kickLength;
+  if (input.now < kickUntil_ && duty > 0) {
+    duty = std::max(duty, tuning_.startDuty);
+    outcome.kicking = true;
+  }
+
+  outcome.duty = duty;
+  lastApplied_ = duty;
+  return outcome;
+}
+
+}  // namespace kelvaned

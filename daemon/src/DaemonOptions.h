@@ -1,0 +1,68 @@
+#pragma once
+// The daemon's options: built-in defaults, then /etc/kelvane/kelvaned.conf (INI), then the
+// command line. No file is needed at all.
+//
+//   [daemon]
+//   backend = hwmon | sim
+//   tick-ms = 1000
+//   hysteresis = 2            ; degrees
+//   ramp = 10                 ; percent of full duty per second
+//   start-duty = 100          ; percent, for the 2 s start kick
+//   leave-alone = nct6798-isa-0290/pwm7 amdgpu-pci-0300/pwm1
+//   metrics-textfile = /var/lib/node_exporter/textfile/kelvaned.prom
+//   sensors-config = /etc/sensors3.conf
+//   sim-speed = 1
+//
+//   [control nct6798-isa-0290/pwm2]
+//   hysteresis = 3
+//   ramp = 5
+//   start-duty = 60
+//   stop-duty = 0             ; percent at or below which 0 rpm is no stall
+//   minimal-duty = 15         ; percent
+
+#include "ControlLoop.h"
+#include "Expected.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvaned {
+
+struct DaemonOptions {
+  std::string backend = "hwmon";
+  std::filesystem::path config = "/etc/kelvane/kelvaned.conf";
+  std::filesystem::path stateDir = "/var/lib/kelvane";
+  std::filesystem::path runDir = "/run/kelvane";
+  std::filesystem::path metricsTextfile;
+  std::filesystem::path sensorsConfig;
+  std::filesystem::path importState;  // the in-process service's state file, imported once
+  std::chrono::milliseconds tick{1000};
+  double simSpeed = 1.0;
+  ControlTuning tuning;
+  std::map<std::string, ControlTuning> perControl;  // identity to its own tuning
+  std::map<std::string, int> minimalDuty;           // identity to duty 0..255
+  std::set<std::string> leaveAlone;
+  bool restore = false;
+  bool help = false;
+
+  // The tuning of one control: its own section over the daemon's.
+  ControlTuning TuningFor(const std::string& identity) const;
+};
+
+// Reads the configuration text over `options`; each bad value is named in the returned list and
+// leaves that option as it was.
+std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions& options);
+
+// Reads the command line over `options`; `--config` is taken first by the caller.
+outside::Status ReadCommandLine(const std::vector<std::string>& arguments, DaemonOptions& options);
+
+// Where the configuration file is, from the command line alone (the default when not given).
+std::filesystem::path ConfigPathFrom(const std::vector<std::string>& arguments);
+
+extern const char* const kUsage;
+
+}  // namespace kelvaned

@@ -1,0 +1,182 @@
+#include "DaemonProcess.h"
+
+#include "AtomicFile.h"
+#include "BusApi.h"
+#include "DaemonOptions.h"
+#include "Environment.h"
+#include "FanController.h"
+#include "HwmonBackend.h"
+#include "Log.h"
+#include "MetricsText.h"
+#include "OutputKeeper.h"
+#include "SimulatedBoard.h"
+#include "SleepWatch.h"
+
+#include <systemd/sd-daemon.h>
+#include <systemd/sd-event.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <time.h>
+
+namespace kelvaned {
+namespace {
+
+constexpr std::size_t kLargestConfig = 1 << 20;
+
+std::chrono::milliseconds MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::milliseconds(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
+struct Running {
+  const DaemonOptions* options = nullptr;
+  FanController* controller = nullptr;
+  BusApi* api = nullptr;
+  sd_event* loop = nullptr;
+  int exitStatus = 0;
+  bool metricsFaultLogged = false;
+};
+
+void GiveBackAndQuit(Running& running, int status) {
+  if (!running.controller->GiveBackForExit()) status = status ? status : 1;
+  running.exitStatus = status;
+  sd_event_exit(running.loop, status);
+}
+
+int OnTick(sd_event_source* source, uint64_t usec, void* userdata) {
+  Running& running = *static_cast<Running*>(userdata);
+  try {
+    running.controller->Tick(MonotonicNow());
+    if (running.api) running.api->EmitTick();
+    if (!running.options->metricsTextfile.empty()) {
+      outside::Status written = outside::WriteFileAtomically(running.options->metricsTextfile,
+                                                             FormatMetrics(*running.controller));
+      if (!written && !running.metricsFaultLogged)
+        Log("cannot write the metrics: " + written.Error());
+      running.metricsFaultLogged = !written;
+    }
+  } catch (const std::exception& fault) {
+    Log(std::string("fatal: ") + fault.what() + "; giving every output back");
+    GiveBackAndQuit(running, 1);
+    return 0;
+  }
+  const uint64_t period = static_cast<uint64_t>(running.options->tick.count()) * 1000;
+  sd_event_source_set_time(source, usec + period);
+  return 0;
+}
+
+int OnStopSignal(sd_event_source*, const signalfd_siginfo* info, void* userdata) {
+  Running& running = *static_cast<Running*>(userdata);
+  Log(std::string("stopping on ") + sigabbrev_np(static_cast<int>(info->ssi_signo)) +
+      ": giving every output back");
+  GiveBackAndQuit(running, 0);
+  return 0;
+}
+
+std::unique_ptr<Backend> MakeBackend(const DaemonOptions& options) {
+  if (options.backend == "sim") return std::make_unique<SimulatedBoard>(options.simSpeed);
+  auto backend = HwmonBackend::Open(options.sensorsConfig);
+  if (!backend) {
+    Log(backend.Error());
+    return nullptr;
+  }
+  return std::move(backend.Value());
+}
+
+}  // namespace
+
+int RunDaemon(const std::vector<std::string>& arguments) {
+  DaemonOptions options;
+  options.config = ConfigPathFrom(arguments);
+  std::error_code missing;
+  if (std::filesystem::exists(options.config, missing)) {
+    auto text = outside::ReadWholeFile(options.config, kLargestConfig);
+    if (!text) Log(options.config.string() + ": " + text.Error() + "; using the defaults");
+    for (const std::string& fault :
+         text ? ReadConfiguration(text.Value(), options) : std::vector<std::string>{})
+      Log(options.config.string() + ": " + fault + " (left at its default)");
+  }
+  if (outside::Status read = ReadCommandLine(arguments, options); !read) {
+    std::fprintf(stderr, "kelvaned: %s\n", read.Error().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // The in-process service's settings, where that service keeps them for this user.
+  if (options.importState.empty()) options.importState = fancontrol::StateFileFromEnvironment();
+  const std::filesystem::path record = options.runDir / "outputs.record";
+  if (options.restore) return RestoreFromRecord(record);
+  // A record left by a run that died: those values are the firmware's, ours would not be.
+  if (std::filesystem::exists(record, missing)) {
+    Log("a previous run left " + record.string() + "; giving its outputs back first");
+    RestoreFromRecord(record);
+  }
+
+  std::unique_ptr<Backend> backend = MakeBackend(options);
+  if (!backend) return 1;
+  backend->Refresh(MonotonicNow());
+  FanController controller(options, std::move(backend));
+  Log(std::string("running on the ") + controller.Hardware().Name() + " backend with " +
+      std::to_string(controller.Service().Controls().size()) + " controls, " +
+      std::to_string(controller.Hardware().Sensors().size()) + " sensors, tick " +
+      std::to_string(options.tick.count()) + " ms");
+
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stopSignals, signal);
+  sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  sd_event* loop = nullptr;
+  if (sd_event_default(&loop) < 0) {
+    Log("cannot make an event loop");
+    return 1;
+  }
+  Running running{&options, &controller, nullptr, loop};
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    sd_event_add_signal(loop, nullptr, signal, OnStopSignal, &running);
+
+  sd_bus* bus = nullptr;
+  std::unique_ptr<BusApi> api;
+  std::unique_ptr<SleepWatch> sleep;
+  int r = sd_bus_open_system(&bus);
+  if (r >= 0) r = sd_bus_attach_event(bus, loop, SD_EVENT_PRIORITY_NORMAL);
+  if (r >= 0) {
+    api = std::make_unique<BusApi>(bus, controller, options.tick);
+    r = api->Publish();
+    if (r < 0) Log(std::string("cannot publish on the bus: ") + std::strerror(-r));
+    sleep = std::make_unique<SleepWatch>(bus, controller);
+    sleep->Start();
+    running.api = api.get();
+  } else {
+    Log(std::string("no system bus (") + std::strerror(-r) + "); controlling without it");
+  }
+
+  sd_event_source* tick = nullptr;
+  sd_event_add_time_relative(loop, &tick, CLOCK_MONOTONIC, 0, 1000, OnTick, &running);
+  sd_event_source_set_enabled(tick, SD_EVENT_ON);
+  sd_event_set_watchdog(loop, true);
+  sd_notify(0, "READY=1\nSTATUS=Controlling the fans");
+
+  r = sd_event_loop(loop);
+  if (r < 0) {
+    Log(std::string("the event loop failed: ") + std::strerror(-r) + "; giving every output back");
+    controller.GiveBackForExit();
+    running.exitStatus = 1;
+  }
+  sd_notify(0, "STOPPING=1");
+  sleep.reset();
+  api.reset();
+  sd_event_source_unref(tick);
+  sd_bus_flush_close_unref(bus);
+  sd_event_unref(loop);
+  return running.exitStatus;
+}
+
+}  // namespace kelvaned

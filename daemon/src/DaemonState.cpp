@@ -1,0 +1,122 @@
+#include "DaemonState.h"
+
+#include "TextTokens.h"
+
+#include <optional>
+
+namespace kelvaned {
+namespace {
+
+constexpr std::string_view kHeader = "kelvaned-state 1";
+
+std::optional<int> Number(const outside::Token& token, int lowest, int highest) {
+  if (token.quoted) return std::nullopt;
+  auto value = outside::ParseInteger(token.text);
+  if (!value || *value < lowest || *value > highest) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// Each returns the fault, or nothing when the line was taken.
+std::optional<std::string> ReadControl(const std::vector<outside::Token>& words,
+                                       DaemonState& state) {
+  if (words.size() != 10 || !words[1].quoted || words[2].text != "display" || !words[3].quoted ||
+      words[4].text != "profile" || words[6].text != "ecmode" || words[8].text != "fanstop")
+    return "expected: control \"identity\" display \"name\" profile P ecmode M fanstop S";
+  auto profile = Number(words[5], 0, static_cast<int>(fancontrol::kProfileCount) - 1);
+  auto ecMode = Number(words[7], 0, 1);
+  auto fanStop = Number(words[9], 0, 1);
+  if (!profile) return "profile must be 0 to 4";
+  if (!ecMode || !fanStop) return "ecmode and fanstop must be 0 or 1";
+  if (words[3].text.size() > fancontrol::kLongestDisplayName) return "the name is too long";
+  ControlSettings& control = state.controls[words[1].text];
+  control.displayName = words[3].text;
+  control.activeProfile = static_cast<std::size_t>(*profile);
+  control.ecMode = *ecMode;
+  control.ecFanStop = *fanStop != 0;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadCurve(const std::vector<outside::Token>& words, DaemonState& state) {
+  if (words.size() < 2 || !words[1].quoted)
+    return "expected: curve \"identity\" and 3 or 4 temperature-duty pairs";
+  const std::size_t numbers = words.size() - 2;
+  if (numbers % 2 != 0 || numbers / 2 < fancontrol::kFewestPoints ||
+      numbers / 2 > fancontrol::kMostPoints)
+    return "expected: curve \"identity\" and 3 or 4 temperature-duty pairs";
+  fancontrol::FanCurve curve;
+  for (std::size_t i = 2; i < words.size(); i += 2) {
+    auto temperature =
+        Number(words[i], fancontrol::kLowestTemperature, fancontrol::kHighestTemperature);
+    auto duty = Number(words[i + 1], 0, fancontrol::kHighestSpeed);
+    if (!temperature || !duty) return "a point is out of range (0..150 degrees, 0..255 duty)";
+    curve.push_back({*temperature, *duty});
+  }
+  state.controls[words[1].text].userCurve = fancontrol::NormalizeCurve(std::move(curve));
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadWeight(const std::vector<outside::Token>& words,
+                                      DaemonState& state) {
+  if (words.size() != 4 || !words[1].quoted || !words[2].quoted)
+    return "expected: weight \"identity\" \"sensor identity\" percent";
+  auto percent = Number(words[3], 0, static_cast<int>(fancontrol::kHighestWeight));
+  if (!percent) return "a weight must be 0 to 100";
+  state.controls[words[1].text].weights[words[2].text] = static_cast<unsigned>(*percent);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string FormatDaemonState(const DaemonState& state) {
+  std::string text{kHeader};
+  text += '\n';
+  for (const auto& [identity, control] : state.controls) {
+    const std::string quoted = outside::QuoteText(identity);
+    text += "control " + quoted + " display " + outside::QuoteText(control.displayName) +
+            " profile " + std::to_string(control.activeProfile) + " ecmode " +
+            std::to_string(control.ecMode) + " fanstop " + (control.ecFanStop ? "1" : "0") + '\n';
+    if (!control.userCurve.empty()) {
+      text += "curve " + quoted;
+      for (const fancontrol::CurvePoint& point : control.userCurve)
+        text += ' ' + std::to_string(point.temperature) + ' ' + std::to_string(point.speed);
+      text += '\n';
+    }
+    for (const auto& [sensor, percent] : control.weights)
+      text += "weight " + quoted + ' ' + outside::QuoteText(sensor) + ' ' +
+              std::to_string(percent) + '\n';
+  }
+  text += "end\n";
+  return text;
+}
+
+outside::Expected<ParsedState> ParseDaemonState(std::string_view text) {
+  std::vector<std::string_view> lines = outside::SplitLines(text);
+  if (lines.empty() || lines.front() != kHeader)
+    return outside::Failure{"not a kelvaned state file (no \"kelvaned-state 1\" first line)"};
+  ParsedState parsed;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string where = "line " + std::to_string(i + 1) + ": ";
+    auto tokens = outside::TokenizeLine(lines[i]);
+    if (!tokens) {
+      parsed.skipped.push_back(where + tokens.Error());
+      continue;
+    }
+    const std::vector<outside::Token>& words = tokens.Value();
+    if (words.empty()) continue;
+    const std::string& keyword = words[0].quoted ? std::string() : words[0].text;
+    if (keyword == "end" && words.size() == 1) return parsed;
+    std::optional<std::string> fault;
+    if (keyword == "control")
+      fault = ReadControl(words, parsed.state);
+    else if (keyword == "curve")
+      fault = ReadCurve(words, parsed.state);
+    else if (keyword == "weight")
+      fault = ReadWeight(words, parsed.state);
+    else
+      fault = "unknown entry";
+    if (fault) parsed.skipped.push_back(where + *fault);
+  }
+  return outside::Failure{"the file is cut short (no \"end\" line)"};
+}
+
+}  // namespace kelvaned

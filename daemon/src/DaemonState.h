@@ -1,0 +1,48 @@
+#pragma once
+// What the daemon remembers per control, keyed by the control's identity, and its file under
+// the state folder:
+//   kelvaned-state 1
+//   control "<identity>" display "<name>" profile <0..4> ecmode <0|1> fanstop <0|1>
+//   curve "<identity>" <temperature> <duty> ...        (3 or 4 points)
+//   weight "<identity>" "<sensor identity>" <percent>
+//   end
+// Controls whose chip is missing today keep their entries: the chip may be back tomorrow.
+
+#include "Expected.h"
+#include "FanCurve.h"
+#include "ServiceState.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvaned {
+
+struct ControlSettings {
+  std::string displayName;
+  std::size_t activeProfile = fancontrol::kStandardProfile;
+  fancontrol::FanCurve userCurve;
+  std::map<std::string, unsigned> weights;  // sensor identity to percent
+  int ecMode = 0;
+  bool ecFanStop = false;
+  friend bool operator==(const ControlSettings&, const ControlSettings&) = default;
+};
+
+struct DaemonState {
+  std::map<std::string, ControlSettings> controls;
+  friend bool operator==(const DaemonState&, const DaemonState&) = default;
+};
+
+struct ParsedState {
+  DaemonState state;
+  std::vector<std::string> skipped;  // one message per line that was left out, naming it
+};
+
+std::string FormatDaemonState(const DaemonState& state);
+
+// Bad lines are skipped and named; a text without the header or cut before "end" is refused,
+// since a cut file would quietly lose the controls after the cut.
+outside::Expected<ParsedState> ParseDaemonState(std::string_view text);
+
+}  // namespace kelvaned

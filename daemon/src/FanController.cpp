@@ -1,0 +1,202 @@
+#include "FanController.h"
+
+#include "Log.h"
+#include "ServiceState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvaned {
+namespace {
+
+bool ChipIs(const std::string& identity, std::initializer_list<const char*> prefixes) {
+  for (const char* prefix : prefixes)
+    if (identity.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+std::string ChipOf(const std::string& identity) { return identity.substr(0, identity.find('/')); }
+
+// A GPU's fan follows its own chip; every other fan follows the CPU when there is a CPU
+// temperature chip, else the first temperature of its own chip, else the first anywhere.
+std::string DefaultSource(const OutputDescription& output,
+                          const std::vector<SensorReading>& sensors) {
+  const std::string chip = ChipOf(output.identity);
+  auto firstWhere = [&](auto&& accept) -> std::string {
+    for (const SensorReading& sensor : sensors)
+      if (sensor.kind == SensorKind::Temperature && accept(sensor)) return sensor.identity;
+    return {};
+  };
+  auto own = [&](const SensorReading& sensor) { return ChipOf(sensor.identity) == chip; };
+  std::string source;
+  if (ChipIs(chip, {"amdgpu", "nouveau", "radeon"})) source = firstWhere(own);
+  if (source.empty())
+    source = firstWhere([](const SensorReading& sensor) {
+      return ChipIs(sensor.identity, {"k10temp", "coretemp", "zenpower", "cpu_thermal"});
+    });
+  if (source.empty()) source = firstWhere(own);
+  if (source.empty()) source = firstWhere([](const SensorReading&) { return true; });
+  return source;
+}
+
+}  // namespace
+
+std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options) {
+  const fancontrol::ServiceState service = fancontrol::DefaultState();
+  std::vector<ControlDefaults> controls;
+  for (const OutputDescription& output : backend.Outputs()) {
+    if (options.leaveAlone.count(output.identity)) continue;
+    ControlDefaults control{output.identity, output.label, 38, {}};
+    for (const fancontrol::ControlState& known : service.controls)
+      if (known.name == output.label) control.minimalDuty = known.minimalDuty;
+    auto configured = options.minimalDuty.find(output.identity);
+    if (configured != options.minimalDuty.end()) control.minimalDuty = configured->second;
+    control.defaultSource = DefaultSource(output, backend.Sensors());
+    controls.push_back(control);
+  }
+  return controls;
+}
+
+FanController::FanController(const DaemonOptions& options, std::unique_ptr<Backend> backend)
+    : options_(options), backend_(std::move(backend)), keeper_(options.runDir / "outputs.record") {
+  std::vector<std::string> temperatures;
+  for (const SensorReading& sensor : backend_->Sensors())
+    if (sensor.kind == SensorKind::Temperature) temperatures.push_back(sensor.identity);
+  std::vector<ControlDefaults> defaults = DefaultsFor(*backend_, options_);
+  for (const ControlDefaults& control : defaults) {
+    Control entry;
+    entry.identity = control.identity;
+    for (const OutputDescription& output : backend_->Outputs())
+      if (output.identity == control.identity) entry.fanIdentity = output.fanIdentity;
+    ControlTuning tuning = options_.TuningFor(control.identity);
+    tuning.minimalDuty = control.minimalDuty;
+    entry.loop = std::make_unique<ControlLoop>(tuning);
+    controls_.push_back(std::move(entry));
+  }
+  service_ = std::make_unique<FanService>(options_.stateDir / "kelvaned.state", std::move(defaults),
+                                          std::move(temperatures), options_.importState);
+  for (const std::string& identity : options_.leaveAlone) Log("leaving " + identity + " alone");
+}
+
+const ControlStatus* FanController::Status(const std::string& identity) const {
+  for (const Control& control : controls_)
+    if (control.identity == identity) return &control.status;
+  return nullptr;
+}
+
+std::optional<double> FanController::SourceTemperature(const ControlSettings& settings,
+                                                       std::vector<std::string>& failed) const {
+  double weighted = 0;
+  double total = 0;
+  for (const auto& [sensor, percent] : settings.weights) {
+    if (percent == 0) continue;
+    auto reading = readings_.find(sensor);
+    if (reading == readings_.end() || !reading->second->value) {
+      failed.push_back(sensor);
+      continue;
+    }
+    weighted += *reading->second->value * percent;
+    total += percent;
+  }
+  if (!failed.empty() || total == 0) return std::nullopt;
+  return weighted / total;
+}
+
+void FanController::LogChanges(const Control& control, const ControlStatus& before) const {
+  const ControlStatus& now = control.status;
+  if (now.stalled != before.stalled)
+    Log(control.identity + (now.stalled ? ": fan stalled (0 rpm after a start kick); full duty"
+                                        : ": fan turns again"));
+  if (now.lostSource != before.lostSource) {
+    std::string sensors;
+    for (const std::string& sensor : now.lostSensors) sensors += " " + sensor;
+    Log(control.identity +
+        (now.lostSource ? ": lost its source temperature (" + sensors.substr(1) + "); full duty"
+                        : ": source temperature reads again"));
+  }
+}
+
+void FanController::Tick(std::chrono::milliseconds now) {
+  backend_->Refresh(now);
+  readings_.clear();
+  for (const SensorReading& sensor : backend_->Sensors()) readings_[sensor.identity] = &sensor;
+
+  for (Control& control : controls_) {
+    PwmOutput* output = backend_->Output(control.identity);
+    const ControlSettings settings = service_->Settings(control.identity);
+    const ControlStatus before = control.status;
+    ControlStatus status;
+
+    TickInput input;
+    input.now = now;
+    input.tickLength = options_.tick;
+    input.sourceTemperature = SourceTemperature(settings, status.lostSensors);
+    if (!control.fanIdentity.empty()) {
+      auto fan = readings_.find(control.fanIdentity);
+      if (fan != readings_.end() && fan->second->value) {
+        status.rpm = fan->second->value;
+        input.rpm = static_cast<int>(std::lround(*status.rpm));
+      }
+    }
+    const std::string identity = control.identity;
+    TickOutcome outcome = control.loop->Tick(input, [this, &identity](int temperature) {
+      auto duty = service_->CalculatedDuty(identity, temperature);
+      return duty ? duty.Value() : kFullDuty;
+    });
+    status.duty = outcome.duty;
+    status.stalled = outcome.stalled;
+    status.lostSource = outcome.lostSource;
+    status.kicking = outcome.kicking;
+    status.source = control.loop->FollowedTemperature();
+
+    if (controlling_ && !asleep_ && output) {
+      if (!keeper_.Owns(identity)) {
+        outside::Status taken = keeper_.Take(*output);
+        if (!taken && !control.takeRefusedLogged)
+          Log("cannot take " + identity + ": " + taken.Error());
+        control.takeRefusedLogged = !taken;
+        control.writtenDuty = -1;
+      } else if (keeper_.KeepManual(*output)) {
+        control.writtenDuty = -1;  // whoever changed the mode may have changed the duty too
+      }
+      // Written when it changes: a tick with nothing new writes nothing.
+      if (keeper_.Owns(identity) && outcome.duty != control.writtenDuty)
+        control.writtenDuty = output->WriteDuty(outcome.duty) ? outcome.duty : -1;
+    }
+    status.owned = keeper_.Owns(identity);
+    control.status = status;
+    LogChanges(control, before);
+  }
+}
+
+bool FanController::GiveAllBack() {
+  std::map<std::string, PwmOutput*> outputs;
+  for (const Control& control : controls_)
+    outputs[control.identity] = backend_->Output(control.identity);
+  bool allBack = keeper_.GiveAllBack(outputs);
+  for (Control& control : controls_) {
+    control.status.owned = keeper_.Owns(control.identity);
+    control.writtenDuty = -1;
+  }
+  return allBack;
+}
+
+bool FanController::Release() {
+  if (controlling_) Log("releasing every output until told to resume");
+  controlling_ = false;
+  return GiveAllBack();
+}
+
+bool FanController::PauseForSleep() {
+  asleep_ = true;
+  return GiveAllBack();
+}
+
+void FanController::WakeFromSleep() { asleep_ = false; }
+
+void FanController::Resume() {
+  if (!controlling_) Log("resuming control");
+  controlling_ = true;
+}
+
+}  // namespace kelvaned

@@ -1,0 +1,77 @@
+#pragma once
+// The daemon's control loop over a backend: each tick reads every input once, works out each
+// control's duty from its active profile over its source temperature, and writes the outputs it
+// owns. It takes outputs when controlling and gives them all back on release, sleep and exit.
+
+#include "Backend.h"
+#include "ControlLoop.h"
+#include "DaemonOptions.h"
+#include "FanService.h"
+#include "OutputKeeper.h"
+
+#include <map>
+#include <memory>
+
+namespace kelvaned {
+
+struct ControlStatus {
+  int duty = 0;                  // what was written (or would be, when not controlling)
+  std::optional<double> rpm;     // the paired fan, when it has one and it read
+  std::optional<double> source;  // the temperature the curve followed
+  bool stalled = false;
+  bool lostSource = false;
+  bool kicking = false;
+  bool owned = false;
+  std::vector<std::string> lostSensors;  // the sources that failed to read this tick
+};
+
+class FanController {
+ public:
+  FanController(const DaemonOptions& options, std::unique_ptr<Backend> backend);
+
+  Backend& Hardware() { return *backend_; }
+  FanService& Service() { return *service_; }
+  const FanService& Service() const { return *service_; }
+  const ControlStatus* Status(const std::string& identity) const;
+  bool Controlling() const { return controlling_; }
+
+  void Tick(std::chrono::milliseconds now);
+  // Gives every output back and stops controlling until Resume; false when one would not go.
+  bool Release();
+  void Resume();
+  // Before sleep: gives everything back; the first tick after WakeFromSleep takes them again.
+  bool PauseForSleep();
+  void WakeFromSleep();
+  // Gives everything back for good (exit, fatal error); false when one would not go.
+  bool GiveBackForExit() { return GiveAllBack(); }
+
+ private:
+  struct Control {
+    std::string identity;
+    std::string fanIdentity;
+    std::unique_ptr<ControlLoop> loop;
+    ControlStatus status;
+    bool takeRefusedLogged = false;
+    int writtenDuty = -1;  // the duty in the pwm file; -1 when it must be written again
+  };
+
+  bool GiveAllBack();
+  std::optional<double> SourceTemperature(const ControlSettings& settings,
+                                          std::vector<std::string>& failed) const;
+  void LogChanges(const Control& control, const ControlStatus& before) const;
+
+  const DaemonOptions options_;
+  std::unique_ptr<Backend> backend_;
+  std::unique_ptr<FanService> service_;
+  OutputKeeper keeper_;
+  std::vector<Control> controls_;
+  std::map<std::string, const SensorReading*> readings_;
+  bool controlling_ = true;
+  bool asleep_ = false;
+};
+
+// What the service starts from for each output of the backend: its name, minimal duty and the
+// temperature its standard weights follow.
+std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options);
+
+}  // namespace kelvaned

@@ -1,0 +1,231 @@
+#include "FanService.h"
+
+#include "AtomicFile.h"
+#include "Log.h"
+#include "StateFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+namespace kelvaned {
+namespace {
+
+constexpr std::size_t kLargestStateFile = 1 << 20;
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+FanService::FanService(std::filesystem::path stateFile, std::vector<ControlDefaults> controls,
+                       std::vector<std::string> temperatureSources,
+                       const std::filesystem::path& legacyState)
+    : stateFile_(std::move(stateFile)),
+      controls_(std::move(controls)),
+      temperatureSources_(std::move(temperatureSources)) {
+  Load(legacyState);
+}
+
+void FanService::Load(const std::filesystem::path& legacyState) {
+  std::error_code error;
+  if (!std::filesystem::exists(stateFile_, error)) {
+    if (!legacyState.empty() && std::filesystem::exists(legacyState, error)) Import(legacyState);
+    return;
+  }
+  auto text = outside::ReadWholeFile(stateFile_, kLargestStateFile);
+  auto parsed = text ? ParseDaemonState(text.Value()) : outside::Failure{text.Error()};
+  if (!parsed) {
+    Log(stateFile_.string() + ": " + parsed.Error() +
+        "; using the defaults (the file is kept aside before the first change is saved)");
+    fileRefused_ = true;
+    return;
+  }
+  for (const std::string& skipped : parsed.Value().skipped)
+    Log(stateFile_.string() + ": " + skipped + " (left out)");
+  stored_ = std::move(parsed.Value().state);
+}
+
+void FanService::Import(const std::filesystem::path& legacyState) {
+  auto text = outside::ReadWholeFile(legacyState, kLargestStateFile);
+  auto legacy = text ? fancontrol::ParseState(text.Value()) : outside::Failure{text.Error()};
+  if (!legacy) {
+    Log("not importing " + legacyState.string() + ": " + legacy.Error());
+    return;
+  }
+  const std::vector<std::string> slots = WeightSlots();
+  std::size_t imported = 0;
+  for (const fancontrol::ControlState& old : legacy.Value().controls) {
+    auto control = std::find_if(controls_.begin(), controls_.end(),
+                                [&](const auto& c) { return SameName(c.name, old.name); });
+    if (control == controls_.end()) continue;
+    ControlSettings settings = DefaultSettings(*control);
+    settings.displayName = old.displayName;
+    settings.activeProfile = old.activeProfile;
+    settings.userCurve = old.userCurve;
+    settings.ecMode = old.ecMode;
+    settings.ecFanStop = old.ecFanStop;
+    settings.weights.clear();
+    for (std::size_t slot = 0; slot < old.weights.size() && slot < slots.size(); ++slot)
+      if (old.weights[slot] > 0 && !slots[slot].empty())
+        settings.weights[slots[slot]] = old.weights[slot];
+    if (settings.weights.empty()) settings.weights = DefaultSettings(*control).weights;
+    stored_.controls[control->identity] = settings;
+    ++imported;
+  }
+  // Written even when nothing matched, so the import happens once.
+  if (outside::Status written =
+          outside::WriteFileAtomically(stateFile_, FormatDaemonState(stored_));
+      !written)
+    Log("cannot save the imported settings: " + written.Error());
+  Log("imported " + std::to_string(imported) + " controls from " + legacyState.string());
+}
+
+const ControlDefaults* FanService::Find(const std::string& identity) const {
+  for (const ControlDefaults& control : controls_)
+    if (control.identity == identity) return &control;
+  return nullptr;
+}
+
+ControlSettings FanService::DefaultSettings(const ControlDefaults& control) const {
+  ControlSettings settings;
+  settings.displayName = control.name;
+  settings.userCurve = fancontrol::FixedProfileCurve(fancontrol::kStandardProfile);
+  if (!control.defaultSource.empty()) settings.weights[control.defaultSource] = 100;
+  return settings;
+}
+
+ControlSettings FanService::Settings(const std::string& identity) const {
+  auto stored = stored_.controls.find(identity);
+  if (stored != stored_.controls.end()) {
+    ControlSettings settings = stored->second;
+    const ControlDefaults* control = Find(identity);
+    if (settings.userCurve.empty() && control)
+      settings.userCurve = DefaultSettings(*control).userCurve;
+    return settings;
+  }
+  const ControlDefaults* control = Find(identity);
+  return control ? DefaultSettings(*control) : ControlSettings{};
+}
+
+std::vector<std::string> FanService::WeightSlots() const {
+  std::vector<std::string> slots = temperatureSources_;
+  std::sort(slots.begin(), slots.end());
+  slots.resize(fancontrol::kTemperatureSources);
+  return slots;
+}
+
+outside::Expected<fancontrol::FanCurve> FanService::ProfileCurve(const std::string& identity,
+                                                                 std::size_t profile) const {
+  if (!Find(identity)) return outside::Failure{"no control " + identity};
+  if (profile >= fancontrol::kProfileCount)
+    return outside::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
+  return profile == fancontrol::kUserProfile ? Settings(identity).userCurve
+                                             : fancontrol::FixedProfileCurve(profile);
+}
+
+outside::Expected<int> FanService::CalculatedDuty(const std::string& identity,
+                                                  int temperature) const {
+  const ControlDefaults* control = Find(identity);
+  if (!control) return outside::Failure{"no control " + identity};
+  ControlSettings settings = Settings(identity);
+  const fancontrol::FanCurve& curve = settings.activeProfile == fancontrol::kUserProfile
+                                          ? settings.userCurve
+                                          : fancontrol::FixedProfileCurve(settings.activeProfile);
+  return fancontrol::EvaluateCurve(
+      curve, temperature, control->minimalDuty,
+      settings.ecFanStop ? fancontrol::FanStop::On : fancontrol::FanStop::Off);
+}
+
+outside::Status FanService::Change(
+    const std::string& identity,
+    const std::function<std::optional<std::string>(ControlSettings&)>& change) {
+  if (!Find(identity)) return outside::Failure{"no control " + identity};
+  DaemonState changed = stored_;
+  ControlSettings settings = Settings(identity);
+  if (std::optional<std::string> refusal = change(settings)) return outside::Failure{*refusal};
+  changed.controls[identity] = settings;
+  if (fileRefused_) {
+    std::filesystem::path aside = stateFile_;
+    aside += ".refused";
+    std::error_code error;
+    std::filesystem::rename(stateFile_, aside, error);
+    if (!error) Log("kept the unreadable " + stateFile_.string() + " as " + aside.string());
+    fileRefused_ = false;
+  }
+  outside::Status written = outside::WriteFileAtomically(stateFile_, FormatDaemonState(changed));
+  if (!written) return outside::Failure{"cannot save the settings: " + written.Error()};
+  stored_ = std::move(changed);
+  return outside::Done{};
+}
+
+outside::Status FanService::SetDisplayName(const std::string& identity, std::string name) {
+  return Change(identity, [&name](ControlSettings& control) -> std::optional<std::string> {
+    if (name.size() > fancontrol::kLongestDisplayName)
+      return "a name may be at most 256 bytes long";
+    control.displayName = std::move(name);
+    return std::nullopt;
+  });
+}
+
+outside::Status FanService::SaveUserCurve(const std::string& identity, fancontrol::FanCurve curve) {
+  return Change(identity, [&curve](ControlSettings& control) -> std::optional<std::string> {
+    if (curve.size() < fancontrol::kFewestPoints || curve.size() > fancontrol::kMostPoints)
+      return "a user curve needs 3 or 4 points, not " + std::to_string(curve.size());
+    for (const fancontrol::CurvePoint& point : curve)
+      if (point.temperature < fancontrol::kLowestTemperature ||
+          point.temperature > fancontrol::kHighestTemperature || point.speed < 0 ||
+          point.speed > fancontrol::kHighestSpeed)
+        return "point (" + std::to_string(point.temperature) + ", " + std::to_string(point.speed) +
+               ") is out of range (0..150 degrees, 0..255 duty)";
+    control.userCurve = fancontrol::NormalizeCurve(std::move(curve));
+    return std::nullopt;
+  });
+}
+
+outside::Status FanService::SaveWeights(const std::string& identity,
+                                        std::map<std::string, unsigned> weights) {
+  return Change(identity, [&](ControlSettings& control) -> std::optional<std::string> {
+    for (const auto& [sensor, percent] : weights) {
+      if (percent > fancontrol::kHighestWeight)
+        return "weight " + std::to_string(percent) + " is above 100";
+      if (std::find(temperatureSources_.begin(), temperatureSources_.end(), sensor) ==
+          temperatureSources_.end())
+        return "no temperature sensor " + sensor;
+    }
+    std::erase_if(weights, [](const auto& entry) { return entry.second == 0; });
+    if (weights.empty()) return "at least one weight must be above 0";
+    control.weights = std::move(weights);
+    return std::nullopt;
+  });
+}
+
+outside::Status FanService::ApplyProfile(const std::string& identity, std::size_t profile) {
+  return Change(identity, [profile](ControlSettings& control) -> std::optional<std::string> {
+    if (profile >= fancontrol::kProfileCount)
+      return "no profile " + std::to_string(profile) + " (0..4)";
+    control.activeProfile = profile;
+    return std::nullopt;
+  });
+}
+
+outside::Status FanService::SetEcMode(const std::string& identity, int mode) {
+  return Change(identity, [mode](ControlSettings& control) -> std::optional<std::string> {
+    if (mode != 0 && mode != 1) return "mode " + std::to_string(mode) + " is neither 0 nor 1";
+    control.ecMode = mode;
+    return std::nullopt;
+  });
+}
+
+outside::Status FanService::SetEcFanStop(const std::string& identity, bool stop) {
+  return Change(identity, [stop](ControlSettings& control) -> std::optional<std::string> {
+    control.ecFanStop = stop;
+    return std::nullopt;
+  });
+}
+
+}  // namespace kelvaned

@@ -1,0 +1,65 @@
+#pragma once
+// The fan control service's object model over the daemon's controls: per control its display
+// name, profiles (0-3 fixed, 4 the user's curve), thermal weights keyed by sensor identity,
+// minimal duty, active profile, fan stop and ec mode, and the duty its active profile asks for.
+// Curve evaluation, normalisation and the fixed profiles are the engine's. Every change is
+// saved at once, atomically, under the state folder.
+
+#include "DaemonState.h"
+#include "Expected.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace kelvaned {
+
+// What a control is before anyone changed it.
+struct ControlDefaults {
+  std::string identity;
+  std::string name;  // fixed: the fan's label
+  int minimalDuty = 0;
+  std::string defaultSource;  // the temperature its standard weights follow
+};
+
+class FanService {
+ public:
+  // Loads the state file (a missing one is a fresh install); `legacyState`, when there is no
+  // state file yet, is the in-process service's file to import once, matched by fan name.
+  FanService(std::filesystem::path stateFile, std::vector<ControlDefaults> controls,
+             std::vector<std::string> temperatureSources,
+             const std::filesystem::path& legacyState = {});
+
+  const std::vector<ControlDefaults>& Controls() const { return controls_; }
+  const ControlDefaults* Find(const std::string& identity) const;
+  // The stored settings over the defaults.
+  ControlSettings Settings(const std::string& identity) const;
+  // The service's 12 temperature-source slots: sensor identities (sorted), empty past the end.
+  std::vector<std::string> WeightSlots() const;
+
+  outside::Expected<fancontrol::FanCurve> ProfileCurve(const std::string& identity,
+                                                       std::size_t profile) const;
+  outside::Expected<int> CalculatedDuty(const std::string& identity, int temperature) const;
+
+  outside::Status SetDisplayName(const std::string& identity, std::string name);
+  outside::Status SaveUserCurve(const std::string& identity, fancontrol::FanCurve curve);
+  outside::Status SaveWeights(const std::string& identity, std::map<std::string, unsigned> weights);
+  outside::Status ApplyProfile(const std::string& identity, std::size_t profile);
+  outside::Status SetEcMode(const std::string& identity, int mode);
+  outside::Status SetEcFanStop(const std::string& identity, bool stop);
+
+ private:
+  ControlSettings DefaultSettings(const ControlDefaults& control) const;
+  void Load(const std::filesystem::path& legacyState);
+  void Import(const std::filesystem::path& legacyState);
+  outside::Status Change(const std::string& identity,
+                         const std::function<std::optional<std::string>(ControlSettings&)>& change);
+
+  const std::filesystem::path stateFile_;
+  const std::vector<ControlDefaults> controls_;
+  const std::vector<std::string> temperatureSources_;
+  DaemonState stored_;
+  bool fileRefused_ = false;  // kept aside before the first save, never overwritten unseen
+};
+
+}  // namespace kelvaned

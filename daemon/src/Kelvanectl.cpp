@@ -1,0 +1,383 @@
+#include "Kelvanectl.h"
+
+#include "BusNames.h"
+
+#include <systemd/sd-bus.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+namespace kelvanectl {
+namespace {
+
+namespace bus = kelvaned::bus;
+
+const char* const kUsage =
+    "usage: kelvanectl COMMAND [--json]\n"
+    "  sensors                      one line each: identity, label, value\n"
+    "  controls                     one line each: identity, display name, profile, duty, rpm, "
+    "alarms\n"
+    "  curve CONTROL T:D% T:D% T:D% [T:D%]   set the user curve and make it active\n"
+    "  profile CONTROL INDEX        activate profile 0-4 (0 full speed .. 3 performance, 4 user)\n"
+    "  name CONTROL TEXT            set the display name\n"
+    "  release                      give every output back and stop controlling\n"
+    "  resume                       control again after release\n"
+    "  fault KIND TARGET on|off     simulated board: stall, dead-sensor, missing-chip\n"
+    "CONTROL is an identity (nct6798-isa-0290/pwm2) or a display name.\n";
+
+// A failure that ends the command with its one line.
+struct Refusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Sensor {
+  std::string identity, label, kind;
+  double value, low, high, critical;
+  bool alarm;
+};
+
+struct Control {
+  std::string identity, name, displayName;
+  unsigned profile, duty;
+  double rpm;
+  bool stalled, lostSource, owned;
+};
+
+class Connection {
+ public:
+  Connection() {
+    int r = sd_bus_open_system(&bus_);
+    if (r < 0) throw Refusal(std::string("cannot reach the system bus: ") + std::strerror(-r));
+  }
+  ~Connection() { sd_bus_flush_close_unref(bus_); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sd_bus* Bus() const { return bus_; }
+
+  // Sends the call and returns the reply; a bus error becomes a Refusal with its message.
+  sd_bus_message* Call(sd_bus_message* call) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    int r = sd_bus_call(bus_, call, 0, &error, &reply);
+    sd_bus_message_unref(call);
+    if (r < 0) {
+      std::string message = error.message ? error.message : std::strerror(-r);
+      if (error.name && std::strcmp(error.name, SD_BUS_ERROR_SERVICE_UNKNOWN) == 0)
+        message = "kelvaned is not running (no " + std::string(bus::kServiceName) + " on the bus)";
+      sd_bus_error_free(&error);
+      throw Refusal(message);
+    }
+    return reply;
+  }
+
+  sd_bus_message* NewCall(const std::string& path, const char* interface, const char* member) {
+    sd_bus_message* call = nullptr;
+    int r = sd_bus_message_new_method_call(bus_, &call, bus::kServiceName, path.c_str(), interface,
+                                           member);
+    if (r < 0) throw Refusal(std::string("cannot build the call: ") + std::strerror(-r));
+    // A change may need the user's password through polkit.
+    sd_bus_message_set_allow_interactive_authorization(call, 1);
+    return call;
+  }
+
+ private:
+  sd_bus* bus_ = nullptr;
+};
+
+void Check(int r, const char* what) {
+  if (r < 0) throw Refusal(std::string("malformed answer from kelvaned (") + what + ")");
+}
+
+std::vector<Sensor> ListSensors(Connection& connection) {
+  sd_bus_message* reply =
+      connection.Call(connection.NewCall(bus::kRootPath, bus::kManagerInterface, "ListSensors"));
+  std::vector<Sensor> sensors;
+  Check(sd_bus_message_enter_container(reply, 'a', "(sssddddb)"), "sensors");
+  const char *identity, *label, *kind;
+  Sensor sensor{};
+  int alarm = 0;
+  int r;
+  while ((r = sd_bus_message_read(reply, "(sssddddb)", &identity, &label, &kind, &sensor.value,
+                                  &sensor.low, &sensor.high, &sensor.critical, &alarm)) > 0) {
+    sensor.identity = identity;
+    sensor.label = label;
+    sensor.kind = kind;
+    sensor.alarm = alarm != 0;
+    sensors.push_back(sensor);
+  }
+  Check(r, "sensors");
+  sd_bus_message_unref(reply);
+  return sensors;
+}
+
+std::vector<Control> ListControls(Connection& connection) {
+  sd_bus_message* reply =
+      connection.Call(connection.NewCall(bus::kRootPath, bus::kManagerInterface, "ListControls"));
+  std::vector<Control> controls;
+  Check(sd_bus_message_enter_container(reply, 'a', "(sssuudbbb)"), "controls");
+  const char *identity, *name, *displayName;
+  Control control{};
+  int stalled = 0, lost = 0, owned = 0;
+  int r;
+  while ((r = sd_bus_message_read(reply, "(sssuudbbb)", &identity, &name, &displayName,
+                                  &control.profile, &control.duty, &control.rpm, &stalled, &lost,
+                                  &owned)) > 0) {
+    control.identity = identity;
+    control.name = name;
+    control.displayName = displayName;
+    control.stalled = stalled != 0;
+    control.lostSource = lost != 0;
+    control.owned = owned != 0;
+    controls.push_back(control);
+  }
+  Check(r, "controls");
+  sd_bus_message_unref(reply);
+  return controls;
+}
+
+std::string Json(const std::string& text) {
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      quoted += escaped;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string JsonNumber(double value) {
+  if (std::isnan(value)) return "null";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+std::string Shown(double value, const char* unit) {
+  if (std::isnan(value)) return "--";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f%s", value, unit);
+  return text;
+}
+
+const char* UnitOf(const std::string& kind) {
+  if (kind == "temperature") return " C";
+  if (kind == "fan") return " rpm";
+  if (kind == "voltage") return " V";
+  if (kind == "power") return " W";
+  if (kind == "current") return " A";
+  return "";
+}
+
+std::string Alarms(const Control& control) {
+  std::string alarms;
+  if (control.stalled) alarms += ",stalled";
+  if (control.lostSource) alarms += ",lost-source";
+  if (!control.owned) alarms += ",not-driven";
+  return alarms.empty() ? "-" : alarms.substr(1);
+}
+
+int ShowSensors(Connection& connection, bool json) {
+  std::vector<Sensor> sensors = ListSensors(connection);
+  if (json) {
+    std::printf("[");
+    for (std::size_t i = 0; i < sensors.size(); ++i) {
+      const Sensor& s = sensors[i];
+      std::printf(
+          "%s\n {\"identity\":%s,\"label\":%s,\"kind\":%s,\"value\":%s,\"low\":%s,"
+          "\"high\":%s,\"critical\":%s,\"alarm\":%s}",
+          i ? "," : "", Json(s.identity).c_str(), Json(s.label).c_str(), Json(s.kind).c_str(),
+          JsonNumber(s.value).c_str(), JsonNumber(s.low).c_str(), JsonNumber(s.high).c_str(),
+          JsonNumber(s.critical).c_str(), s.alarm ? "true" : "false");
+    }
+    std::printf("\n]\n");
+    return 0;
+  }
+  for (const Sensor& s : sensors)
+    std::printf("%-32s %-20s %s%s\n", s.identity.c_str(), s.label.c_str(),
+                Shown(s.value, UnitOf(s.kind)).c_str(), s.alarm ? " ALARM" : "");
+  return 0;
+}
+
+int ShowControls(Connection& connection, bool json) {
+  std::vector<Control> controls = ListControls(connection);
+  if (json) {
+    std::printf("[");
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const Control& c = controls[i];
+      std::printf(
+          "%s\n {\"identity\":%s,\"name\":%s,\"display_name\":%s,\"profile\":%u,"
+          "\"duty\":%u,\"duty_percent\":%u,\"rpm\":%s,\"stalled\":%s,"
+          "\"lost_source\":%s,\"owned\":%s}",
+          i ? "," : "", Json(c.identity).c_str(), Json(c.name).c_str(), Json(c.displayName).c_str(),
+          c.profile, c.duty, c.duty * 100 / 255, JsonNumber(c.rpm).c_str(),
+          c.stalled ? "true" : "false", c.lostSource ? "true" : "false",
+          c.owned ? "true" : "false");
+    }
+    std::printf("\n]\n");
+    return 0;
+  }
+  for (const Control& c : controls)
+    std::printf("%-28s %-18s profile %u  %3u%%  %s  %s\n", c.identity.c_str(),
+                c.displayName.c_str(), c.profile, c.duty * 100 / 255, Shown(c.rpm, " rpm").c_str(),
+                Alarms(c).c_str());
+  return 0;
+}
+
+// The control's object path, from its identity or its display name.
+std::string ControlPath(Connection& connection, const std::string& wanted) {
+  std::vector<Control> controls = ListControls(connection);
+  const Control* found = nullptr;
+  for (const Control& control : controls)
+    if (control.identity == wanted) found = &control;
+  for (const Control& control : controls)
+    if (!found && (control.displayName == wanted || control.name == wanted)) found = &control;
+  if (!found) throw Refusal("no control " + wanted + " (see kelvanectl controls)");
+  char* path = nullptr;
+  if (sd_bus_path_encode(bus::kControlPrefix, found->identity.c_str(), &path) < 0)
+    throw Refusal("cannot name the control's object");
+  std::string result = path;
+  std::free(path);
+  return result;
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// "T:D%" with T in degrees and D in percent of full duty.
+std::pair<int, int> CurvePoint(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  std::optional<int> temperature;
+  std::optional<int> percent;
+  if (colon != std::string::npos && !text.empty() && text.back() == '%') {
+    temperature = WholeNumber(std::string_view(text).substr(0, colon));
+    percent = WholeNumber(std::string_view(text).substr(colon + 1, text.size() - colon - 2));
+  }
+  if (!temperature || !percent)
+    throw Refusal("bad curve point " + text + " (expected TEMPERATURE:DUTY%, e.g. 40:30%)");
+  if (*temperature < 0 || *temperature > 150)
+    throw Refusal("temperature " + text + " is not 0 to 150");
+  if (*percent < 0 || *percent > 100) throw Refusal("duty " + text + " is not 0% to 100%");
+  return {*temperature, (*percent * 255 + 50) / 100};
+}
+
+void CallSimple(Connection& connection, const std::string& path, const char* interface,
+                const char* member, const char* signature = "", ...) {
+  sd_bus_message* call = connection.NewCall(path, interface, member);
+  va_list arguments;
+  va_start(arguments, signature);
+  int r = sd_bus_message_appendv(call, signature, arguments);
+  va_end(arguments);
+  if (r < 0) {
+    sd_bus_message_unref(call);
+    throw Refusal("cannot build the call");
+  }
+  sd_bus_message_unref(connection.Call(call));
+}
+
+void Expect(const std::vector<std::string>& words, std::size_t least, std::size_t most) {
+  if (words.size() < least || words.size() > most)
+    throw Refusal("wrong number of arguments for " + words[0] + " (see kelvanectl --help)");
+}
+
+int Dispatch(std::vector<std::string> words) {
+  bool json = false;
+  std::erase_if(words, [&json](const std::string& word) {
+    if (word != "--json") return false;
+    json = true;
+    return true;
+  });
+  if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+    std::fputs(kUsage, words.empty() ? stderr : stdout);
+    return words.empty() ? 2 : 0;
+  }
+  const std::string& command = words[0];
+  const bool reads = command == "sensors" || command == "controls";
+  if (json && !reads) throw Refusal("--json goes with sensors and controls only");
+  if (command == "curve") {
+    Expect(words, 5, 6);
+    std::vector<std::pair<int, int>> points;
+    for (std::size_t i = 2; i < words.size(); ++i) points.push_back(CurvePoint(words[i]));
+    Connection connection;
+    const std::string path = ControlPath(connection, words[1]);
+    sd_bus_message* call = connection.NewCall(path, bus::kControlInterface, "SaveUserProfile");
+    int r = sd_bus_message_open_container(call, 'a', "(ii)");
+    for (const auto& [temperature, duty] : points)
+      if (r >= 0) r = sd_bus_message_append(call, "(ii)", temperature, duty);
+    if (r >= 0) r = sd_bus_message_close_container(call);
+    if (r < 0) {
+      sd_bus_message_unref(call);
+      throw Refusal("cannot build the call");
+    }
+    sd_bus_message_unref(connection.Call(call));
+    CallSimple(connection, path, bus::kControlInterface, "ApplyIndex", "u", 4u);
+    return 0;
+  }
+  if (command == "profile") {
+    Expect(words, 3, 3);
+    std::optional<int> index = WholeNumber(words[2]);
+    if (!index || *index < 0 || *index > 4)
+      throw Refusal("profile must be 0 to 4, not " + words[2]);
+    Connection connection;
+    CallSimple(connection, ControlPath(connection, words[1]), bus::kControlInterface, "ApplyIndex",
+               "u", static_cast<unsigned>(*index));
+    return 0;
+  }
+  if (command == "name") {
+    Expect(words, 3, 3);
+    Connection connection;
+    CallSimple(connection, ControlPath(connection, words[1]), bus::kControlInterface,
+               "SetDisplayName", "s", words[2].c_str());
+    return 0;
+  }
+  if (command == "release" || command == "resume") {
+    Expect(words, 1, 1);
+    Connection connection;
+    CallSimple(connection, bus::kRootPath, bus::kManagerInterface,
+               command == "release" ? "Release" : "Resume");
+    return 0;
+  }
+  if (command == "fault") {
+    Expect(words, 4, 4);
+    if (words[3] != "on" && words[3] != "off")
+      throw Refusal("fault takes on or off, not " + words[3]);
+    Connection connection;
+    CallSimple(connection, bus::kRootPath, bus::kManagerInterface, "InjectFault", "ssb",
+               words[1].c_str(), words[2].c_str(), words[3] == "on" ? 1 : 0);
+    return 0;
+  }
+  if (reads) {
+    Expect(words, 1, 1);
+    Connection connection;
+    return command == "sensors" ? ShowSensors(connection, json) : ShowControls(connection, json);
+  }
+  throw Refusal("unknown command " + command + " (see kelvanectl --help)");
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& arguments) {
+  try {
+    return Dispatch(arguments);
+  } catch (const Refusal& refusal) {
+    std::fprintf(stderr, "kelvanectl: %s\n", refusal.what());
+    return 1;
+  }
+}
+
+}  // namespace kelvanectl

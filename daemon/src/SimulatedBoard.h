@@ -1,0 +1,60 @@
+#pragma once
+// The `sim` backend: a board whose temperatures follow a load pattern and cool with the fans'
+// duty (a first-order thermal model), whose fans' rpm follow their duty with a lag, and on which
+// faults can be injected. Its controls carry the fan control service's names, so a state file of
+// the in-process service imports onto it.
+
+#include "Backend.h"
+
+#include <map>
+#include <memory>
+
+namespace kelvaned {
+
+enum class SimulatedFault { StalledFan, DeadSensor, MissingChip };
+
+class SimulatedBoard final : public Backend {
+ public:
+  // `speed` runs the board's physics faster than the wall clock (tests, demos).
+  explicit SimulatedBoard(double speed = 1.0);
+  ~SimulatedBoard() override;
+
+  const char* Name() const override { return "sim"; }
+  void Refresh(std::chrono::milliseconds now) override;
+  const std::vector<SensorReading>& Sensors() const override { return sensors_; }
+  const std::vector<OutputDescription>& Outputs() const override { return outputs_; }
+  PwmOutput* Output(const std::string& identity) override;
+  SimulatedBoard* Simulation() override { return this; }
+
+  // Injects (on) or clears (off) a fault: a fan that stalls (a pwm or fan identity), a sensor
+  // that stops reading (a sensor identity), a chip that disappears (a chip name).
+  outside::Status SetFault(SimulatedFault fault, const std::string& target, bool on);
+  // Adds heat: 0 idle .. 1 full load; none returns to the built-in pattern.
+  void SetLoad(std::optional<double> load) { loadOverride_ = load; }
+
+  static constexpr const char* kChip = "kelvsim-isa-0290";
+
+ private:
+  struct Fan;
+  struct Heat;
+  class SimulatedPwm;
+  double LoadAt(double seconds) const;
+  void Step(double seconds);
+  void Publish();
+
+  const double speed_;
+  std::optional<std::chrono::milliseconds> last_;
+  double boardSeconds_ = 0;
+  std::optional<double> loadOverride_;
+  std::vector<std::unique_ptr<Fan>> fans_;
+  std::map<std::string, std::unique_ptr<PwmOutput>> pwms_;  // drives fans_
+  std::vector<Heat> heats_;
+  std::vector<SensorReading> sensors_;
+  std::vector<OutputDescription> outputs_;
+  std::map<std::string, bool> deadSensors_;
+  bool chipMissing_ = false;
+};
+
+SimulatedFault ParseFaultKind(const std::string& name, bool* known);
+
+}  // namespace kelvaned

@@ -1,0 +1,99 @@
+// The service over identities: defaults, changes saved at once, the one-time import.
+#include "FanService.h"
+
+#include "AtomicFile.h"
+#include "StateFile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace kelvaned {
+namespace {
+
+class FanServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kelvaned-service-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::unique_ptr<FanService> Make(const std::filesystem::path& legacy = {}) {
+    return std::make_unique<FanService>(
+        folder_ / "kelvaned.state",
+        std::vector<ControlDefaults>{
+            {"chip-isa-0290/pwm1", "CPU Fan", 51, "cpu-pci-00c3/temp1"},
+            {"chip-isa-0290/pwm2", "Chassis Fan 1", 38, "cpu-pci-00c3/temp1"}},
+        std::vector<std::string>{"cpu-pci-00c3/temp1", "chip-isa-0290/temp1"}, legacy);
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(FanServiceTest, ChangesAreKeptByIdentityAcrossRestarts) {
+  auto service = Make();
+  EXPECT_EQ(service->Settings("chip-isa-0290/pwm1").activeProfile, fancontrol::kStandardProfile);
+  ASSERT_TRUE(service->SaveUserCurve("chip-isa-0290/pwm2", {{60, 200}, {30, 60}, {45, 100}}));
+  ASSERT_TRUE(service->ApplyProfile("chip-isa-0290/pwm2", fancontrol::kUserProfile));
+  ASSERT_TRUE(service->SaveWeights("chip-isa-0290/pwm2",
+                                   {{"cpu-pci-00c3/temp1", 50}, {"chip-isa-0290/temp1", 50}}));
+  auto again = Make();
+  const ControlSettings settings = again->Settings("chip-isa-0290/pwm2");
+  EXPECT_EQ(settings.userCurve, (fancontrol::FanCurve{{30, 60}, {45, 100}, {60, 200}}));
+  EXPECT_EQ(settings.activeProfile, fancontrol::kUserProfile);
+  EXPECT_EQ(again->CalculatedDuty("chip-isa-0290/pwm2", 45).Value(), 100);
+  EXPECT_EQ(again->WeightSlots()[0], "chip-isa-0290/temp1");
+  EXPECT_EQ(again->WeightSlots()[2], "");
+}
+
+TEST_F(FanServiceTest, RefusesBadChangesWithAReasonAndKeepsTheOldSettings) {
+  auto service = Make();
+  EXPECT_FALSE(service->SaveUserCurve("chip-isa-0290/pwm1", {{30, 60}, {45, 100}}));
+  EXPECT_FALSE(service->SaveUserCurve("chip-isa-0290/pwm1", {{30, 60}, {45, 100}, {200, 10}}));
+  EXPECT_FALSE(service->ApplyProfile("chip-isa-0290/pwm1", 5));
+  EXPECT_FALSE(service->SaveWeights("chip-isa-0290/pwm1", {{"no/temp9", 10}}));
+  EXPECT_FALSE(service->SaveWeights("chip-isa-0290/pwm1", {{"cpu-pci-00c3/temp1", 0}}));
+  EXPECT_FALSE(service->SetDisplayName("chip-isa-0290/pwm1", std::string(300, 'x')));
+  EXPECT_FALSE(service->ApplyProfile("chip-isa-0290/pwm9", 1));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "kelvaned.state"));
+}
+
+TEST_F(FanServiceTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
+  ASSERT_TRUE(outside::WriteFileAtomically(folder_ / "kelvaned.state", "kelvaned-state 1\ncut"));
+  auto service = Make();
+  ASSERT_TRUE(service->ApplyProfile("chip-isa-0290/pwm1", 1));
+  EXPECT_EQ(outside::ReadWholeFile(folder_ / "kelvaned.state.refused", 100).Value(),
+            "kelvaned-state 1\ncut");
+}
+
+TEST_F(FanServiceTest, ImportsTheInProcessServiceStateOnceByFanName) {
+  fancontrol::ServiceState legacy = fancontrol::DefaultState();
+  legacy.controls[0].displayName = "Big CPU fan";
+  legacy.controls[0].activeProfile = 3;
+  legacy.controls[1].userCurve = {{35, 40}, {55, 140}, {75, 250}};
+  legacy.controls[1].activeProfile = 4;
+  legacy.controls[1].weights = {};
+  legacy.controls[1].weights[0] = 60;
+  legacy.controls[1].weights[1] = 40;
+  const auto legacyFile = folder_ / "fancontrol.state";
+  ASSERT_TRUE(outside::WriteFileAtomically(legacyFile, fancontrol::FormatState(legacy)));
+
+  auto service = Make(legacyFile);
+  EXPECT_EQ(service->Settings("chip-isa-0290/pwm1").displayName, "Big CPU fan");
+  EXPECT_EQ(service->Settings("chip-isa-0290/pwm1").activeProfile, 3u);
+  const ControlSettings chassis = service->Settings("chip-isa-0290/pwm2");
+  EXPECT_EQ(chassis.userCurve, legacy.controls[1].userCurve);
+  EXPECT_EQ(chassis.weights, (std::map<std::string, unsigned>{{"chip-isa-0290/temp1", 60},
+                                                              {"cpu-pci-00c3/temp1", 40}}));
+
+  // Once: a later change to the old file is not imported again.
+  ASSERT_TRUE(service->ApplyProfile("chip-isa-0290/pwm1", 1));
+  legacy.controls[0].activeProfile = 0;
+  ASSERT_TRUE(outside::WriteFileAtomically(legacyFile, fancontrol::FormatState(legacy)));
+  EXPECT_EQ(Make(legacyFile)->Settings("chip-isa-0290/pwm1").activeProfile, 1u);
+}
+
+}  // namespace
+}  // namespace kelvaned

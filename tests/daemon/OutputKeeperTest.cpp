@@ -1,0 +1,158 @@
+// Taking outputs, the record, and giving them back with the driver's refusals.
+#include "OutputKeeper.h"
+
+#include "AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace kelvaned {
+namespace {
+
+// An output whose driver accepts only some modes.
+class FakeOutput final : public PwmOutput {
+ public:
+  FakeOutput(std::string identity, int duty, int mode, std::set<int> accepted = {0, 1, 2, 3, 4, 5})
+      : identity_(std::move(identity)), duty_(duty), mode_(mode), accepted_(std::move(accepted)) {}
+  const std::string& Identity() const override { return identity_; }
+  std::string RecordPath() const override { return "/sys/class/hwmon/hwmon9/pwm1"; }
+  outside::Expected<int> ReadDuty() override { return duty_; }
+  outside::Expected<int> ReadMode() override { return mode_; }
+  outside::Status WriteDuty(int duty) override {
+    if (dead_) return outside::Failure{"gone"};
+    duty_ = duty;
+    return outside::Done{};
+  }
+  outside::Status WriteMode(int mode) override {
+    if (dead_ || !accepted_.count(mode)) return outside::Failure{"refused"};
+    mode_ = mode;
+    return outside::Done{};
+  }
+  std::string identity_;
+  int duty_;
+  int mode_;
+  std::set<int> accepted_;
+  bool dead_ = false;
+};
+
+TEST(GiveOutputBackTest, FallsBackModeByModeThenLeavesFullDuty) {
+  struct Case {
+    std::set<int> accepted;
+    GiveBack result;
+    int mode;
+    int duty;
+  };
+  const RecordedOutput recorded{"chip/pwm1", "", 90, 5};
+  const Case cases[] = {
+      {{1, 2, 5}, GiveBack::AsRecorded, 5, 90},
+      {{1, 2}, GiveBack::FirmwareAutomatic, 2, 90},
+      {{0, 1}, GiveBack::FullSpeedMode, 0, 90},
+      {{1}, GiveBack::LeftAtFullDuty, 1, 255},
+  };
+  for (const Case& c : cases) {
+    FakeOutput output("chip/pwm1", 40, 1, c.accepted);
+    EXPECT_EQ(GiveOutputBack(output, recorded), c.result);
+    EXPECT_EQ(output.mode_, c.mode);
+    EXPECT_EQ(output.duty_, c.duty);
+  }
+  FakeOutput dead("chip/pwm1", 40, 1);
+  dead.dead_ = true;
+  EXPECT_EQ(GiveOutputBack(dead, recorded), GiveBack::Failed);
+}
+
+class OutputKeeperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kelvaned-keeper-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::vector<RecordedOutput> Record() {
+    auto text = outside::ReadWholeFile(folder_ / "outputs.record", 1 << 20);
+    if (!text) return {};
+    auto record = ParseOwnershipRecord(text.Value());
+    return record ? record.Value() : std::vector<RecordedOutput>{};
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(OutputKeeperTest, RecordsBeforeManualModeAndRemovesTheRecordOnlyWhenAllAreBack) {
+  OutputKeeper keeper(folder_ / "outputs.record");
+  FakeOutput first("chip/pwm1", 100, 5);
+  FakeOutput second("chip/pwm2", 80, 2);
+  ASSERT_TRUE(keeper.Take(first));
+  ASSERT_TRUE(keeper.Take(second));
+  EXPECT_EQ(first.mode_, kManualMode);
+  EXPECT_EQ(Record(), (std::vector<RecordedOutput>{{"chip/pwm1", first.RecordPath(), 100, 5},
+                                                   {"chip/pwm2", first.RecordPath(), 80, 2}}));
+
+  second.dead_ = true;  // its chip went away
+  EXPECT_FALSE(keeper.GiveAllBack({{"chip/pwm1", &first}, {"chip/pwm2", &second}}));
+  EXPECT_EQ(first.mode_, 5);
+  EXPECT_EQ(Record().size(), 1u) << "the output not back stays in the record";
+  second.dead_ = false;
+  EXPECT_TRUE(keeper.GiveAllBack({{"chip/pwm1", &first}, {"chip/pwm2", &second}}));
+  EXPECT_EQ(second.mode_, 2);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "outputs.record"));
+}
+
+TEST_F(OutputKeeperTest, PutsManualModeBackWhenSomeoneElseChangesIt) {
+  OutputKeeper keeper(folder_ / "outputs.record");
+  FakeOutput output("chip/pwm1", 100, 2);
+  ASSERT_TRUE(keeper.Take(output));
+  EXPECT_FALSE(keeper.KeepManual(output));
+  output.mode_ = 2;
+  EXPECT_TRUE(keeper.KeepManual(output));
+  EXPECT_EQ(output.mode_, kManualMode);
+}
+
+TEST_F(OutputKeeperTest, AnOutputRefusingManualModeIsNotTaken) {
+  OutputKeeper keeper(folder_ / "outputs.record");
+  FakeOutput output("chip/pwm1", 100, 2, {0, 2});
+  EXPECT_FALSE(keeper.Take(output));
+  EXPECT_FALSE(keeper.Owns("chip/pwm1"));
+  EXPECT_TRUE(Record().empty());
+}
+
+TEST(OwnershipRecordTest, ReadsWhatItWritesAndRefusesDamage) {
+  std::vector<RecordedOutput> outputs{{"nct6798-isa-0290/pwm2", "/sys/x/pwm2", 128, 5},
+                                      {"a \"quoted\" name", "/sys/y/pwm1", 0, 0}};
+  auto again = ParseOwnershipRecord(FormatOwnershipRecord(outputs));
+  ASSERT_TRUE(again) << again.Error();
+  EXPECT_EQ(again.Value(), outputs);
+
+  const char* damaged[] = {
+      "",
+      "kelvaned-outputs 2\nend\n",
+      "kelvaned-outputs 1\noutput \"a\" \"/sys/p\" 128 5\n",       // cut
+      "kelvaned-outputs 1\noutput \"a\" \"/sys/p\" 300 5\nend\n",  // duty
+      "kelvaned-outputs 1\noutput \"a\" \"/sys/p\" 1\nend\n",      // short
+      "kelvaned-outputs 1\noutput a \"/sys/p\" 1 1\nend\n",        // bare identity
+      "kelvaned-outputs 1\nstray\nend\n",
+  };
+  for (const char* text : damaged) EXPECT_FALSE(ParseOwnershipRecord(text)) << text;
+}
+
+TEST(RestoreFromRecordTest, NoRecordIsHarmlessAndAPathOutsideSysIsRefused) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("kelvaned-restore-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(RestoreFromRecord(folder / "outputs.record"), 0);
+
+  // A record pointing at an ordinary file: never written.
+  const auto target = folder / "pwm1";
+  ASSERT_TRUE(outside::WriteFileAtomically(target, "77\n"));
+  ASSERT_TRUE(outside::WriteFileAtomically(target.string() + "_enable", "1\n"));
+  ASSERT_TRUE(outside::WriteFileAtomically(
+      folder / "outputs.record", FormatOwnershipRecord({{"chip/pwm1", target.string(), 5, 2}})));
+  EXPECT_EQ(RestoreFromRecord(folder / "outputs.record"), 1);
+  EXPECT_EQ(outside::ReadWholeFile(target, 100).Value(), "77\n");
+  EXPECT_TRUE(std::filesystem::exists(folder / "outputs.record"));
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace kelvaned

@@ -1,0 +1,206 @@
+// kelvaned on the simulated board, on a private bus, driven by kelvanectl.
+#include "DaemonHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <systemd/sd-bus.h>
+
+#include <algorithm>
+#include <csignal>
+#include <thread>
+
+namespace kelvaned::testing {
+namespace {
+
+constexpr const char* kCpuFan = "kelvsim-isa-0290/pwm1";
+
+class SimDaemonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The whole duty range in a second: the tests wait for what the curve asks, not the ramp.
+    WriteText(harness_.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n");
+    harness_.StartDaemon({"--backend", "sim", "--sim-speed", "20", "--metrics-textfile",
+                          (harness_.Folder() / "metrics" / "kelvaned.prom").string()});
+  }
+  double Rpm() const { return harness_.ControlNumber(kCpuFan, "Rpm"); }
+  double Duty() const { return harness_.ControlNumber(kCpuFan, "OutputDuty"); }
+  DaemonHarness harness_;
+};
+
+TEST_F(SimDaemonTest, AnAppliedCurveChangesTheFansRpm) {
+  ASSERT_EQ(harness_.Ctl({"curve", kCpuFan, "20:20%", "60:20%", "90:20%"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Duty() == 51 && Rpm() > 0 && Rpm() < 500; }))
+      << "duty " << Duty() << " rpm " << Rpm();
+  ASSERT_EQ(harness_.Ctl({"curve", "CPU Fan", "20:100%", "60:100%", "90:100%"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Rpm() > 2000; })) << "rpm " << Rpm();
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 4);
+
+  // Stored by identity, in the state folder.
+  EXPECT_NE(ReadText(harness_.StateDir() / "kelvaned.state")
+                .find("curve \"kelvsim-isa-0290/pwm1\" 20 255 60 255 90 255"),
+            std::string::npos);
+}
+
+TEST_F(SimDaemonTest, AStalledFanRaisesItsAlarmAndGoesToFull) {
+  ASSERT_EQ(harness_.Ctl({"curve", kCpuFan, "20:30%", "60:30%", "90:30%"}).status, 0);
+  ASSERT_EQ(harness_.Ctl({"fault", "stall", kCpuFan, "on"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "Stalled") == 1; }));
+  EXPECT_EQ(Duty(), 255);
+  CommandResult controls = harness_.Ctl({"controls"});
+  EXPECT_NE(controls.out.find("stalled"), std::string::npos) << controls.out;
+  EXPECT_NE(ReadText(harness_.Log()).find("pwm1: fan stalled"), std::string::npos);
+
+  ASSERT_EQ(harness_.Ctl({"fault", "stall", kCpuFan, "off"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "Stalled") == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return Duty() == 77; })) << Duty();
+}
+
+TEST_F(SimDaemonTest, ALostSensorSendsItsFansToFullAndRecovers) {
+  ASSERT_EQ(harness_.Ctl({"curve", kCpuFan, "20:30%", "60:30%", "90:30%"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Duty() == 77; }));
+  ASSERT_EQ(harness_.Ctl({"fault", "dead-sensor", "kelvsim-isa-0290/temp1", "on"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "LostSource") == 1; }));
+  EXPECT_EQ(Duty(), 255);
+  EXPECT_NE(harness_.Ctl({"controls"}).out.find("lost-source"), std::string::npos);
+  EXPECT_NE(harness_.Ctl({"sensors"})
+                .out.find("kelvsim-isa-0290/temp1           CPU                  --"),
+            std::string::npos);
+
+  ASSERT_EQ(harness_.Ctl({"fault", "dead-sensor", "kelvsim-isa-0290/temp1", "off"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "LostSource") == 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return Duty() == 77; })) << Duty();
+}
+
+TEST_F(SimDaemonTest, KelvanectlReadsAndChanges) {
+  CommandResult sensors = harness_.Ctl({"sensors"});
+  EXPECT_EQ(sensors.status, 0);
+  EXPECT_NE(sensors.out.find("kelvsim-isa-0290/temp1"), std::string::npos);
+  EXPECT_NE(sensors.out.find(" C\n"), std::string::npos);
+  CommandResult json = harness_.Ctl({"controls", "--json"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.out.front(), '[');
+  EXPECT_NE(json.out.find("\"identity\":\"kelvsim-isa-0290/pwm7\""), std::string::npos);
+  EXPECT_NE(harness_.Ctl({"sensors", "--json"}).out.find("\"kind\":\"fan\""), std::string::npos);
+
+  CommandResult introspection =
+      RunCommand({"/usr/bin/busctl", "--system", "introspect", "org.kelvane.FanControl1",
+                  "/org/kelvane/FanControl1/control/kelvsim_2disa_2d0290_2fpwm1"});
+  EXPECT_NE(introspection.out.find("org.kelvane.FanControl1.Control"), std::string::npos)
+      << introspection.out << introspection.err;
+  EXPECT_NE(introspection.out.find(".SaveUserProfile"), std::string::npos);
+  EXPECT_NE(RunCommand({"/usr/bin/busctl", "--system", "tree", "org.kelvane.FanControl1"})
+                .out.find("/org/kelvane/FanControl1/sensor/kelvsim_2disa_2d0290_2ftemp1"),
+            std::string::npos);
+
+  EXPECT_EQ(harness_.Ctl({"profile", kCpuFan, "1"}).status, 0);
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 1);
+  EXPECT_EQ(harness_.Ctl({"name", kCpuFan, "Tower cooler"}).status, 0);
+  EXPECT_NE(harness_.Ctl({"controls"}).out.find("Tower cooler"), std::string::npos);
+
+  // Release gives the outputs back to the firmware until told to resume.
+  EXPECT_EQ(harness_.Ctl({"release"}).status, 0);
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "Owned"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "Owned"), 0);
+  EXPECT_EQ(harness_.Ctl({"resume"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "Owned") == 1; }));
+}
+
+TEST_F(SimDaemonTest, AChangeFromADeniedCallerIsRefusedAndReadsStayOpen) {
+  CommandResult read = harness_.Ctl({"controls"}, kNobody);
+  EXPECT_EQ(read.status, 0) << read.err;
+  CommandResult change = harness_.Ctl({"profile", kCpuFan, "0"}, kNobody);
+  EXPECT_NE(change.status, 0);
+  EXPECT_EQ(change.err, "kelvanectl: not authorised to change the fan settings\n");
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 2);
+  EXPECT_NE(harness_.Ctl({"release"}, kNobody).status, 0);
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "Owned"), 1);
+}
+
+TEST_F(SimDaemonTest, BadArgumentsAreOneLineAndNonZero) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"curve", kCpuFan, "40:30%", "60:50%"},
+      {"curve", kCpuFan, "40:30", "60:50%", "70:90%"},
+      {"curve", kCpuFan, "40:130%", "60:50%", "70:90%"},
+      {"curve", "no-such-fan", "40:30%", "60:50%", "70:90%"},
+      {"profile", kCpuFan, "7"},
+      {"profile", kCpuFan},
+      {"sensors", "extra"},
+      {"release", "--json"},
+      {"frobnicate"},
+  };
+  for (const auto& arguments : bad) {
+    CommandResult result = harness_.Ctl(arguments);
+    EXPECT_NE(result.status, 0) << arguments[0];
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.rfind("kelvanectl: ", 0), 0u) << result.err;
+  }
+}
+
+TEST_F(SimDaemonTest, WritesTheReadingsAsPrometheusTextEachTick) {
+  const auto metrics = harness_.Folder() / "metrics" / "kelvaned.prom";
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(metrics); }));
+  ASSERT_EQ(harness_.Ctl({"fault", "stall", kCpuFan, "on"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    return ReadText(metrics).find(
+               "kelvane_control_stalled{control=\"kelvsim-isa-0290/pwm1\"} 1\n") !=
+           std::string::npos;
+  }));
+  const std::string text = ReadText(metrics);
+  EXPECT_NE(text.find("# TYPE kelvane_sensor_value gauge\n"), std::string::npos);
+  EXPECT_NE(text.find("kelvane_sensor_value{sensor=\"kelvsim-isa-0290/"
+                      "temp1\",label=\"CPU\",kind=\"temperature\"} "),
+            std::string::npos);
+  EXPECT_NE(text.find("kelvane_control_duty{control=\"kelvsim-isa-0290/pwm1\"} 255\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("kelvane_control_rpm{control=\"kelvsim-isa-0290/pwm2\"} "),
+            std::string::npos);
+}
+
+TEST_F(SimDaemonTest, EveryTickSignalsTheReadings) {
+  sd_bus* bus = nullptr;
+  ASSERT_GE(sd_bus_open_system(&bus), 0);
+  struct Seen {
+    int ticks = 0;
+    std::string firstSensor;
+    std::string firstControl;
+  } seen;
+  auto onTick = [](sd_bus_message* signal, void* userdata, sd_bus_error*) -> int {
+    Seen& seen = *static_cast<Seen*>(userdata);
+    const char* identity = nullptr;
+    double value = 0;
+    int alarm = 0;
+    if (sd_bus_message_enter_container(signal, 'a', "(sdb)") < 0) return 0;
+    while (sd_bus_message_read(signal, "(sdb)", &identity, &value, &alarm) > 0)
+      if (seen.firstSensor.empty()) seen.firstSensor = identity;
+    sd_bus_message_exit_container(signal);
+    std::uint32_t duty = 0;
+    double rpm = 0;
+    int stalled = 0, lost = 0;
+    if (sd_bus_message_enter_container(signal, 'a', "(sudbb)") >= 0 &&
+        sd_bus_message_read(signal, "(sudbb)", &identity, &duty, &rpm, &stalled, &lost) > 0)
+      seen.firstControl = identity;
+    ++seen.ticks;
+    return 0;
+  };
+  ASSERT_GE(sd_bus_match_signal(bus, nullptr, "org.kelvane.FanControl1", "/org/kelvane/FanControl1",
+                                "org.kelvane.FanControl1.Manager", "Tick", onTick, &seen),
+            0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (seen.ticks < 3 && std::chrono::steady_clock::now() < end)
+    if (sd_bus_process(bus, nullptr) == 0) sd_bus_wait(bus, 100000);
+  sd_bus_flush_close_unref(bus);
+  EXPECT_GE(seen.ticks, 3);
+  EXPECT_EQ(seen.firstSensor, "kelvsim-isa-0290/temp1");
+  EXPECT_EQ(seen.firstControl, kCpuFan);
+}
+
+TEST(KelvanectlWithoutDaemonTest, SaysTheDaemonIsNotRunning) {
+  DaemonHarness harness;
+  CommandResult result = harness.Ctl({"controls"});
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.err.find("kelvaned is not running"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace kelvaned::testing
