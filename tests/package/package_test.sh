@@ -24,6 +24,24 @@ done
 check "the window's package holds no test or build tool" \
   test -z "$(grep -E 'kelvane-play|xshot|skingen|_tests$' <<<"$contents" || true)"
 
+daemon_deb=$(ls "$packages"/kelvaned_*.deb)
+contents=$(dpkg-deb -c "$daemon_deb" | awk '{print $6}' | sed 's|^\./|/|')
+for path in /usr/sbin/kelvaned /usr/bin/kelvanectl /lib/systemd/system/kelvaned.service \
+  /usr/share/dbus-1/system.d/org.kelvane.FanControl1.conf \
+  /usr/share/dbus-1/system-services/org.kelvane.FanControl1.service \
+  /usr/share/polkit-1/actions/org.kelvane.fancontrol.policy \
+  /usr/share/man/man1/kelvanectl.1.gz /usr/share/man/man8/kelvaned.8.gz; do
+  check "the daemon's package holds $path" grep -qx -- "$path" <<<"$contents"
+done
+# The unit is enabled and started on install, and stopped (every output given back) on removal.
+scripts=$(dpkg-deb -I "$daemon_deb" postinst prerm)
+check "installing the daemon enables and starts its unit" \
+  grep -q 'deb-systemd-invoke .*start.*kelvaned.service' <<<"$scripts"
+check "removing the daemon stops its unit" grep -q 'deb-systemd-invoke stop.*kelvaned.service' <<<"$scripts"
+unit=$(dpkg-deb --fsys-tarfile "$daemon_deb" | tar -xO ./lib/systemd/system/kelvaned.service)
+check "the unit starts the installed daemon and gives the outputs back after every stop" \
+  grep -qx 'ExecStopPost=/usr/sbin/kelvaned --restore' <<<"$unit"
+
 root="$work/root"
 dpkg-deb -x "$window_deb" "$root"
 check "the desktop entry validates" \
