@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace kelvaned {
@@ -143,30 +144,34 @@ int BusApi::Publish() {
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_VTABLE_END};
 
-  auto add = [this](int r, sd_bus_slot* slot) {
-    if (r >= 0) slots_.push_back(slot);
-    return r;
+  // Each registration hands back its slot, kept until the API goes.
+  std::vector<std::function<int(sd_bus_slot**)>> registrations = {
+      [&](sd_bus_slot** slot) { return sd_bus_add_object_manager(bus_, slot, bus::kRootPath); },
+      [&](sd_bus_slot** slot) {
+        return sd_bus_add_object_vtable(bus_, slot, bus::kRootPath, bus::kManagerInterface, manager,
+                                        this);
+      },
+      [&](sd_bus_slot** slot) {
+        return sd_bus_add_fallback_vtable(bus_, slot, bus::kSensorPrefix, bus::kSensorInterface,
+                                          sensor, FindSensor, this);
+      },
+      [&](sd_bus_slot** slot) {
+        return sd_bus_add_node_enumerator(bus_, slot, bus::kSensorPrefix, ListSensors, this);
+      },
+      [&](sd_bus_slot** slot) {
+        return sd_bus_add_fallback_vtable(bus_, slot, bus::kControlPrefix, bus::kControlInterface,
+                                          control, FindControl, this);
+      },
+      [&](sd_bus_slot** slot) {
+        return sd_bus_add_node_enumerator(bus_, slot, bus::kControlPrefix, ListControls, this);
+      },
   };
-  sd_bus_slot* slot = nullptr;
-  int r = add(sd_bus_add_object_manager(bus_, &slot, bus::kRootPath), slot);
-  if (r >= 0)
-    r = add(sd_bus_add_object_vtable(bus_, &slot, bus::kRootPath, bus::kManagerInterface, manager,
-                                     this),
-            slot);
-  if (r >= 0)
-    r = add(sd_bus_add_fallback_vtable(bus_, &slot, bus::kSensorPrefix, bus::kSensorInterface,
-                                       sensor, FindSensor, this),
-            slot);
-  if (r >= 0)
-    r = add(sd_bus_add_node_enumerator(bus_, &slot, bus::kSensorPrefix, ListSensors, this), slot);
-  if (r >= 0)
-    r = add(sd_bus_add_fallback_vtable(bus_, &slot, bus::kControlPrefix, bus::kControlInterface,
-                                       control, FindControl, this),
-            slot);
-  if (r >= 0)
-    r = add(sd_bus_add_node_enumerator(bus_, &slot, bus::kControlPrefix, ListControls, this), slot);
-  if (r >= 0) r = sd_bus_request_name(bus_, bus::kServiceName, 0);
-  return r;
+  for (const auto& registration : registrations) {
+    sd_bus_slot* slot = nullptr;
+    if (int r = registration(&slot); r < 0) return r;
+    slots_.push_back(slot);
+  }
+  return sd_bus_request_name(bus_, bus::kServiceName, 0);
 }
 
 // --- Finding objects -----------------------------------------------------------------------

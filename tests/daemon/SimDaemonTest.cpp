@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <unistd.h>
 #include <thread>
 
 namespace kelvaned::testing {
@@ -107,6 +108,7 @@ TEST_F(SimDaemonTest, KelvanectlReadsAndChanges) {
 }
 
 TEST_F(SimDaemonTest, AChangeFromADeniedCallerIsRefusedAndReadsStayOpen) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run kelvanectl as another user";
   CommandResult read = harness_.Ctl({"controls"}, kNobody);
   EXPECT_EQ(read.status, 0) << read.err;
   CommandResult change = harness_.Ctl({"profile", kCpuFan, "0"}, kNobody);
