@@ -49,8 +49,8 @@ Director::~Director() {
   refreshThread.reset();
   // Scenes hold plain pointers into the widget tree: they go first, then the tree.
   currentScene = nullptr;
-  sensorScene = nullptr;
-  fanControlScene = nullptr;
+  sensorScene_ = nullptr;
+  fanControlScene_ = nullptr;
   scenes.clear();
   background.reset();
 }
@@ -116,12 +116,12 @@ void Director::PlaceWindow() {
 }
 
 void Director::BuildScenes() {
-  fanService = std::make_unique<FanService>();
-  auto sensors = std::make_unique<SensorScene>(*this, fanAssignments, *fanService);
-  sensorScene = sensors.get();
+  fanService_ = std::make_unique<FanService>();
+  auto sensors = std::make_unique<SensorScene>(*this, fanAssignments_, *fanService_);
+  sensorScene_ = sensors.get();
   scenes.push_back(std::move(sensors));
-  auto fanControl = std::make_unique<FanControlScene>(*this, fanAssignments, *fanService);
-  fanControlScene = fanControl.get();
+  auto fanControl = std::make_unique<FanControlScene>(*this, fanAssignments_, *fanService_);
+  fanControlScene_ = fanControl.get();
   scenes.push_back(std::move(fanControl));
   currentScene = scenes[kSensorScene].get();
   currentScene->Show();
@@ -183,7 +183,7 @@ void Director::SwitchScene(int index) {
 }
 
 void Director::PresetFanControl(int fanGroup, int presetFanIndex) {
-  fanControlScene->ShowFan(fanGroup, presetFanIndex);
+  fanControlScene_->ShowFan(fanGroup, presetFanIndex);
 }
 
 void Director::ShowFanControl(int fanGroup, int fanIndex) {
@@ -191,7 +191,7 @@ void Director::ShowFanControl(int fanGroup, int fanIndex) {
   SwitchScene(kFanControlScene);
 }
 
-void Director::RefreshFanName(int fanIndex) { sensorScene->RefreshFanName(fanIndex); }
+void Director::RefreshFanName(int fanIndex) { sensorScene_->RefreshFanName(fanIndex); }
 
 TForm& Director::Window() { return mainForm; }
 

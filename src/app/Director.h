@@ -78,8 +78,8 @@ class Director : public SceneHost {
   // The frame last pushed to the window (painted on demand by the main form's OnPaint).
   const TBitmap& Frame() const { return frame; }
   // The door to the fan control service (each scene connects it when it is built).
-  FanService& Service() const { return *fanService; }
-  const FanAssignments& Assignments() const { return fanAssignments; }
+  FanService& Service() const { return *fanService_; }
+  const FanAssignments& Assignments() const { return fanAssignments_; }
 
  private:
   void ReadModelName();
@@ -98,11 +98,11 @@ class Director : public SceneHost {
   gs::WdgLabel* versionLabel = nullptr;
   std::unique_ptr<gs::TPerPixelLayeredWindowMaker> layeredWindow;
   // Shared by both scenes, so made before them and gone after them.
-  std::unique_ptr<FanService> fanService;
-  FanAssignments fanAssignments;
+  std::unique_ptr<FanService> fanService_;
+  FanAssignments fanAssignments_;
   std::vector<std::unique_ptr<Scene>> scenes;
-  SensorScene* sensorScene = nullptr;  // entries of `scenes`
-  FanControlScene* fanControlScene = nullptr;
+  SensorScene* sensorScene_ = nullptr;  // entries of `scenes`
+  FanControlScene* fanControlScene_ = nullptr;
   Scene* currentScene = nullptr;
   std::unique_ptr<TRefreshSensorThread> refreshThread;
   bool enabled = true;

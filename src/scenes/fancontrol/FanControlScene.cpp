@@ -99,7 +99,7 @@ gs::WdgButton* CreateActionButton(gs::GsWidget& root, const char* key, int left,
 
 FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssignments,
                                  FanService& fanService)
-    : Scene(sceneHost), assignments(fanAssignments), service(fanService) {
+    : Scene(sceneHost), assignments_(fanAssignments), service_(fanService) {
   ConnectService();
   fanStopItemPresent = FindBiosItem(kFanStopItem);
 
@@ -125,7 +125,7 @@ FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssign
       GroupClicked(0);
     }
   });
-  chart->SetConvex(service.Connected() && service.ConstraintType() > 0);
+  chart->SetConvex(service_.Connected() && service_.ConstraintType() > 0);
   Hide();
 }
 
@@ -134,7 +134,7 @@ FanControlScene::~FanControlScene() = default;
 void FanControlScene::ConnectService() {
   // Without the service the scene still opens, with empty lists, after saying why.
   try {
-    service.Connect();
+    service_.Connect();
   } catch (const std::exception& error) {
     Application->ShowException(error);
   }
@@ -313,7 +313,7 @@ void FanControlScene::LinkControlsAndFans() {
   std::vector<int> fanControlIndex;
   std::vector<std::string> controlNames;
   for (int i = 0; i < ControlCount(); ++i) {
-    controlNames.push_back(platform::Utf16ToUtf8(service.ControlName(i)));
+    controlNames.push_back(platform::Utf16ToUtf8(service_.ControlName(i)));
   }
   dali::FanSensor& fans = dali::FanSensor::Instance();
   std::vector<std::string> fanNames;
@@ -321,11 +321,11 @@ void FanControlScene::LinkControlsAndFans() {
 
   for (int i = 0; i < ControlCount(); ++i) {
     controlFan.push_back(FindMatchingName(fanNames, controlNames[static_cast<std::size_t>(i)]));
-    appliedProfiles.push_back(service.ActiveProfile(i));
+    appliedProfiles.push_back(service_.ActiveProfile(i));
   }
   for (const std::string& fanName : fanNames)
     fanControlIndex.push_back(FindMatchingName(controlNames, fanName));
-  assignments.Assign(std::move(appliedProfiles), std::move(fanControlIndex));
+  assignments_.Assign(std::move(appliedProfiles), std::move(fanControlIndex));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,8 +393,8 @@ void FanControlScene::ShowRunningPoint() {
   // here rather than left to whoever runs the tick.
   Application->RunShowingExceptions([&] {
     const int c = ControlIndex();
-    if (!service.Connected() || c < 0) return;
-    chart->ShowCurrent(temperature, service.CalculatedDuty(c, temperature));
+    if (!service_.Connected() || c < 0) return;
+    chart->ShowCurrent(temperature, service_.CalculatedDuty(c, temperature));
   });
 }
 
@@ -404,7 +404,7 @@ void FanControlScene::ShowRunningPoint() {
 std::vector<FanControlNames> FanControlScene::ReadControlNames() const {
   std::vector<FanControlNames> names;
   for (int i = 0; i < ControlCount(); ++i) {
-    names.push_back({service.ControlName(i), service.DisplayName(i)});
+    names.push_back({service_.ControlName(i), service_.DisplayName(i)});
   }
   return names;
 }
@@ -444,25 +444,25 @@ void FanControlScene::LoadFanProfiles() {
   profileList->Items().Clear();
   const int c = ControlIndex();
   fanList->SetEnabled(fanList->Items().Count() > 1);
-  if (!service.Connected() || c < 0) {
+  if (!service_.Connected() || c < 0) {
     profileList->SetItemIndex(-1);
     renameButton->SetVisible(false);
     return;
   }
-  const int profileCount = service.ProfileCount(c);
+  const int profileCount = service_.ProfileCount(c);
   for (int i = 0; i < profileCount; ++i) {
-    const UnicodeString key = service.ProfileName(c, i);
+    const UnicodeString key = service_.ProfileName(c, i);
     profileList->Items().Add(Translated(platform::Utf16ToUtf8(key).c_str()));
   }
   if (fanGroup == kAssistantFanGroup && fanStopItemPresent) profileList->Items().Add(u"Fan-Off");
 
-  chart->SetMinimalDuty(service.MinimalDuty(c));
-  const std::vector<unsigned long> stored = service.Weights(c);
+  chart->SetMinimalDuty(service_.MinimalDuty(c));
+  const std::vector<unsigned long> stored = service_.Weights(c);
   std::fill(weights.begin(), weights.end(), 0);
   // The service may know more sources than the sensor model lists; those cannot be shown.
   std::copy_n(stored.begin(), std::min(stored.size(), weights.size()), weights.begin());
 
-  const int startup = service.ActiveProfile(c);
+  const int startup = service_.ActiveProfile(c);
   const bool fanOffListed = profileList->Items().Count() > kFanOffProfile;
   const int selected =
       startup == kUserProfile && fanOffListed && ReadFanOffSelected(c) ? kFanOffProfile : startup;
@@ -516,12 +516,12 @@ void FanControlScene::SelectProfile() {
 void FanControlScene::LoadCurve() {
   const int p = profileList->ItemIndex();
   const int c = ControlIndex();
-  if (p < 0 || c < 0 || !service.Connected()) return;
+  if (p < 0 || c < 0 || !service_.Connected()) return;
   const bool lastGroup = fanGroup == static_cast<int>(groupButtons.size()) - 1;
   chart->SetMode(ChartModeFor(p, lastGroup, host.GetModelName()));
   std::vector<CurvePoint> points;
-  if (p < service.ProfileCount(c)) {
-    points = VisibleCurvePoints(service.ProfileCurve(c, p));
+  if (p < service_.ProfileCount(c)) {
+    points = VisibleCurvePoints(service_.ProfileCurve(c, p));
   } else {
     points = FanOffPoints();
     autoStopBox->SetChecked(true);
@@ -533,7 +533,7 @@ void FanControlScene::LoadCurve() {
 // 6. small operations
 
 int FanControlScene::ControlCount() const {
-  return service.Connected() ? service.ControlCount() : 0;
+  return service_.Connected() ? service_.ControlCount() : 0;
 }
 
 int FanControlScene::ControlIndex() const {

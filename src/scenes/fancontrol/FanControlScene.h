@@ -158,11 +158,11 @@ class FanControlScene : public Scene {
   std::unique_ptr<MotherBoardMap> miniMap;
   gs::WdgCheckBox* autoStopBox = nullptr;
   gs::WdgLabel* autoStopLabel = nullptr;
-  int fanGroup = 0;             // 0 CPU, 1 chassis, 2 assistant
-  int presetFanIndex = 0;       // entry of the fan list to select the next time it is filled
-  FanAssignments& assignments;  // the host's
-  FanService& service;          // the host's
-  std::vector<int> controlFan;  // per control: the fan sensor of the same name, or -1
+  int fanGroup = 0;              // 0 CPU, 1 chassis, 2 assistant
+  int presetFanIndex = 0;        // entry of the fan list to select the next time it is filled
+  FanAssignments& assignments_;  // the host's
+  FanService& service_;          // the host's
+  std::vector<int> controlFan;   // per control: the fan sensor of the same name, or -1
   std::vector<FanListEntry> fanListEntries;
   bool fanStopItemPresent = false;
   FanControlRegistry registry;

@@ -35,7 +35,7 @@ unsigned long FanControlScene::WeightSum() const {
 }
 
 void FanControlScene::Apply() {
-  if (!service.Connected()) return;
+  if (!service_.Connected()) return;
   const int c = ControlIndex();
   const int p = profileList->ItemIndex();
   ApplyRequest request;
@@ -48,7 +48,7 @@ void FanControlScene::Apply() {
   request.points = chart->PointsForSaving();
   request.weights = CollectWeights();
 
-  const ApplyResult result = FanProfileApplier(service, registry).Apply(request);
+  const ApplyResult result = FanProfileApplier(service_, registry).Apply(request);
   if (result.outcome == ApplyOutcome::WeightsRefused) {
     weightsErrorLabel->SetVisible(true);
     return;
@@ -58,7 +58,7 @@ void FanControlScene::Apply() {
   // the scene, or the user profile would come back with the fixed profile's single link.
   if (result.outcome == ApplyOutcome::Applied && FanProfileApplier::WritesWeights(request))
     weights = request.weights;
-  if (result.outcome == ApplyOutcome::Applied) assignments.RecordApplied(c, result.appliedProfile);
+  if (result.outcome == ApplyOutcome::Applied) assignments_.RecordApplied(c, result.appliedProfile);
   SetApplyUndoEnabled(false);
 }
 
@@ -101,14 +101,14 @@ void FanControlScene::AutoStopClicked() {
 
 void FanControlScene::Rename() {
   const int c = ControlIndex();
-  if (!service.Connected() || c < 0) return;
+  if (!service_.Connected() || c < 0) return;
   // Chassis fans offer the standard position names.
   TRenameForm& dialog = fanGroup == kChassisFanGroup ? PositionDialog() : RenameDialog();
-  dialog.FanName = service.DisplayName(c);
+  dialog.FanName = service_.DisplayName(c);
   if (dialog.ShowModal() != mrOk) return;
 
   const UnicodeString name = dialog.FanName;
-  service.SetDisplayName(c, name);
+  service_.SetDisplayName(c, name);
   const int fan =
       c < static_cast<int>(controlFan.size()) ? controlFan[static_cast<std::size_t>(c)] : -1;
   if (fan >= 0)

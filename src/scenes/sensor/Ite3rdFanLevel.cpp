@@ -39,7 +39,7 @@ int Ite3rdFanLevel::DutyPercentOfSpeed(int speed) {
 int Ite3rdFanLevel::SpeedOfDutyPercent(int percent) { return percent * 255 / 100; }
 
 Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene, FanService& fanService)
-    : SettingsLevel(scene), service(fanService) {
+    : SettingsLevel(scene), service_(fanService) {
   ConnectService();
   BuildTab(u"level_pic\\l004_vkaR2.0.png");
   BuildButtons([this] { Apply(); }, [this] { Undo(); }, CaptionColours::Default);
@@ -61,9 +61,9 @@ Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene, FanService& fanService)
   Hide();
 
   Application->RunShowingExceptions([this] {
-    if (!service.Connected()) return;
+    if (!service_.Connected()) return;
     const std::vector<CurvePoint> curve =
-        service.ProfileCurve(kControlIndex, FanService::kUserProfile);
+        service_.ProfileCurve(kControlIndex, FanService::kUserProfile);
     if (!curve.empty()) userDuty = DutyPercentOfSpeed(curve.back().Duty);
   });
 
@@ -73,16 +73,16 @@ Ite3rdFanLevel::Ite3rdFanLevel(SensorScene* scene, FanService& fanService)
 }
 
 void Ite3rdFanLevel::ConnectService() {
-  Application->RunShowingExceptions([this] { service.Connect(); });
+  Application->RunShowingExceptions([this] { service_.Connect(); });
 }
 
 void Ite3rdFanLevel::BuildProfiles() {
   Application->RunShowingExceptions([this] {
-    if (!service.Connected()) return;
-    const int count = service.ProfileCount(kControlIndex);
+    if (!service_.Connected()) return;
+    const int count = service_.ProfileCount(kControlIndex);
     for (int i = 0; i < count; ++i) {
       // The profile's name is its key in the language file.
-      const UnicodeString key = service.ProfileName(kControlIndex, i);
+      const UnicodeString key = service_.ProfileName(kControlIndex, i);
       gs::WdgRadioButton* button =
           gs::CreateRadioButton({u"radio_button\\radio_n.png", u"radio_button\\radio_o.png",
                                  u"radio_button\\radio_d.png", u"radio_button\\radio_d_o.png"},
@@ -132,7 +132,7 @@ void Ite3rdFanLevel::BuildFanSpot() {
 // --- profile and duty
 
 void Ite3rdFanLevel::SelectRunningProfile() {
-  if (service.Connected()) selectedProfile = service.ActiveProfile(kControlIndex);
+  if (service_.Connected()) selectedProfile = service_.ActiveProfile(kControlIndex);
   if (selectedProfile >= 0 && selectedProfile < ProfileCount())
     ProfileButton(selectedProfile).SetChecked(true);
   EnableDutyForSelection();
@@ -150,18 +150,18 @@ void Ite3rdFanLevel::ProfileChosen(gs::GsWidget* sender) {
 
 void Ite3rdFanLevel::Apply() {
   Application->RunShowingExceptions([this] {
-    if (!service.Connected()) return;
+    if (!service_.Connected()) return;
     if (selectedProfile == ProfileCount() - 1) {
       // The user profile runs the fan at one duty: every point of its curve gets it.
       const int duty = dutyBox->Slider().Position();
       const int speed = SpeedOfDutyPercent(duty);
       userDuty = duty;
       std::vector<CurvePoint> flat;
-      const int count = service.UserCurvePointCount(kControlIndex);
+      const int count = service_.UserCurvePointCount(kControlIndex);
       for (int i = 0; i < count; ++i) flat.push_back({kFlatCurveStep * i, speed});
-      service.SaveUserCurve(kControlIndex, flat);
+      service_.SaveUserCurve(kControlIndex, flat);
     }
-    service.ApplyProfile(kControlIndex, selectedProfile);
+    service_.ApplyProfile(kControlIndex, selectedProfile);
     // The sensor scene colours fan alarms by the profile each control runs.
     scene->Assignments().RecordApplied(kControlIndex, selectedProfile);
     applyButton->SetEnabled(false);

@@ -81,6 +81,6 @@ class Ite3rdFanLevel : public SettingsLevel {
   std::vector<gs::WdgLabel*> profileLabels;
   int userDuty = 0;
   int selectedProfile = 0;
-  FanService& service;  // the host's
+  FanService& service_;  // the host's
   bool informationOpen = false;
 };

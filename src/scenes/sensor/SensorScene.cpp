@@ -32,7 +32,7 @@ constexpr unsigned kSlideIntervalMs = 40;
 
 SensorScene::SensorScene(SceneHost& sceneHost, FanAssignments& fanAssignments,
                          FanService& fanService)
-    : Scene(sceneHost), assignments(fanAssignments), service(fanService) {
+    : Scene(sceneHost), assignments_(fanAssignments), service_(fanService) {
   InitAcpi();
   switch (ChooseFourthLevel(FindBiosItem(kFanOvertimeItem), host.BoardModel())) {
     case FourthLevel::FanOvertime:
@@ -47,7 +47,7 @@ SensorScene::SensorScene(SceneHost& sceneHost, FanAssignments& fanAssignments,
 
   SensorSceneLayout(host, this, host.GetModelName()).Build();
 
-  infoPanel = new WdgInfoPanel(PanelSensors::OfProcess(&assignments));
+  infoPanel = new WdgInfoPanel(PanelSensors::OfProcess(&assignments_));
   infoPanel->SetParent(&Background());
   infoPanel->SetLeft(538);
   infoPanel->SetTop(42);
@@ -79,7 +79,7 @@ void SensorScene::BuildLevels() {
   if (hasOtcsLevel) {
     levels.push_back(std::make_unique<OtcsLevel>(this));
   } else if (hasThirdFanLevel) {
-    levels.push_back(std::make_unique<Ite3rdFanLevel>(this, service));
+    levels.push_back(std::make_unique<Ite3rdFanLevel>(this, service_));
   }
 }
 

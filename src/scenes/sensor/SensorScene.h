@@ -55,7 +55,7 @@ class SensorScene : public Scene {
 
   // --- what the levels use
   SceneHost& Host() const { return host; }
-  FanAssignments& Assignments() const { return assignments; }
+  FanAssignments& Assignments() const { return assignments_; }
   gs::WdgImage& Background() const;
   SensorHint& Hint() const { return *hint; }
   WdgInfoPanel* InfoPanel() const { return infoPanel; }
@@ -85,9 +85,9 @@ class SensorScene : public Scene {
   // The level of the first checked button, in button order; -1 when none is checked.
   int CheckedLevel() const;
 
-  FanAssignments& assignments;  // the host's
-  FanService& service;          // the host's
-  SensorHint* hint = nullptr;   // widgets: owned by the widget tree
+  FanAssignments& assignments_;  // the host's
+  FanService& service_;          // the host's
+  SensorHint* hint = nullptr;    // widgets: owned by the widget tree
   WdgInfoPanel* infoPanel = nullptr;
   std::vector<std::unique_ptr<Scene>> levels;
   std::array<gs::WdgRadioButton*, 4> levelButtons{};

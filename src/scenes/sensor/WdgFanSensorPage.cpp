@@ -11,7 +11,7 @@ WdgSensorPage::HeaderItemList WdgFanSensorPage::HeaderItems() const {
 
 WdgSensor* WdgFanSensorPage::NewRow() const {
   auto* row = new WdgSensor(WdgSensor::kFan, 4, 0);
-  row->SetFanAssignments(assignments);
+  row->SetFanAssignments(assignments_);
   return row;
 }
 

@@ -14,10 +14,10 @@ class WdgFanSensorPage : public SensorPageOf<dali::FanSensor> {
 
  private:
   WdgFanSensorPage(dali::FanSensor& sensor, const FanAssignments* assignments)
-      : SensorPageOf(sensor), assignments(assignments) {}
+      : SensorPageOf(sensor), assignments_(assignments) {}
   friend WdgFanSensorPage* NewFanPage(dali::FanSensor& sensor, const FanAssignments* assignments);
 
-  const FanAssignments* assignments;  // colours the rows' alarms; may be null
+  const FanAssignments* assignments_;  // colours the rows' alarms; may be null
 };
 
 // A complete page over `sensor`, detached: give it a parent (which then owns it) or delete it.

@@ -85,8 +85,8 @@ int WdgSensor::ValueColour(bool warning) const {
   // Yellow tells the user the alarm is expected: the fan runs a slower profile on purpose.
   // The CPU fan's alarm always counts.
   if (kind != kFan || Index() == 0) return kLedRed;
-  if (fanAssignments == nullptr) return kLedRed;
-  return fanAssignments->RunsSlowerProfile(Index()) ? kLedYellow : kLedRed;
+  if (fanAssignments_ == nullptr) return kLedRed;
+  return fanAssignments_->RunsSlowerProfile(Index()) ? kLedYellow : kLedRed;
 }
 
 void WdgSensor::SetValue(bool warning, double value) {

@@ -30,7 +30,7 @@ class WdgSensor : public gs::GsWidget {
   // the fan of row 0, the CPU fan).
   void SetValue(bool warning, double value);
   // The pairing of fans, controls and profiles a fan row reads; without one every alarm is red.
-  void SetFanAssignments(const FanAssignments* assignments) { fanAssignments = assignments; }
+  void SetFanAssignments(const FanAssignments* assignments) { fanAssignments_ = assignments; }
   // The alert switch's checked state.
   void SetAlert(bool on);
   // The row's sensor index, kept in the alert switch's Tag so its click handler finds it.
@@ -62,6 +62,6 @@ class WdgSensor : public gs::GsWidget {
   NumDigits* digits;
   gs::WdgCheckBox* alertBox;
   Kind kind;
-  const FanAssignments* fanAssignments = nullptr;  // the host's
+  const FanAssignments* fanAssignments_ = nullptr;  // the host's
   int shownColour = 0;
 };
