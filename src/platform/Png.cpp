@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -343,41 +344,31 @@ PngResult LoadPngDeferred(const std::filesystem::path& file, TBitmap& dest) {
 
 PngResult SavePng(const std::filesystem::path& file, const TBitmap& source) {
   if (source.Empty()) return Failure(file, "an empty picture cannot be saved");
+  // A picture goes where it is told, into a folder that is there; none is made for it.
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    return Failure(file, "no folder " + folder.string());
 
-  std::string temporary = file.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0)
-    return Failure(file, std::string("cannot create a temporary file: ") + std::strerror(errno));
-  ::fchmod(fd, 0644);
-  FileHandle handle(::fdopen(fd, "wb"));
-  if (!handle) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return Failure(file, std::strerror(errno));
-  }
-
+  // Encoded in memory, then written by the one atomic writer of the program.
+  char* encoded = nullptr;
+  std::size_t encodedSize = 0;
+  FileHandle handle(::open_memstream(&encoded, &encodedSize));
+  if (!handle) return Failure(file, std::strerror(errno));
   WriteState state;
   state.file = handle.get();
   state.source = &source;
   state.row.resize(static_cast<std::size_t>(source.Width()) * 4);
   bool written = EncodeRows(state);
-  if (written && (std::fflush(handle.get()) != 0 || ::fsync(::fileno(handle.get())) != 0)) {
-    written = false;
-    state.error = std::strerror(errno);
-  }
   if (std::fclose(handle.release()) != 0 && written) {
     written = false;
     state.error = std::strerror(errno);
   }
-  if (!written) {
-    ::unlink(temporary.c_str());
-    return Failure(file, "cannot write PNG (" + state.error + ")");
-  }
-  if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return Failure(file, "cannot replace the file: " + why);
-  }
+  const std::string content = encoded != nullptr ? std::string(encoded, encodedSize) : "";
+  std::free(encoded);
+  if (!written) return Failure(file, "cannot write PNG (" + state.error + ")");
+  const outside::Status saved = outside::WriteFileAtomically(file, content, 0644);
+  if (!saved) return Failure(file, saved.Error());
   return PngResult{true, {}};
 }
 

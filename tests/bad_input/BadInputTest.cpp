@@ -208,6 +208,9 @@ TEST_F(BadInputTest, EachBrokenInputIsShownAndTheProgramGoesOnWithoutTouchingSto
       "{title}|FanControlManager.Controls.Count: the fan control service stopped answering";
   const Row rows[] = {
       {"healthy", [](const RowFolders&) {}, {}},
+      // The program folder's own name holds a backslash and a byte that is not UTF-8: its
+      // pictures, texts and libraries are still found.
+      {"program folder named with \\ and \xff", [](const RowFolders&) {}, {}},
       {"scene picture missing",
        [](const RowFolders& f) { fs::remove(f.program / "resource/fan_control/sensor_bg001.png"); },
        {"LoadImage|Can not load image {program}resource/fan_control/sensor_bg001.png"}},

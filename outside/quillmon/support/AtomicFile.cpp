@@ -137,7 +137,8 @@ Expected<std::string> ReadWholeFile(const std::filesystem::path& path, std::size
   return std::move(*read.Value());
 }
 
-Status WriteFileAtomically(const std::filesystem::path& path, const std::string& content) {
+Status WriteFileAtomically(const std::filesystem::path& path, const std::string& content,
+                           unsigned newFileMode) {
   if (path.empty() || !path.has_filename())
     return Failure{"no file to write: no folder for stored files is known (set HOME)"};
   std::error_code error;
@@ -149,10 +150,12 @@ Status WriteFileAtomically(const std::filesystem::path& path, const std::string&
   FileDescriptor file(CreateTemporary(folder, path, temporary));
   if (file.Get() < 0) return Failure{Describe(temporary, "create", errno)};
 
-  // A replaced file keeps its permissions; a new one stays private to the user.
+  // A replaced file keeps its permissions; a new one gets what the caller asked for.
   struct stat existing {};
   if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
     ::fchmod(file.Get(), existing.st_mode & 07777);
+  else if (newFileMode != 0600)
+    ::fchmod(file.Get(), static_cast<mode_t>(newFileMode & 0777));
 
   bool written = WriteAll(file.Get(), content.data(), content.size()) && ::fsync(file.Get()) == 0;
   int writeError = errno;

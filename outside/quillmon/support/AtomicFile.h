@@ -24,9 +24,11 @@ Expected<std::optional<std::string>> ReadFileIfPresent(const std::filesystem::pa
 
 // Writes content to a new temporary file beside path (a random name made with exclusive
 // create, never following a link planted there), flushes it to disk, renames it over path and
-// flushes the folder. A replaced file keeps its permissions; a new one is readable by its owner
-// only. The temporary file is removed on every failure. Missing parent folders are created.
-Status WriteFileAtomically(const std::filesystem::path& path, const std::string& content);
+// flushes the folder. A replaced file keeps its permissions; a new one gets newFileMode
+// (readable by its owner only unless told). The temporary file is removed on every failure.
+// Missing parent folders are created.
+Status WriteFileAtomically(const std::filesystem::path& path, const std::string& content,
+                           unsigned newFileMode = 0600);
 
 // Removes the temporary files that a writer of path left behind when it was killed between
 // creating and renaming them: only regular files of WriteFileAtomically's naming whose writing
