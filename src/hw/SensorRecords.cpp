@@ -51,7 +51,9 @@ int SensorRecords::SetAlertEnabled(unsigned index, bool on) {
   const auto before = app.alertEnabled;
   app.alertEnabled = on ? 1 : 0;
   if (tables_.WriteProbes()) return 0;
+  // The probes were filled from the change; read back what the library kept.
   app.alertEnabled = before;
+  tables_.ReadProbes();
   return -1;
 }
 
@@ -64,6 +66,7 @@ bool SensorRecords::SetName(unsigned index, const std::string& name) {
   std::memset(app.name + length, 0, kProbeNameSize - length);
   if (tables_.WriteProbes()) return true;
   std::memcpy(app.name, before, sizeof before);
+  tables_.ReadProbes();
   return false;
 }
 

@@ -37,16 +37,24 @@ TEST_F(FanControlRegistryTest, SwitchesStartFalseAndKeepWhatIsWrittenPerControl)
   EXPECT_FALSE(switches.ReadFanOffSelected(5));
   EXPECT_FALSE(fs::exists(store)) << "reading must not create the key";
 
-  switches.WriteStopSetting(2, true);
-  switches.WriteFanOffSelected(5, true);
+  EXPECT_EQ(switches.WriteStopSetting(2, true), "");
+  EXPECT_EQ(switches.WriteFanOffSelected(5, true), "");
   EXPECT_TRUE(switches.ReadStopSetting(2));
   EXPECT_FALSE(switches.ReadStopSetting(3));
   EXPECT_FALSE(switches.ReadFanOffSelected(2));
   EXPECT_TRUE(switches.ReadFanOffSelected(5));
 
-  switches.WriteFanOffSelected(5, false);
+  EXPECT_EQ(switches.WriteFanOffSelected(5, false), "");
   EXPECT_FALSE(switches.ReadFanOffSelected(5));
   EXPECT_TRUE(switches.ReadStopSetting(2));
+
+  // Both switches of a control in one step; the stop setting only when given.
+  EXPECT_EQ(switches.WriteSwitches(2, false, true), "");
+  EXPECT_FALSE(switches.ReadStopSetting(2));
+  EXPECT_TRUE(switches.ReadFanOffSelected(2));
+  EXPECT_EQ(switches.WriteSwitches(2, std::nullopt, false), "");
+  EXPECT_FALSE(switches.ReadStopSetting(2));
+  EXPECT_FALSE(switches.ReadFanOffSelected(2));
 }
 
 TEST_F(FanControlRegistryTest, AnyNonZeroNumberReadsTrueAndTextReadsFalse) {
@@ -68,7 +76,9 @@ TEST_F(FanControlRegistryTest, UnwritableStoreKeepsTheOldValues) {
   const fs::path blocker = store;
   { std::ofstream(blocker) << "not a folder"; }
   const FanControlRegistry switches(blocker / "registry");
-  switches.WriteStopSetting(1, true);
+  const std::string problem = switches.WriteSwitches(1, true, true);
+  EXPECT_NE(problem.find((blocker / "registry").string()), std::string::npos)
+      << "the problem names the store: " << problem;
   EXPECT_FALSE(switches.ReadStopSetting(1));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/Automation.h"
 #include "platform/ProgramFolder.h"
@@ -88,7 +89,7 @@ class FanProfileApplierTest : public ::testing::Test {
 TEST_F(FanProfileApplierTest, UserProfileNeedsWeightsOfOneHundred) {
   const auto curveBefore = UserCurve(kChassisFan1);
   const int activeBefore = Active(kChassisFan1);
-  registry.WriteFanOffSelected(kChassisFan1, true);
+  ASSERT_EQ(registry.WriteFanOffSelected(kChassisFan1, true), "");
 
   ApplyRequest request = UserRequest(kChassisFan1, 99);
   request.weights[1] = 60;
@@ -219,3 +220,19 @@ TEST_F(FanProfileApplierTest, RefusalOfTheServiceIsRaisedNamingTheMember) {
 }
 
 }  // namespace
+
+TEST_F(FanProfileApplierTest, SwitchesThatCannotBeSavedAreReportedAfterTheFanRunsTheProfile) {
+  // A store below a regular file can never be written.
+  { std::ofstream(folder / "blocker") << "not a folder"; }
+  const FanControlRegistry unwritable{folder / "blocker" / "registry"};
+  ApplyRequest request = UserRequest(kChassisFan1, 100);
+  request.weights[1] = 100;
+  request.fanStopSupported = true;
+  request.autoStop = true;
+  const ApplyResult result = FanProfileApplier(*service, unwritable).Apply(request);
+  EXPECT_EQ(result.outcome, ApplyOutcome::Applied);
+  EXPECT_EQ(Active(kChassisFan1), kUserProfile);
+  EXPECT_NE(result.switchesProblem.find("blocker"), std::string::npos)
+      << "the problem names the store: " << result.switchesProblem;
+  EXPECT_FALSE(unwritable.ReadStopSetting(kChassisFan1));
+}

@@ -10,6 +10,7 @@
 #include "gui/widgets/WdgLabel.h"
 #include "gui/widgets/WdgRadioButton.h"
 #include "hw/BiosGroupReader.h"
+#include "platform/MessageBox.h"
 #include "scenes/shared/WdgOtcsSlider.h"
 
 namespace fourth_level_test {
@@ -107,7 +108,7 @@ TEST_F(OtcsLevelTest, ApplyWritesTheOptionToTheFirmware) {
   EXPECT_EQ(level.Slider().ValueLabel().Caption(), u"5 Minutes");
 }
 
-TEST_F(OtcsLevelTest, FailedWriteLeavesApplyOn) {
+TEST_F(OtcsLevelTest, AFailedWriteIsReportedAndTheStoredOptionShows) {
   OtcsLevel& level = ShownLevel();
   DragSliderTo(level.Slider(), 2);
   // Someone else changed the item store since the firmware read it: the firmware refuses to
@@ -115,10 +116,16 @@ TEST_F(OtcsLevelTest, FailedWriteLeavesApplyOn) {
   const char* store = std::getenv("NORACPI_STORE");
   ASSERT_NE(store, nullptr);
   std::ofstream(store, std::ios::app) << "# edited by hand\n";
+  platform::ClearShownMessageBoxes();
   ClickOn(level.ApplyButton());
-  EXPECT_TRUE(level.ApplyButton().Enabled());
-  EXPECT_EQ(level.SavedIndex(), 2);
   EXPECT_EQ(FirmwareOption(), 0);
+  EXPECT_EQ(level.SavedIndex(), 0);
+  EXPECT_EQ(level.Slider().Position(), 0) << "the slider shows the option the firmware keeps";
+  EXPECT_FALSE(level.ApplyButton().Enabled());
+  ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(platform::ShownMessageBoxes()[0].Text.find(u"could not be saved"),
+            std::u16string::npos);
+  platform::ClearShownMessageBoxes();  // the one message expected here
 }
 
 }  // namespace

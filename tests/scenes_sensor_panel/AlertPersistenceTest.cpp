@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <string>
 
 #include "FakeSensors.h"
 #include "PanelTestSetup.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "hw/HardwareMonitorLibrary.h"
+#include "platform/MessageBox.h"
 #include "scenes/sensor/WdgSensor.h"
 #include "scenes/sensor/WdgSensorPage.h"
 
@@ -62,6 +64,36 @@ TEST(AlertPersistence, SwitchClickedOnThePanelIsKeptAcrossARestart) {
   EXPECT_EQ(clicked, 0) << "the click switched the alert off";
   EXPECT_EQ(RunAsProgram(ReportedAlert), 0) << "the next run finds it off";
   fs::remove_all(state);
+}
+
+TEST(AlertPersistence, ASwitchThatCannotBeSavedShowsTheStoredSettingAndSaysSo) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("kelvane-panel-alert-unsaved-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  // A state folder below a regular file can never be written.
+  { std::ofstream(folder / "blocker") << "not a folder"; }
+  setenv("KELVANE_STATE_DIR", (folder / "blocker" / "state").c_str(), 1);
+  setenv("KELVANE_REGISTRY", (folder / "registry").c_str(), 1);
+  setenv("QUILLMON_SOURCE", "sim", 1);
+
+  const int shown = RunAsProgram([] {
+    SensorSet sensors(dali::BindHardwareMonitor);
+    gs::GsWidget root;
+    root.SetBounds(0, 0, 400, 900);
+    auto* panel = new WdgInfoPanel(sensors.Handles());
+    panel->SetParent(&root);
+    const WdgSensor& row = *panel->Page(WdgInfoPanel::kTemperaturePage).Rows().at(0);
+    const gs::WdgCheckBox& box = row.AlertBox();
+    platform::ClearShownMessageBoxes();
+    sensor_panel_test::Click(root, box.Left() + box.Width() / 2,
+                             row.Top() + box.Top() + box.Height() / 2);
+    const auto messages = platform::ShownMessageBoxes();
+    const bool said = messages.size() == 1 &&
+                      messages[0].Text.find(u"could not be saved") != std::u16string::npos;
+    return (box.IsChecked() ? 1 : 0) + (said ? 2 : 0);
+  });
+  EXPECT_EQ(shown, 3) << "the switch stays on as stored (1) and one message says why (2)";
+  fs::remove_all(folder);
 }
 
 }  // namespace

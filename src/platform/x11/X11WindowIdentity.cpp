@@ -42,7 +42,7 @@ std::vector<unsigned long> ReadApplicationIcon() {
   for (int size : kIconSizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
     TBitmap picture;
-    const auto file = std::filesystem::path(ProgramFolder()) / "resource" / "icons" / "hicolor" /
+    const auto file = std::filesystem::path(ProgramFolder()) / "icons" / "hicolor" /
                       name / "apps" / "kelvane.png";
     if (LoadPng(file, picture) && picture.Width() == size && picture.Height() == size)
       AppendIcon(picture, data);

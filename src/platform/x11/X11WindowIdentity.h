@@ -11,7 +11,7 @@ namespace platform {
 
 // _NET_WM_ICON data: for each size, width, height, then width * height pixels as
 // non-premultiplied 0xAARRGGBB, one per long, as the property's format 32 wants.
-// Read once from the program folder's icons (resource/icons/hicolor/NxN/apps/kelvane.png);
+// Read once from the program folder's icons (icons/hicolor/NxN/apps/kelvane.png);
 // empty when none of them loads.
 const std::vector<unsigned long>& ApplicationIconData();
 

@@ -25,16 +25,8 @@ bool FanControlRegistry::ReadStopSetting(int control) const {
   return ReadSwitch(kStopSetting, control);
 }
 
-void FanControlRegistry::WriteStopSetting(int control, bool stop) const {
-  WriteSwitch(kStopSetting, control, stop);
-}
-
 bool FanControlRegistry::ReadFanOffSelected(int control) const {
   return ReadSwitch(kFanOffSelected, control);
-}
-
-void FanControlRegistry::WriteFanOffSelected(int control, bool selected) const {
-  WriteSwitch(kFanOffSelected, control, selected);
 }
 
 bool FanControlRegistry::ReadSwitch(const char16_t* prefix, int control) const {
@@ -45,10 +37,29 @@ bool FanControlRegistry::ReadSwitch(const char16_t* prefix, int control) const {
   return value.has_value() && *value != 0;
 }
 
-void FanControlRegistry::WriteSwitch(const char16_t* prefix, int control, bool value) const {
+std::string FanControlRegistry::WriteSwitches(int control, std::optional<bool> stop,
+                                              bool fanOffSelected) const {
+  std::vector<std::pair<UnicodeString, int>> values{
+      {ValueName(kFanOffSelected, control), fanOffSelected ? 1 : 0}};
+  if (stop) values.push_back({ValueName(kStopSetting, control), *stop ? 1 : 0});
+  return WriteValues(values);
+}
+
+std::string FanControlRegistry::WriteStopSetting(int control, bool stop) const {
+  return WriteValues({{ValueName(kStopSetting, control), stop ? 1 : 0}});
+}
+
+std::string FanControlRegistry::WriteFanOffSelected(int control, bool selected) const {
+  return WriteValues({{ValueName(kFanOffSelected, control), selected ? 1 : 0}});
+}
+
+std::string FanControlRegistry::WriteValues(
+    const std::vector<std::pair<UnicodeString, int>>& values) const {
   platform::TRegistry registry(storeFile);
   registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
-  if (!registry.OpenKey(kKey, true)) return;
-  // A store that cannot be written says why on stderr; the switch then keeps its old value.
-  registry.WriteInteger(ValueName(prefix, control), value ? 1 : 0);
+  if (!registry.OpenKey(kKey, true) || !registry.WriteIntegers(values))
+    return registry.LastError().empty()
+               ? "the settings store " + storeFile.string() + " cannot be written"
+               : registry.LastError();
+  return {};
 }

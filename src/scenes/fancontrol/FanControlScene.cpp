@@ -548,16 +548,8 @@ bool FanControlScene::ReadStopSetting(int control) const {
   return FanStopSupported(control) && registry.ReadStopSetting(control);
 }
 
-void FanControlScene::WriteStopSetting(int control, bool stop) const {
-  registry.WriteStopSetting(control, stop);
-}
-
 bool FanControlScene::ReadFanOffSelected(int control) const {
   return registry.ReadFanOffSelected(control);
-}
-
-void FanControlScene::WriteFanOffSelected(int control, bool selected) const {
-  registry.WriteFanOffSelected(control, selected);
 }
 
 void FanControlScene::SetApplyUndoEnabled(bool enabled) {

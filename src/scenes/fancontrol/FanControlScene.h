@@ -70,9 +70,7 @@ class FanControlScene : public Scene {
   // False for n = 0, else whether the board has the fan stop item.
   bool FanStopSupported(int n) const;
   bool ReadStopSetting(int control) const;
-  void WriteStopSetting(int control, bool stop) const;
   bool ReadFanOffSelected(int control) const;
-  void WriteFanOffSelected(int control, bool selected) const;
 
   // --- actions
   void GroupClicked(int group);

@@ -7,6 +7,7 @@
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgLabel.h"
 #include "hw/FanSensor.h"
+#include "platform/MessageBox.h"
 #include "platform/TextConversion.h"
 #include "scenes/shared/FanAssignments.h"
 #include "scenes/fancontrol/FanControlScene.h"
@@ -60,6 +61,14 @@ void FanControlScene::Apply() {
     weights = request.weights;
   if (result.outcome == ApplyOutcome::Applied) assignments_.RecordApplied(c, result.appliedProfile);
   SetApplyUndoEnabled(false);
+  if (!result.switchesProblem.empty()) {
+    // The fan runs what was applied; the box shows the switch as it is stored.
+    autoStopBox->SetChecked(ReadStopSetting(c));
+    platform::ShowMessageBox(std::string_view("Kelvane"),
+                             "The fan runs the applied profile, but its \"Fan Stop\" and "
+                             "\"Fan-Off\" settings could not be saved: " +
+                                 result.switchesProblem);
+  }
 }
 
 void FanControlScene::Undo() {

@@ -1,5 +1,7 @@
 #include "scenes/fancontrol/FanProfileApplier.h"
 
+#include <optional>
+
 namespace {
 
 constexpr unsigned long kFullWeight = 100;
@@ -13,11 +15,10 @@ ApplyResult FanProfileApplier::Apply(const ApplyRequest& request) const {
   // Checked before anything is written, so a refused Apply leaves the service and the registry
   // exactly as they were.
   if (request.profile == kUserProfile && request.weightSum < kFullWeight) {
-    return {ApplyOutcome::WeightsRefused};
+    return {ApplyOutcome::WeightsRefused, -1, {}};
   }
-  if (request.control < 0 || request.profile < 0) return {ApplyOutcome::NothingToApply};
+  if (request.control < 0 || request.profile < 0) return {ApplyOutcome::NothingToApply, -1, {}};
 
-  registry_.WriteFanOffSelected(request.control, false);
   int profile = request.profile;
   if (profile == kUserProfile) {
     if (request.fanStopSupported) {
@@ -31,7 +32,12 @@ ApplyResult FanProfileApplier::Apply(const ApplyRequest& request) const {
     if (profile == kFanOffProfile) profile = kUserProfile;
   }
   service_.ApplyProfile(request.control, profile);
-  return {ApplyOutcome::Applied, profile};
+  // The switches go last and together, once the service runs what they describe.
+  const std::optional<bool> stop = request.profile == kUserProfile && request.fanStopSupported
+                                       ? std::optional<bool>(request.autoStop)
+                                       : std::nullopt;
+  return {ApplyOutcome::Applied, profile,
+          registry_.WriteSwitches(request.control, stop, request.profile == kFanOffProfile)};
 }
 
 bool FanProfileApplier::WritesWeights(const ApplyRequest& request) {
@@ -44,7 +50,6 @@ void FanProfileApplier::ApplyFixedProfile(const ApplyRequest& request) const {
   if (WritesWeights(request)) service_.SaveWeights(request.control, request.weights);
   service_.SetEcMode(request.control, 0);
   if (request.profile == kFanOffProfile) {
-    registry_.WriteFanOffSelected(request.control, true);
     service_.SaveUserCurve(request.control, request.points);
     service_.SetEcFanStop(request.control, true);
   } else {
@@ -74,5 +79,4 @@ void FanProfileApplier::SaveUserCurveWithStop(const ApplyRequest& request) const
   service_.SaveWeights(request.control, request.weights);
   service_.SetEcMode(request.control, 1);
   if (request.assistantFan) service_.SetEcFanStop(request.control, stop);
-  registry_.WriteStopSetting(request.control, stop);
 }

@@ -4,6 +4,7 @@
 // caller (the exception dialog); only the weight check is the program's own.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "scenes/fancontrol/FanControlRegistry.h"
@@ -30,6 +31,8 @@ enum class ApplyOutcome {
 struct ApplyResult {
   ApplyOutcome outcome;
   int appliedProfile = -1;  // the profile index the service now runs ("Fan-Off" runs as 4)
+  // Why the fan's switches ("Fan Stop", "Fan-Off") could not be remembered; empty when they were.
+  std::string switchesProblem;
 };
 
 class FanProfileApplier {
@@ -45,7 +48,7 @@ class FanProfileApplier {
   void SaveUserCurve(const ApplyRequest& request) const;
   // The same on boards with fan stop: a four-point curve whose first point says whether the fan
   // stops below the first chart point ((temperature, 0)) or not ((0, first duty)); assistant fans
-  // stop through the service's switch instead. Remembers the choice in the registry.
+  // stop through the service's switch instead. Apply remembers the choice in the registry.
   void SaveUserCurveWithStop(const ApplyRequest& request) const;
 
  private:

@@ -7,6 +7,7 @@
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
 #include "hw/BiosGroupReader.h"
+#include "platform/MessageBox.h"
 #include "scenes/shared/WdgOtcsSlider.h"
 #include "scenes/sensor/WdgTab.h"
 
@@ -99,10 +100,22 @@ void OtcsLevel::OptionChanged() {
 }
 
 void OtcsLevel::Apply() {
-  savedIndex = slider->Position();
+  const int chosen = slider->Position();
   bool written = false;
-  WithOvertimeItem([this, &written](BiosItemA& item) { written = item.Set(savedIndex); });
-  if (written) applyButton->SetEnabled(false);
+  WithOvertimeItem([chosen, &written](BiosItemA& item) { written = item.Set(chosen); });
+  if (!written) {
+    // The slider goes back to what the firmware keeps, so the level never shows an option as
+    // applied that is not.
+    slider->SetPosition(savedIndex);
+    slider->SetText(OptionText());
+    applyButton->SetEnabled(false);
+    platform::ShowMessageBox(std::string_view("Kelvane"),
+                             std::string_view("The fan overtime setting could not be saved; the "
+                                              "stored setting is shown."));
+    return;
+  }
+  savedIndex = chosen;
+  applyButton->SetEnabled(false);
 }
 
 void OtcsLevel::Undo() {

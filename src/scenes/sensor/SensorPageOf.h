@@ -18,8 +18,8 @@ class SensorPageOf : public WdgSensorPage {
   std::string SensorName(int index) override { return sensor.Name(Unsigned(index)); }
   bool SensorWarning(int index) override { return sensor.Warning(Unsigned(index)) != 0; }
   bool SensorAlertEnabled(int index) override { return sensor.AlertEnabled(Unsigned(index)) != 0; }
-  void SetSensorAlertEnabled(int index, bool on) override {
-    sensor.SetAlertEnabled(Unsigned(index), on);
+  bool SetSensorAlertEnabled(int index, bool on) override {
+    return sensor.SetAlertEnabled(Unsigned(index), on) >= 0;
   }
 
   Sensor& sensor;

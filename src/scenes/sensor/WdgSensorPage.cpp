@@ -5,6 +5,7 @@
 #include "gui/graphics/Image.h"
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgCheckBox.h"
+#include "platform/MessageBox.h"
 #include "scenes/sensor/WdgSensor.h"
 
 WdgSensorPage::WdgSensorPage() { SetBounds(Left(), Top(), kWidth, kHeight); }
@@ -67,7 +68,12 @@ void WdgSensorPage::RefreshValues() {
 
 void WdgSensorPage::AlertToggled(gs::WdgCheckBox* box) {
   if (box == nullptr || box->Tag < 0 || box->Tag >= SensorCount()) return;
-  SetSensorAlertEnabled(box->Tag, box->IsChecked());
+  if (SetSensorAlertEnabled(box->Tag, box->IsChecked())) return;
+  // The switch shows what is stored, so a warning the user muted does not come back unseen.
+  box->SetChecked(SensorAlertEnabled(box->Tag));
+  platform::ShowMessageBox(std::string_view("Kelvane"),
+                           "The alert switch of \"" + SensorName(box->Tag) +
+                               "\" could not be saved; it shows the stored setting.");
 }
 
 void WdgSensorPage::RefreshName(int index) {

@@ -67,7 +67,8 @@ class WdgSensorPage : public gs::GsWidget {
   virtual std::string SensorName(int index) = 0;
   virtual bool SensorWarning(int index) = 0;
   virtual bool SensorAlertEnabled(int index) = 0;
-  virtual void SetSensorAlertEnabled(int index, bool on) = 0;
+  // False when the hardware monitor did not keep the change (the stored switch is unchanged).
+  [[nodiscard]] virtual bool SetSensorAlertEnabled(int index, bool on) = 0;
   // The reading of sensor `index` in the unit the row shows.
   virtual double ShownValue(int index) = 0;
 
