@@ -33,7 +33,7 @@ std::string RefusalOfLibrary(const std::filesystem::path& path) {
 }  // namespace
 
 std::filesystem::path HardwareMonitorLibraryPath() {
-  const std::filesystem::path bundled =
+  std::filesystem::path bundled =
       std::filesystem::path(platform::ProgramFolder()) / "libquillmon.so";
   platform::TRegistry registry;
   registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
@@ -42,9 +42,9 @@ std::filesystem::path HardwareMonitorLibraryPath() {
   if (configured.empty()) return bundled;
   // Taken as it stands: a relative path would name a file in whatever folder the program was
   // started from.
-  const std::filesystem::path path = configured.front() == '/'
-                                         ? platform::ResolvePath(std::string_view(configured))
-                                         : std::filesystem::path(configured);
+  std::filesystem::path path = configured.front() == '/'
+                                   ? platform::ResolvePath(std::string_view(configured))
+                                   : std::filesystem::path(configured);
   if (std::string refusal = RefusalOfLibrary(path); !refusal.empty()) {
     std::fprintf(stderr,
                  "Kelvane: HMDllPath \"%s\" in the registry is not used (%s); loading %s "

@@ -96,7 +96,7 @@ std::string ProblemOfFolder(const std::filesystem::path& folder) {
 }
 
 std::filesystem::path DefaultFolder() {
-  const std::filesystem::path own = "/tmp/kelvane-" + std::to_string(geteuid());
+  std::filesystem::path own = "/tmp/kelvane-" + std::to_string(geteuid());
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime == nullptr || runtime[0] == '\0') return own;
   if (runtime[0] != '/') {

@@ -36,7 +36,7 @@ class RunFolder {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunPlayer(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: kelvane-play SCRIPT\n";
     return 2;
@@ -90,4 +90,16 @@ int main(int argc, char** argv) {
     ok = player.Run(script, std::filesystem::current_path());
   }
   return ok ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  // A failure nothing below caught still ends the run with a line the test scripts read.
+  try {
+    return RunPlayer(argc, argv);
+  } catch (const std::exception& error) {
+    std::cout << "error: 0: " << error.what() << std::endl;
+  } catch (...) {
+    std::cout << "error: 0: an unknown failure ended the run" << std::endl;
+  }
+  return 1;
 }

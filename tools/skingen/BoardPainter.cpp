@@ -219,9 +219,11 @@ void paintChipset(cairo_t* cr, const BoardDesign& b) {
 
 void paintSata(cairo_t* cr, const Rect& r) {
   const int ports = 4;
-  const double h = r.h / (ports / 2);
+  const int rows = ports / 2;
+  const double h = r.h / rows;
   for (int i = 0; i < ports; ++i) {
-    const Rect p{r.x + (i % 2) * r.w / 2 + 1, r.y + (i / 2) * h + 1, r.w / 2 - 2, h - 2};
+    const int row = i / 2, column = i % 2;
+    const Rect p{r.x + column * r.w / 2 + 1, r.y + row * h + 1, r.w / 2 - 2, h - 2};
     roundedRect(cr, p, 1.5);
     setColour(cr, rgb(0x2D3A4A));
     cairo_fill(cr);

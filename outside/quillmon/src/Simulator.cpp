@@ -40,7 +40,7 @@ double Drift(std::uint64_t seed, SensorKind kind, std::size_t index, std::uint64
 std::int32_t Noise(std::uint64_t seed, SensorKind kind, std::size_t index, std::uint64_t step,
                    std::int32_t jitter) {
   if (jitter <= 0) return 0;
-  auto span = static_cast<std::uint64_t>(2 * jitter + 1);
+  const std::uint64_t span = 2 * static_cast<std::uint64_t>(jitter) + 1;
   return static_cast<std::int32_t>(Hash(seed, kind, index, 5, step) % span) - jitter;
 }
 

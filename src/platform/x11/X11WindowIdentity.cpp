@@ -42,8 +42,8 @@ std::vector<unsigned long> ReadApplicationIcon() {
   for (int size : kIconSizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
     TBitmap picture;
-    const auto file = std::filesystem::path(ProgramFolder()) / "icons" / "hicolor" /
-                      name / "apps" / "kelvane.png";
+    const auto file = std::filesystem::path(ProgramFolder()) / "icons" / "hicolor" / name / "apps" /
+                      "kelvane.png";
     if (LoadPng(file, picture) && picture.Width() == size && picture.Height() == size)
       AppendIcon(picture, data);
   }
