@@ -130,9 +130,6 @@ class GsWidget : public TObject {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   // The pointer left this widget: leaves the hovered children, releases the capture.
   void LeaveTree();
-  // There is no keyboard focus in the tree; these exist for hosts that forward keys.
-  void KeyDown(unsigned short& key, TShiftState shift) {}
-  void KeyUp(unsigned short& key, TShiftState shift) {}
   // The topmost child under (x, y) (this widget's content coordinates) that takes the pointer.
   GsWidget* ChildAt(int x, int y) const;
 
