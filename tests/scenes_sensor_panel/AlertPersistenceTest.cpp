@@ -39,6 +39,27 @@ int ReportedAlert() {
   return sensors.temperatures.Count() > 0 ? sensors.temperatures.AlertEnabled(0) : 2;
 }
 
+// Clicks temperature sensor 0's alert switch on a fresh panel over the real library. Returns the
+// switch's state after the click (1 on, 0 off), plus 2 when exactly one message said the switch
+// could not be saved.
+int ClickFirstTemperatureAlert() {
+  SensorSet sensors(dali::BindHardwareMonitor);
+  gs::GsWidget root;
+  root.SetBounds(0, 0, 400, 900);
+  auto* panel = new WdgInfoPanel(sensors.Handles());
+  panel->SetParent(&root);
+  const WdgSensor& row = *panel->Page(WdgInfoPanel::kTemperaturePage).Rows().at(0);
+  const gs::WdgCheckBox& box = row.AlertBox();
+  platform::ClearShownMessageBoxes();
+  // The open page's top is the top of the panel's view.
+  sensor_panel_test::Click(root, box.Left() + box.Width() / 2,
+                           row.Top() + box.Top() + box.Height() / 2);
+  const auto messages = platform::ShownMessageBoxes();
+  const bool saidUnsaved =
+      messages.size() == 1 && messages[0].Text.find(u"could not be saved") != std::u16string::npos;
+  return (box.IsChecked() ? 1 : 0) + (saidUnsaved ? 2 : 0);
+}
+
 TEST(AlertPersistence, SwitchClickedOnThePanelIsKeptAcrossARestart) {
   const fs::path state =
       fs::temp_directory_path() / ("kelvane-panel-alert-" + std::to_string(getpid()));
@@ -48,20 +69,8 @@ TEST(AlertPersistence, SwitchClickedOnThePanelIsKeptAcrossARestart) {
   setenv("QUILLMON_SOURCE", "sim", 1);
 
   ASSERT_EQ(RunAsProgram(ReportedAlert), 1) << "a fresh monitor has every alert on";
-  const int clicked = RunAsProgram([] {
-    SensorSet sensors(dali::BindHardwareMonitor);
-    gs::GsWidget root;
-    root.SetBounds(0, 0, 400, 900);
-    auto* panel = new WdgInfoPanel(sensors.Handles());
-    panel->SetParent(&root);
-    const WdgSensor& row = *panel->Page(WdgInfoPanel::kTemperaturePage).Rows().at(0);
-    const gs::WdgCheckBox& box = row.AlertBox();
-    // The open page's top is the top of the panel's view.
-    sensor_panel_test::Click(root, box.Left() + box.Width() / 2,
-                             row.Top() + box.Top() + box.Height() / 2);
-    return box.IsChecked() ? 1 : 0;
-  });
-  EXPECT_EQ(clicked, 0) << "the click switched the alert off";
+  const int clicked = RunAsProgram(ClickFirstTemperatureAlert);
+  EXPECT_EQ(clicked, 0) << "the click switched the alert off, without a message";
   EXPECT_EQ(RunAsProgram(ReportedAlert), 0) << "the next run finds it off";
   fs::remove_all(state);
 }
@@ -76,22 +85,7 @@ TEST(AlertPersistence, ASwitchThatCannotBeSavedShowsTheStoredSettingAndSaysSo) {
   setenv("KELVANE_REGISTRY", (folder / "registry").c_str(), 1);
   setenv("QUILLMON_SOURCE", "sim", 1);
 
-  const int shown = RunAsProgram([] {
-    SensorSet sensors(dali::BindHardwareMonitor);
-    gs::GsWidget root;
-    root.SetBounds(0, 0, 400, 900);
-    auto* panel = new WdgInfoPanel(sensors.Handles());
-    panel->SetParent(&root);
-    const WdgSensor& row = *panel->Page(WdgInfoPanel::kTemperaturePage).Rows().at(0);
-    const gs::WdgCheckBox& box = row.AlertBox();
-    platform::ClearShownMessageBoxes();
-    sensor_panel_test::Click(root, box.Left() + box.Width() / 2,
-                             row.Top() + box.Top() + box.Height() / 2);
-    const auto messages = platform::ShownMessageBoxes();
-    const bool said = messages.size() == 1 &&
-                      messages[0].Text.find(u"could not be saved") != std::u16string::npos;
-    return (box.IsChecked() ? 1 : 0) + (said ? 2 : 0);
-  });
+  const int shown = RunAsProgram(ClickFirstTemperatureAlert);
   EXPECT_EQ(shown, 3) << "the switch stays on as stored (1) and one message says why (2)";
   fs::remove_all(folder);
 }
