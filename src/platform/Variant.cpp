@@ -82,7 +82,7 @@ std::int64_t Variant::ToInt64() const {
       static_cast<long double>(std::numeric_limits<std::int64_t>::min());
   constexpr long double kHighest =
       static_cast<long double>(std::numeric_limits<std::int64_t>::max());
-  auto fromReal = [this, kLowest, kHighest](long double real) -> std::int64_t {
+  auto fromReal = [this](long double real) -> std::int64_t {
     long double rounded = std::nearbyintl(real);
     if (!(rounded >= kLowest && rounded < kHighest))
       CannotConvert(*this, "integer", "out of range");
