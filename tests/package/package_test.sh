@@ -35,9 +35,12 @@ for path in /usr/sbin/kelvaned /usr/bin/kelvanectl /lib/systemd/system/kelvaned.
 done
 # The unit is enabled and started on install, and stopped (every output given back) on removal.
 scripts=$(dpkg-deb -I "$daemon_deb" postinst prerm)
-check "installing the daemon enables and starts its unit" \
-  grep -q 'deb-systemd-invoke .*start.*kelvaned.service' <<<"$scripts"
-check "removing the daemon stops its unit" grep -q 'deb-systemd-invoke stop.*kelvaned.service' <<<"$scripts"
+check "installing the daemon enables its unit" \
+  grep -q "deb-systemd-helper enable 'kelvaned.service'" <<<"$scripts"
+check "installing the daemon starts its unit" \
+  grep -q "_dh_action=start" <<<"$scripts"
+check "removing the daemon stops its unit" \
+  grep -q "deb-systemd-invoke stop 'kelvaned.service'" <<<"$scripts"
 unit=$(dpkg-deb --fsys-tarfile "$daemon_deb" | tar -xO ./lib/systemd/system/kelvaned.service)
 check "the unit starts the installed daemon and gives the outputs back after every stop" \
   grep -qx 'ExecStopPost=/usr/sbin/kelvaned --restore' <<<"$unit"
