@@ -176,28 +176,30 @@ int BusApi::Publish() {
 
 // --- Finding objects -----------------------------------------------------------------------
 
-int BusApi::FindSensor(sd_bus*, const char* path, const char*, void* userdata, void** found,
-                       sd_bus_error*) {
-  BusApi* api = static_cast<BusApi*>(userdata);
+namespace {
+
+// The object a path below `prefix` names in `objects` (keyed by identity); 0 when none.
+template <class Objects>
+int FindByPath(const Objects& objects, const char* prefix, const char* path, void** found) {
   char* identity = nullptr;
-  if (sd_bus_path_decode(path, bus::kSensorPrefix, &identity) <= 0) return 0;
-  auto object = api->sensors_.find(identity);
+  if (sd_bus_path_decode(path, prefix, &identity) <= 0) return 0;
+  auto object = objects.find(identity);
   std::free(identity);
-  if (object == api->sensors_.end()) return 0;
+  if (object == objects.end()) return 0;
   *found = object->second.get();
   return 1;
 }
 
+}  // namespace
+
+int BusApi::FindSensor(sd_bus*, const char* path, const char*, void* userdata, void** found,
+                       sd_bus_error*) {
+  return FindByPath(static_cast<BusApi*>(userdata)->sensors_, bus::kSensorPrefix, path, found);
+}
+
 int BusApi::FindControl(sd_bus*, const char* path, const char*, void* userdata, void** found,
                         sd_bus_error*) {
-  BusApi* api = static_cast<BusApi*>(userdata);
-  char* identity = nullptr;
-  if (sd_bus_path_decode(path, bus::kControlPrefix, &identity) <= 0) return 0;
-  auto object = api->controls_.find(identity);
-  std::free(identity);
-  if (object == api->controls_.end()) return 0;
-  *found = object->second.get();
-  return 1;
+  return FindByPath(static_cast<BusApi*>(userdata)->controls_, bus::kControlPrefix, path, found);
 }
 
 static int ListObjects(const std::map<std::string, std::unique_ptr<BusApi::Object>>& objects,
