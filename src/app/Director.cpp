@@ -7,6 +7,7 @@
 #include "app/RefreshSensorThread.h"
 #include "Cp437.h"
 #include "gui/graphics/Image.h"
+#include "gui/scroll/MouseWheel.h"
 #include "gui/util/LayeredWindow.h"
 #include "gui/util/WidgetInput.h"
 #include "gui/widgets/WidgetFactories.h"
@@ -138,6 +139,9 @@ void Director::ConnectEvents() {
   };
   mainForm.OnMouseDown = [this](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
     OnFormMouseDown(button, shift, x, y);
+  };
+  mainForm.OnMouseWheel = [this](TObject*, TShiftState, int notches, int x, int y) {
+    if (enabled) gs::DispatchMouseWheel(*background, notches, x, y);
   };
   mainForm.OnMouseLeave = [this](TObject*) {
     if (enabled) background->LeaveTree();

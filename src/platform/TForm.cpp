@@ -228,6 +228,11 @@ void FormEvents::MouseMove(TShiftState shift, int x, int y) {
   form_.OnMouseMove(&form_, shift, x, y);
 }
 
+void FormEvents::MouseWheel(TShiftState shift, int notches, int x, int y) {
+  if (InputBlocked(form_) || !form_.OnMouseWheel) return;
+  form_.OnMouseWheel(&form_, shift, notches, x, y);
+}
+
 void FormEvents::MouseLeave() {
   if (form_.OnMouseLeave) form_.OnMouseLeave(&form_);
 }

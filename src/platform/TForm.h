@@ -44,6 +44,9 @@ enum TFormBorderStyle { bsNone, bsDialog };
 using TMouseEvent =
     std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+// notches: positive when the wheel turns away from the user (up), negative toward the user.
+using TMouseWheelEvent =
+    std::function<void(TObject* sender, TShiftState shift, int notches, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, unsigned short& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char16_t& key)>;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
@@ -135,6 +138,7 @@ class TForm : public TObject {
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
+  TMouseWheelEvent OnMouseWheel;
   TNotifyEvent OnMouseLeave;
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;

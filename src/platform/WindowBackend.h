@@ -23,6 +23,8 @@ class FormEvents {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMove(TShiftState shift, int x, int y);
+  // notches > 0: the wheel turned up (away from the user).
+  void MouseWheel(TShiftState shift, int notches, int x, int y);
   void MouseLeave();
   void KeyDown(unsigned short key, TShiftState shift);
   void CharacterTyped(char16_t character);

@@ -94,6 +94,8 @@ std::string ScenarioPlayer::Execute(const Command& command, const std::filesyste
           Desktop().MouseDown(main, c.x, c.y, mbLeft);
           platform::Clock::Settle();
           Desktop().MouseUp(main, c.x, c.y, mbLeft);
+        } else if constexpr (std::is_same_v<T, WheelCommand>) {
+          Desktop().MouseWheel(main, c.x, c.y, c.notches);
         } else if constexpr (std::is_same_v<T, WaitCommand>) {
           platform::Clock::Advance(c.milliseconds);
         } else if constexpr (std::is_same_v<T, TickCommand>) {

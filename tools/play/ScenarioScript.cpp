@@ -82,6 +82,15 @@ std::variant<Command, std::string> ParseCommand(std::string_view word, std::stri
     if (word == "release") return ReleaseCommand{p.x, p.y, p.button};
     return ClickCommand{p.x, p.y};
   }
+  if (word == "wheel") {
+    const auto words = Words(args);
+    WheelCommand wheel;
+    if (words.size() != 3 || !ParseNumber(words[0], wheel.x) || !ParseNumber(words[1], wheel.y) ||
+        !ParseNumber(words[2], wheel.notches) || wheel.notches == 0) {
+      return std::string("wheel expects X Y NOTCHES (whole numbers, notches not 0; up > 0)");
+    }
+    return wheel;
+  }
   if (word == "wait") {
     int ms = 0;
     if (!ParseNumber(args, ms) || ms < 0) return std::string("wait expects milliseconds >= 0");

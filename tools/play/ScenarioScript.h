@@ -28,6 +28,11 @@ struct ReleaseCommand {
 struct ClickCommand {
   int x = 0, y = 0;
 };
+// Turns the wheel over a point: notches > 0 up (away from the user), < 0 down.
+struct WheelCommand {
+  int x = 0, y = 0;
+  int notches = 0;
+};
 struct WaitCommand {
   int milliseconds = 0;
 };
@@ -51,8 +56,8 @@ struct SendCommand {
 };
 
 using Command = std::variant<BoardCommand, MoveCommand, PressCommand, ReleaseCommand, ClickCommand,
-                             WaitCommand, TickCommand, TypeCommand, KeyCommand, ShotCommand,
-                             MessagesCommand, ExpectNoMessageCommand, SendCommand>;
+                             WheelCommand, WaitCommand, TickCommand, TypeCommand, KeyCommand,
+                             ShotCommand, MessagesCommand, ExpectNoMessageCommand, SendCommand>;
 
 struct ScriptLine {
   int number = 0;  // 1-based line in the script file

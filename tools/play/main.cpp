@@ -72,6 +72,10 @@ static int RunPlayer(int argc, char** argv) {
   for (const auto& setting : world.environment) {
     setenv(setting.name.c_str(), setting.value.c_str(), 1);
   }
+  // The read-outs may come from another source than the simulator (a fake hwmon tree read
+  // through libsensors, in a test's private mount namespace).
+  if (const char* source = std::getenv("KELVANE_PLAY_SENSOR_SOURCE"); source != nullptr && *source)
+    setenv("QUILLMON_SOURCE", source, 1);
   setenv("KELVANE_REGISTRY", (run.Path() / "registry").c_str(), 1);
   setenv("KELVANE_HEADLESS", "1", 1);
   platform::Clock::UseVirtualTime();

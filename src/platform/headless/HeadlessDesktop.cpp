@@ -144,6 +144,20 @@ void HeadlessDesktop::MouseUp(int x, int y, TMouseButton button, TShiftState shi
   }
 }
 
+void HeadlessDesktop::MouseWheel(int x, int y, int notches, TShiftState shift) {
+  if (pointer_ != TPoint{x, y}) MouseMove(x, y, shift);
+  // The wheel goes to the window under the pointer, even while another holds the buttons.
+  HeadlessWindow* target = WindowAt(pointer_);
+  if (!target) return;
+  const TRect bounds = target->Bounds();
+  target->Events().MouseWheel(Combined(shift, buttons_), notches, x - bounds.Left, y - bounds.Top);
+}
+
+void HeadlessDesktop::MouseWheel(const TForm& form, int x, int y, int notches, TShiftState shift) {
+  const TPoint p = ToScreen(form, x, y);
+  MouseWheel(p.X, p.Y, notches, shift);
+}
+
 void HeadlessDesktop::MouseMove(const TForm& form, int x, int y, TShiftState shift) {
   const TPoint p = ToScreen(form, x, y);
   MouseMove(p.X, p.Y, shift);

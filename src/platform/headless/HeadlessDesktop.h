@@ -25,6 +25,9 @@ class HeadlessDesktop {
   void MouseMove(int x, int y, TShiftState shift = {});
   void MouseDown(int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
   void MouseUp(int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
+  // Turns the wheel over (x, y) (the pointer moves there first); notches > 0 is up.
+  void MouseWheel(int x, int y, int notches, TShiftState shift = {});
+  void MouseWheel(const TForm& form, int x, int y, int notches, TShiftState shift = {});
   // Client coordinates of `form` (what the scenario player's commands mean).
   void MouseMove(const TForm& form, int x, int y, TShiftState shift = {});
   void MouseDown(const TForm& form, int x, int y, TMouseButton button = mbLeft,

@@ -58,6 +58,13 @@ bool MouseButton(unsigned xButton, TMouseButton& button, TShiftStateElement& ele
   }
 }
 
+// X reports a wheel notch as a press (and a release) of button 4 (up) or 5 (down).
+int WheelNotches(unsigned xButton) {
+  if (xButton == Button4) return 1;
+  if (xButton == Button5) return -1;
+  return 0;
+}
+
 unsigned short VirtualKey(KeySym key) {
   switch (key) {
     case XK_Return:
@@ -505,6 +512,11 @@ void X11Window::Handle(const XEvent& event) {
       return;
     case ButtonPress: {
       if (dragging_) return;
+      if (const int notches = WheelNotches(event.xbutton.button); notches != 0) {
+        events_.MouseWheel(ShiftFromState(event.xbutton.state), notches, event.xbutton.x,
+                           event.xbutton.y);
+        return;
+      }
       TMouseButton button;
       TShiftStateElement element;
       if (!MouseButton(event.xbutton.button, button, element)) return;
