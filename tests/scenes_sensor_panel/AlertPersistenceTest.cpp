@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "scenes/sensor/WdgSensor.h"
 #include "scenes/sensor/WdgSensorPage.h"
+#include "gui/scroll/WdgScrollArea.h"
 
 namespace {
 
@@ -51,9 +52,10 @@ int ClickFirstTemperatureAlert() {
   const WdgSensor& row = *panel->Page(WdgInfoPanel::kTemperaturePage).Rows().at(0);
   const gs::WdgCheckBox& box = row.AlertBox();
   platform::ClearShownMessageBoxes();
-  // The open page's top is the top of the panel's view.
+  // The open page's top is the top of the panel's view; the rows lie in the page's row area.
+  const int rowTop = panel->Page(WdgInfoPanel::kTemperaturePage).RowArea().Top() + row.Top();
   sensor_panel_test::Click(root, box.Left() + box.Width() / 2,
-                           row.Top() + box.Top() + box.Height() / 2);
+                           rowTop + box.Top() + box.Height() / 2);
   const auto messages = platform::ShownMessageBoxes();
   const bool saidUnsaved =
       messages.size() == 1 && messages[0].Text.find(u"could not be saved") != std::u16string::npos;

@@ -10,6 +10,7 @@
 #include "FakeSensors.h"
 #include "PanelTestSetup.h"
 #include "gui/animation/GsJobAgent.h"
+#include "gui/scroll/WdgScrollArea.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
@@ -82,6 +83,11 @@ class InfoPanelTest : public ::testing::Test {
   WdgSensor& Row(int page, int row) const {
     return *panel->Page(page).Rows().at(static_cast<std::size_t>(row));
   }
+  // Where row `row` of `page` lies on its page now (scrolled rows included).
+  int RowTopOnPage(int page, int row) const {
+    const gs::WdgScrollArea& area = panel->Page(page).RowArea();
+    return area.Top() + Row(page, row).Top() - area.Content().ScrollOffset().Y;
+  }
   std::array<int, 3> Tops() const {
     return {panel->Page(0).Top(), panel->Page(1).Top(), panel->Page(2).Top()};
   }
@@ -115,7 +121,8 @@ TEST_F(InfoPanelTest, RowsShowEverySensorInItsUnit) {
     EXPECT_EQ(row.NameLabel().Caption(), c.name);
     EXPECT_TRUE(RowShows(row, c.shown, kLedNormal));
     EXPECT_EQ(row.Index(), c.row);
-    EXPECT_EQ(row.Top(), WdgSensorPage::kHeaderHeight + WdgSensorPage::kRowPitch * c.row);
+    EXPECT_EQ(panel->Page(c.page).RowArea().Top() + row.Top(),
+              WdgSensorPage::kHeaderHeight + WdgSensorPage::kRowPitch * c.row);
   }
   // Sign plus integer positions; point plus decimals.
   const std::array<std::pair<std::size_t, std::size_t>, 3> layouts{{{4, 0}, {5, 0}, {3, 4}}};
@@ -161,7 +168,7 @@ TEST_F(InfoPanelTest, AlertSwitchIsHandedToTheMonitor) {
     gs::WdgCheckBox& box = Row(c.page, c.row).AlertBox();
     ASSERT_EQ(box.IsChecked(), c.before);
     const TRect boxOnPanel =
-        Bounds(panel->Left() + box.Left(), panel->Top() + Row(c.page, c.row).Top() + box.Top(),
+        Bounds(panel->Left() + box.Left(), panel->Top() + RowTopOnPage(c.page, c.row) + box.Top(),
                box.Width(), box.Height());
     Click(root, boxOnPanel.Left + box.Width() / 2, boxOnPanel.Top + box.Height() / 2);
     EXPECT_EQ(box.IsChecked(), !c.before);

@@ -123,6 +123,51 @@ void drawRowHighlight(SkinOutput& out) {
              });
 }
 
+// The scroll bar of a page with more rows than fit: an 8 px groove right of the alert switches
+// (x 282 of a page, from 2 px under the header to 2 px above the page's end) and a pill thumb
+// lit like the open header's rim.
+constexpr int scrollBarWidth = 8;
+constexpr int scrollTrackHeight = 352 - headerHeight - 4;
+constexpr int scrollThumbHeight = 40;
+
+// The fan control scene's temperature list uses the same bar beside its twelve rows (24 px
+// apart from y 77; the groove runs from y 79 to 2 px above the last row's pitch).
+constexpr int tempListTrackHeight = 12 * 24 - 4;
+
+void drawScrollTrack(SkinOutput& out, const char* name, int height) {
+  using namespace palette;
+  writeDrawn(out, name, scrollBarWidth, height, [](cairo_t* cr, const Rect& r) {
+    const Rect groove{1.5, 0.5, r.w - 3, r.h - 1};
+    roundedRect(cr, groove, groove.w / 2);
+    fillVertical(cr, groove, graphite950, graphite900);
+    cairo_new_path(cr);
+    roundedRect(cr, groove, groove.w / 2);
+    setColour(cr, white.withAlpha(0.06));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+}
+
+void drawScrollBar(SkinOutput& out) {
+  using namespace palette;
+  drawScrollTrack(out, "Scroll\\readout_track.png", scrollTrackHeight);
+  drawScrollTrack(out, "Scroll\\templist_track.png", tempListTrackHeight);
+  writeStates(out, "Scroll\\readout_thumb", scrollBarWidth, scrollThumbHeight,
+              {State::Normal, State::Over, State::Down},
+              [](cairo_t* cr, const Rect& r, State state) {
+                const Rect pill = r.inset(0.5);
+                roundedRect(cr, pill, pill.w / 2);
+                const Colour top = state == State::Normal ? graphite500 : curveBlue;
+                const Colour bottom = state == State::Normal ? graphite600 : deepBlue;
+                fillVertical(cr, pill, top, bottom);
+                cairo_new_path(cr);
+                roundedRect(cr, pill, pill.w / 2);
+                setColour(cr, state == State::Over ? hoverCyan : white.withAlpha(0.18));
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+              });
+}
+
 // Alert switch, 22 x 14 at x 255 of a row: a bell that lights when the alarm is on ("_d").
 void drawAlertSwitch(SkinOutput& out) {
   using namespace palette;
@@ -241,6 +286,7 @@ void drawReadoutPictures(SkinOutput& out) {
              [](cairo_t* cr, const Rect& b, const Colour& c) { icons::bolt(cr, b, c); });
   drawRowHighlight(out);
   drawAlertSwitch(out);
+  drawScrollBar(out);
   drawInformation(out, "info_c.png", [](cairo_t* cr, const Rect& b, const Colour& c) {
     icons::thermometer(cr, b, c);
   });

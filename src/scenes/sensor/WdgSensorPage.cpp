@@ -3,10 +3,25 @@
 #include <algorithm>
 
 #include "gui/graphics/Image.h"
+#include "gui/scroll/WdgScrollArea.h"
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "platform/MessageBox.h"
 #include "scenes/sensor/WdgSensor.h"
+
+namespace {
+
+// The read-out's scroll bar stands right of the alert switches, clear of every row's content.
+constexpr int kBarLeft = 282;
+constexpr int kBarTop = 2;
+
+gs::VerticalScrollBarSkin ReadoutBarSkin() {
+  return {u"Scroll\\readout_track.png",
+          {u"Scroll\\readout_thumb_n.png", u"Scroll\\readout_thumb_d.png",
+           u"Scroll\\readout_thumb_o.png", u""}};
+}
+
+}  // namespace
 
 WdgSensorPage::WdgSensorPage() { SetBounds(Left(), Top(), kWidth, kHeight); }
 
@@ -30,7 +45,16 @@ void WdgSensorPage::Init() {
   gs::LoadImage(gs::ResourceFolder() + items.hovered, looks.Unchecked().Hovered());
   header->SetCaption(items.caption);
 
+  // Opaque black under the rows while they scroll, as the page itself paints.
+  rowArea_ = new gs::WdgScrollArea(
+      gs::ScrollAreaLayout{kWidth, kRowAreaHeight, kRowPitch, kBarLeft, kBarTop, clBlack},
+      ReadoutBarSkin());
+  rowArea_->SetParent(this);
+  rowArea_->SetLeft(0);
+  rowArea_->SetTop(kHeaderHeight);
+
   BuildRows();
+  rowArea_->SetContentHeight(static_cast<int>(rows.size()) * kRowPitch);
 }
 
 void WdgSensorPage::SetSelected(bool selected) { header->SetChecked(selected); }
@@ -45,9 +69,9 @@ void WdgSensorPage::BuildRows() {
   const int count = SensorCount();
   for (int i = 0; i < count; ++i) {
     WdgSensor* row = NewRow();
-    row->SetParent(this);
+    row->SetParent(&rowArea_->Content());
     row->SetLeft(0);
-    row->SetTop(kHeaderHeight + kRowPitch * i);
+    row->SetTop(kRowPitch * i);
     row->SetName(gs::ToWide(SensorName(i)));
     row->SetValue(false, ShownValue(i));
     row->SetAlert(SensorAlertEnabled(i));
@@ -80,6 +104,8 @@ void WdgSensorPage::RefreshName(int index) {
   if (index < 0 || index >= static_cast<int>(rows.size()) || index >= SensorCount()) return;
   rows[static_cast<std::size_t>(index)]->SetName(gs::ToWide(SensorName(index)));
 }
+
+bool WdgSensorPage::TakeWheel(int notches) { return rowArea_->TakeWheel(notches); }
 
 void WdgSensorPage::Paint(TBitmap& target, const TRect& area) {
   // Opaque black: the page blots out whatever lies under it in the panel's layer, which matters

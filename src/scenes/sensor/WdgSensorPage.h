@@ -1,11 +1,14 @@
 // One page of the sensor read-out panel: a header button and one row per sensor of the page's
 // kind. The concrete pages say which sensors they read, how a reading is shown and what the
 // header looks like; the rows, their refresh and the alert switches work the same on all pages.
+// The rows lie in a scroll area under the header: a page with more rows than fit scrolls (wheel
+// anywhere over the page, or its scroll bar), and no row is ever drawn outside the page.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "gui/scroll/MouseWheel.h"
 #include "gui/widgets/GsWidget.h"
 #include "platform/TBitmap.h"
 
@@ -13,14 +16,16 @@ class WdgSensor;
 
 namespace gs {
 class WdgCheckBox;
-}
+class WdgScrollArea;
+}  // namespace gs
 
-class WdgSensorPage : public gs::GsWidget {
+class WdgSensorPage : public gs::GsWidget, public gs::WheelTarget {
  public:
   static constexpr int kWidth = 292;
   static constexpr int kHeight = 352;
   static constexpr int kHeaderHeight = 62;
   static constexpr int kRowPitch = 23;
+  static constexpr int kRowAreaHeight = kHeight - kHeaderHeight;
 
   // The header's pictures (relative to the resource folder) and caption.
   struct HeaderItemList {
@@ -49,6 +54,10 @@ class WdgSensorPage : public gs::GsWidget {
 
   const std::vector<WdgSensor*>& Rows() const { return rows; }
   gs::WdgCheckBox& Header() const { return *header; }
+  // The window onto the rows (the rows are children of its content).
+  gs::WdgScrollArea& RowArea() const { return *rowArea_; }
+  // The wheel anywhere over the page (its header too) scrolls the rows.
+  bool TakeWheel(int notches) override;
 
   // The header was clicked; the sender is this page.
   NotifyEvent OnSelect;
@@ -77,4 +86,5 @@ class WdgSensorPage : public gs::GsWidget {
  private:
   std::vector<WdgSensor*> rows;  // children: owned by the widget tree
   gs::WdgCheckBox* header = nullptr;
+  gs::WdgScrollArea* rowArea_ = nullptr;  // child: owned by the widget tree
 };
