@@ -6,6 +6,7 @@
 #include "ListsFixture.h"
 #include "PixelSupport.h"
 #include "gui/lists/WdgListBox.h"
+#include "gui/scroll/MouseWheel.h"
 
 namespace gs {
 namespace {
@@ -60,6 +61,50 @@ TEST_F(ListBoxTest, ThePressPicksTheHoveredItem) {
   root->MouseMove({}, list->Left() + 10, list->Top() + 20);
   root->MouseDown(mbLeft, test::kLeftHeld, list->Left() + 10, list->Top() + 20);
   EXPECT_EQ(list->ItemIndex(), 1);
+}
+
+TEST_F(ListBoxTest, ALongListScrollsWithTheWheelAndOpensOnItsSelection) {
+  // Ten items in the 120 px drop-down: 7 whole ones fit, so the first shown goes up to 3.
+  for (const char16_t* text : {u"Fan 4", u"Fan 5", u"Fan 6", u"Fan 7", u"Fan 8", u"Fan 9", u"Pump"})
+    list->Items().Add(text);
+  list->SetHeight(120);
+  ASSERT_EQ(list->LastTopIndex(), 3);
+  const int x = list->Left() + 10;
+  auto wheel = [&](int notches, int y) {
+    return DispatchMouseWheel(*root, notches, x, list->Top() + y);
+  };
+  root->MouseMove({}, x, list->Top() + 20);  // item 1's band
+  ASSERT_EQ(list->HoverIndex(), 1);
+  struct Step {
+    int notches;
+    int top;
+    int hover;  // the item now under the still pointer
+  };
+  for (const Step& s : {Step{-1, 1, 2}, Step{-5, 3, 4}, Step{2, 1, 2}, Step{9, 0, 1}}) {
+    EXPECT_TRUE(wheel(s.notches, 20));
+    EXPECT_EQ(list->TopIndex(), s.top) << s.notches << " notches";
+    EXPECT_EQ(list->HoverIndex(), s.hover) << s.notches << " notches";
+  }
+  EXPECT_TRUE(wheel(-3, 20));
+  EXPECT_EQ(list->ItemRect(3), Rect(5, 2, list->Width() - 5, 18)) << "item 3 shows first";
+  root->MouseDown(mbLeft, test::kLeftHeld, x, list->Top() + 20);
+  EXPECT_EQ(list->ItemIndex(), 4) << "a press picks the item shown under the pointer";
+
+  // Opened again after selecting the first item, the list shows it.
+  list->SetVisible(false);
+  list->SetItemIndex(0);
+  list->SetVisible(true);
+  EXPECT_EQ(list->TopIndex(), 0);
+  list->SetVisible(false);
+  list->SetItemIndex(9);
+  list->SetVisible(true);
+  EXPECT_EQ(list->TopIndex(), 3);
+
+  // Fewer items than fit: the wheel is not taken and nothing moves.
+  list->Items().Clear();
+  list->Items().Add(u"CPU");
+  EXPECT_EQ(list->TopIndex(), 0);
+  EXPECT_FALSE(wheel(-1, 10));
 }
 
 TEST_F(ListBoxTest, TheHoverBandAddsItsColourToThePanel) {

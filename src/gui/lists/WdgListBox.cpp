@@ -1,5 +1,7 @@
 #include "gui/lists/WdgListBox.h"
 
+#include <algorithm>
+
 #include "gui/graphics/Compositing.h"
 #include "gui/graphics/Image.h"
 #include "gui/lists/FitText.h"
@@ -32,17 +34,63 @@ void WdgListBox::SetItemIndex(int index) {
 }
 
 TRect WdgListBox::ItemRect(int index) const {
-  return Rect(kItemInset, kItemsTop + kItemPitch * index, Width() - kItemInset,
-              kItemsTop + kItemPitch * (index + 1));
+  const int shown = index - topIndex_;
+  return Rect(kItemInset, kItemsTop + kItemPitch * shown, Width() - kItemInset,
+              kItemsTop + kItemPitch * (shown + 1));
+}
+
+int WdgListBox::LastTopIndex() const {
+  const int whole = std::max(1, (Height() - kItemsTop) / kItemPitch);
+  return std::max(0, items_.Count() - whole);
+}
+
+void WdgListBox::ScrollIntoView(int index) {
+  if (index < 0) return;
+  const int whole = std::max(1, (Height() - kItemsTop) / kItemPitch);
+  int top = topIndex_;
+  if (index < top) top = index;
+  if (index >= top + whole) top = index - whole + 1;
+  top = std::clamp(top, 0, LastTopIndex());
+  if (top == topIndex_) return;
+  topIndex_ = top;
+  Invalidate();
+}
+
+bool WdgListBox::TakeWheel(int notches) {
+  if (LastTopIndex() == 0 || notches == 0) return false;
+  const int top = std::clamp(topIndex_ - notches, 0, LastTopIndex());
+  if (top != topIndex_) {
+    topIndex_ = top;
+    // The items moved under a still pointer: the one now under it is the hovered one, so a press
+    // without a move picks what the user sees there.
+    if (pointerY_ >= 0) HoverAt(pointerY_);
+    Invalidate();
+  }
+  return true;
+}
+
+void WdgListBox::SetVisible(bool visible) {
+  if (visible && !Visible()) {
+    pointerY_ = -1;
+    topIndex_ = std::min(topIndex_, LastTopIndex());
+    ScrollIntoView(itemIndex_);
+  }
+  GsWidget::SetVisible(visible);
 }
 
 void WdgListBox::ItemsChanged() {
+  topIndex_ = std::min(topIndex_, LastTopIndex());
   if (itemIndex_ < items_.Count()) return;
   SetItemIndex(items_.Count() - 1);
   Invalidate();
 }
 
 void WdgListBox::DoMouseMove(TShiftState, int, int y) {
+  pointerY_ = y;
+  HoverAt(y);
+}
+
+void WdgListBox::HoverAt(int y) {
   for (int i = 0; i < items_.Count(); ++i) {
     const TRect band = ItemRect(i);
     if (y >= band.Top && y < band.Bottom) {
@@ -88,7 +136,7 @@ void WdgListBox::Paint(TBitmap& target, const TRect& area) {
   canvas.Font().SetName("Arial");
   canvas.Font().SetColor(kTextColor);
   canvas.Font().SetHeight(kTextHeight);
-  for (int i = 0; i < items_.Count(); ++i) {
+  for (int i = topIndex_; i < items_.Count(); ++i) {
     const TRect itemRect = ItemRect(i);
     if (itemRect.Top >= Height()) break;  // cut off below the panel
     if (i == hoverIndex_ && !itemRect.IsEmpty()) PaintHoverBand(layer_, itemRect);

@@ -1,13 +1,15 @@
 // The drop-down list of a combo box: a skinned panel of single-line items, 16 pixels apart, with
-// the hovered item highlighted. Items are not scrolled; those below the panel are cut off.
+// the hovered item highlighted. A list with more items than the panel holds scrolls with the
+// wheel, one item a notch, and opens with its selected item in view.
 #pragma once
 
 #include "gui/lists/WdgListItems.h"
+#include "gui/scroll/MouseWheel.h"
 #include "gui/widgets/GsWidget.h"
 
 namespace gs {
 
-class WdgListBox : public GsWidget {
+class WdgListBox : public GsWidget, public WheelTarget {
  public:
   // Loads the panel pictures; the list is as wide as the panel picture and 50 pixels high.
   WdgListBox();
@@ -19,8 +21,19 @@ class WdgListBox : public GsWidget {
   // Selects item `index` (-1 for none) and highlights it.
   void SetItemIndex(int index);
 
-  // Item `index`'s rectangle in the list's own coordinates.
+  // Item `index`'s rectangle in the list's own coordinates (above the panel when scrolled past).
   TRect ItemRect(int index) const;
+
+  // The first item shown, 0 .. LastTopIndex().
+  int TopIndex() const { return topIndex_; }
+  // The largest first item: the one that brings the last item fully into the panel.
+  int LastTopIndex() const;
+  // Scrolls the least so that item `index` is whole in the panel.
+  void ScrollIntoView(int index);
+  // One item per notch while the items do not all fit; false otherwise.
+  bool TakeWheel(int notches) override;
+  // Opening shows the selected item.
+  void SetVisible(bool visible) override;
 
  protected:
   void Paint(TBitmap& target, const TRect& area) override;
@@ -31,6 +44,8 @@ class WdgListBox : public GsWidget {
 
  private:
   void ItemsChanged();
+  // The item whose band holds y becomes the hovered one.
+  void HoverAt(int y);
   void PaintHoverBand(TBitmap& layer, const TRect& itemRect);
 
   TBitmap background_;  // stretched over all but the bottom edge
@@ -38,6 +53,8 @@ class WdgListBox : public GsWidget {
   WdgListItems items_{this};
   int itemIndex_ = -1;
   int hoverIndex_ = -1;
+  int topIndex_ = 0;
+  int pointerY_ = -1;  // the pointer's last height over the list; -1 before it moved there
   TBitmap layer_;      // kept between paints
   TBitmap hoverBand_;  // the highlight colour with alpha 0, as wide as an item
 };
