@@ -215,6 +215,13 @@ void FanControlScene::BuildTemperatureList(gs::GsWidget& root) {
     row->SetName(platform::Utf8ToUtf16(temperatures.Name(static_cast<unsigned>(i))));
     tempItems.push_back(row);
   }
+  // Twelve rows reach the mini-map; more scroll, with the bar at the panel's right edge.
+  tempListScroller = std::make_unique<TempListScroller>(
+      root, tempItems,
+      TempListScroller::Layout{568, 77, 24, 12,
+                               sensorBackground->Left() + sensorBackground->Width() - 12, 79});
+  for (WdgTempItem* row : tempItems)
+    row->OnWheel = [this](int notches) { return tempListScroller->TakeWheel(notches); };
 }
 
 void FanControlScene::BuildWeightBoxes(gs::GsWidget& root) {
@@ -301,6 +308,12 @@ void FanControlScene::ConnectEvents() {
   weightPanel.remainsValue = remainsValue;
   weightPanel.onEdited = [this] { SetApplyUndoEnabled(true); };
   weightPanel.onHighlight = [this](int source) { miniMap->Highlight(source); };
+  weightPanel.rowTop = [this](int row) { return tempListScroller->ShownTop(row); };
+  indicator->RowLineY = [this](int row) { return tempListScroller->LineY(row); };
+  tempListScroller->OnScrolled = [this] {
+    for (auto& connector : connectors) connector->FollowRow();
+    indicator->Invalidate();
+  };
   for (int k = 0; k < kConnectorCount; ++k) {
     connectors.push_back(std::make_unique<WeightConnect>(&weightPanel, k));
     weightPanel.connectors.push_back(connectors.back().get());
@@ -340,6 +353,7 @@ void FanControlScene::Show() {
   }
   for (auto* button : groupButtons) button->SetVisible(true);
   for (auto* row : tempItems) row->SetVisible(true);
+  tempListScroller->Show();
   for (auto* box : weightBoxes) box->SetVisible(true);
   for (auto& connector : connectors) connector->Show();
   miniMap->Show();
@@ -364,6 +378,7 @@ void FanControlScene::Hide() {
   profileList->CloseDropDown();
   for (auto* button : groupButtons) button->SetVisible(false);
   for (auto* row : tempItems) row->SetVisible(false);
+  tempListScroller->Hide();
   for (auto* box : weightBoxes) box->SetVisible(false);
   for (auto& connector : connectors) connector->Hide();
   miniMap->Hide();

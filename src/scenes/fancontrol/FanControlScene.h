@@ -16,6 +16,7 @@
 #include "scenes/Scene.h"
 #include "scenes/fancontrol/FanControlRegistry.h"
 #include "scenes/fancontrol/FanGroups.h"
+#include "scenes/fancontrol/TempListScroller.h"
 #include "scenes/fancontrol/WeightConnect.h"
 #include "scenes/shared/FanService.h"
 
@@ -143,6 +144,7 @@ class FanControlScene : public Scene {
   gs::WdgImage* sensorBackground = nullptr;
   gs::WdgLabel* temperatureLabel = nullptr;
   std::vector<WdgTempItem*> tempItems;
+  std::unique_ptr<TempListScroller> tempListScroller;  // scrolls tempItems when they overflow
   std::vector<gs::WdgRadioButton*> groupButtons;
   std::vector<WdgTargetTempBox*> weightBoxes;
   std::vector<unsigned long> weights;  // percent per temperature source of the fan being edited

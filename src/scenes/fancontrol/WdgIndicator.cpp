@@ -70,7 +70,7 @@ void WdgIndicator::Paint(TBitmap& target, const TRect&) {
     if (row == -1 || slot == dragSlot) continue;
     const TPoint anchor = SlotAnchor(slot);
     const int columnX = kColumnX + kColumnSpacing * slot;
-    const int rowY = kRowTop + kRowSpacing * row;
+    const int rowY = RowLineY ? RowLineY(row) : kRowTop + kRowSpacing * row;
     const TPoint path[] = {anchor, {columnX, anchor.Y}, {columnX, rowY}, {kRowX, rowY}};
     canvas.Pen().Color = slot == selected ? kBrightLine : kDarkLine;
     canvas.Polyline(path);

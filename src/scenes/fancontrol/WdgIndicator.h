@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "gui/widgets/GsWidget.h"
 
@@ -32,6 +33,9 @@ class WdgIndicator : public gs::GsWidget {
 
   // Where slot k's lines start: the right edge of its weight box.
   static TPoint SlotAnchor(int slot);
+
+  // Where a line to row `row` ends (root y); without it rows are 24 px apart from y 91, unmoved.
+  std::function<int(int row)> RowLineY;
 
  protected:
   void Paint(TBitmap& target, const TRect& area) override;

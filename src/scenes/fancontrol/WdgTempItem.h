@@ -3,6 +3,9 @@
 // children (woPropagate), so the whole row can drive the mini-map.
 #pragma once
 
+#include <functional>
+
+#include "gui/scroll/MouseWheel.h"
 #include "gui/widgets/GsWidget.h"
 
 namespace gs {
@@ -12,7 +15,7 @@ class WdgImage;
 }  // namespace gs
 class NumDigits;
 
-class WdgTempItem : public gs::GsWidget {
+class WdgTempItem : public gs::GsWidget, public gs::WheelTarget {
  public:
   static constexpr int kWidth = 247;
   static constexpr int kHeight = 33;
@@ -34,6 +37,10 @@ class WdgTempItem : public gs::GsWidget {
   gs::WdgLabel& NameLabel() const { return *nameLabel; }
   NumDigits& Digits() const { return *digits; }
   gs::WdgCheckBox& HoverBox() const { return *hoverBox; }
+
+  // A wheel turn over the row goes to OnWheel (the list that scrolls it); not taken without one.
+  bool TakeWheel(int notches) override { return OnWheel && OnWheel(notches); }
+  std::function<bool(int notches)> OnWheel;
 
  private:
   gs::WdgCheckBox* linkMark;  // children: owned by the widget tree

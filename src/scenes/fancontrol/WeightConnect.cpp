@@ -93,15 +93,25 @@ void WeightConnect::Link(int row, int weight) {
   WdgTempItem& item = *panel->tempItems[static_cast<std::size_t>(row)];
   item.SetLinked(true);
   UseLook(*SharedLooks().small);
-  linkIcon->SetLeft(item.Left() - linkIcon->Width() + 22);
-  linkIcon->SetTop(item.Top() + (item.Height() - linkIcon->Height()) / 2 - 3);
-  linkIcon->Invalidate();
+  PlaceIconBeside(item);
 
   source = row;
   Box().NameLabel().SetCaption(item.Name());
   Select(true);
   selectDot->SetVisible(true);
   ReportEdit();
+}
+
+void WeightConnect::PlaceIconBeside(const WdgTempItem& item) {
+  const int top = panel->rowTop ? panel->rowTop(item.Index()) : item.Top();
+  linkIcon->SetLeft(item.Left() - linkIcon->Width() + 22);
+  linkIcon->SetTop(top + (item.Height() - linkIcon->Height()) / 2 - 3);
+  linkIcon->Invalidate();
+}
+
+void WeightConnect::FollowRow() {
+  if (!IsLinked() || dragging) return;
+  PlaceIconBeside(*panel->tempItems[static_cast<std::size_t>(source)]);
 }
 
 void WeightConnect::Unlink() {
@@ -200,6 +210,7 @@ void WeightConnect::MoveIconHome() {
 int WeightConnect::RowAt(const std::vector<WdgTempItem*>& rows, int x, int y) {
   for (std::size_t row = 0; row < rows.size(); ++row) {
     const WdgTempItem& item = *rows[row];
+    if (!item.Visible()) continue;  // scrolled out of the list
     if (item.Left() <= x && x < item.Left() + item.Width() && item.Top() <= y &&
         y < item.Top() + item.Height() - kDropMargin)
       return static_cast<int>(row);

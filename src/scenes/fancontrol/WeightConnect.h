@@ -40,6 +40,8 @@ struct WeightPanel {
   gs::WdgLabel* remainsValue = nullptr;
   std::function<void()> onEdited;               // a link or weight changed: Apply/Undo on
   std::function<void(int source)> onHighlight;  // the mini-map shows this source
+  // Where the icon beside row `row` goes (root y of the row's top); null: the row's own top.
+  std::function<int(int row)> rowTop;
 };
 
 class WeightConnect {
@@ -68,6 +70,8 @@ class WeightConnect {
   void Unlink();
   // Moves an existing link to `row`, keeping the weight.
   void Relink(int row);
+  // The linked row moved (the list scrolled): the icon goes beside it again.
+  void FollowRow();
   // Makes this the selected connector (box checked, line bright, mini-map on its source);
   // false, with the dot dimmed, when unlinked or `on` is false.
   bool Select(bool on);
@@ -89,8 +93,8 @@ class WeightConnect {
   gs::WdgButton& SelectDot() const { return *selectDot; }
   WdgTargetTempBox& Box() const;
 
-  // The first row under a drop at (x, y) in root coordinates, its lowest kDropMargin pixels
-  // left out, or -1.
+  // The first shown row under a drop at (x, y) in root coordinates, its lowest kDropMargin
+  // pixels left out, or -1.
   static int RowAt(const std::vector<WdgTempItem*>& rows, int x, int y);
 
  private:
@@ -99,6 +103,7 @@ class WeightConnect {
   void IconMouseUp(gs::GsWidget* sender, TMouseButton button, TShiftState shift, int x, int y);
   void UseLook(gs::GsButtonAppearance& look);
   void MoveIconHome();
+  void PlaceIconBeside(const WdgTempItem& item);
   void ForgetRow();
   void ReportEdit();
 
