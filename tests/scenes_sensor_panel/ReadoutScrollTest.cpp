@@ -166,6 +166,10 @@ TEST_F(ReadoutScrollTest, ScrollPositionSurvivesARefreshAndAPageSwitchBackAndFor
   Wheel(-1, RowsMiddleY());
   EXPECT_EQ(Area(WdgInfoPanel::kVoltagePage).FirstRow(), 3) << "the wheel reaches the open page";
   EXPECT_EQ(Area(0).FirstRow(), 12) << "and not the closed one";
+  // Over the closed temperature page's header (the first closed slot) nothing scrolls.
+  Wheel(-1, WdgInfoPanel::kFirstClosedTop - WdgInfoPanel::kOpenTop + 30);
+  EXPECT_EQ(Area(0).FirstRow(), 12);
+  EXPECT_EQ(Area(WdgInfoPanel::kVoltagePage).FirstRow(), 3);
   OpenPage(WdgInfoPanel::kTemperaturePage);
   EXPECT_EQ(Area(0).FirstRow(), 12);
   EXPECT_EQ(Area(0).Content().ScrollOffset().Y, 12 * WdgSensorPage::kRowPitch);

@@ -105,7 +105,10 @@ void WdgSensorPage::RefreshName(int index) {
   rows[static_cast<std::size_t>(index)]->SetName(gs::ToWide(SensorName(index)));
 }
 
-bool WdgSensorPage::TakeWheel(int notches) { return rowArea_->TakeWheel(notches); }
+bool WdgSensorPage::TakeWheel(int notches) {
+  // A closed page shows only its header: its rows stay where they are.
+  return Selected() && rowArea_->TakeWheel(notches);
+}
 
 void WdgSensorPage::Paint(TBitmap& target, const TRect& area) {
   // Opaque black: the page blots out whatever lies under it in the panel's layer, which matters

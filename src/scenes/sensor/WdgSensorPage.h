@@ -56,7 +56,7 @@ class WdgSensorPage : public gs::GsWidget, public gs::WheelTarget {
   gs::WdgCheckBox& Header() const { return *header; }
   // The window onto the rows (the rows are children of its content).
   gs::WdgScrollArea& RowArea() const { return *rowArea_; }
-  // The wheel anywhere over the page (its header too) scrolls the rows.
+  // The wheel anywhere over the open page (its header too) scrolls the rows.
   bool TakeWheel(int notches) override;
 
   // The header was clicked; the sender is this page.
