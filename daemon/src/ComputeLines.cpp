@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kelvaned {
 namespace {
@@ -14,14 +15,20 @@ struct Token {
   bool quoted = false;
 };
 
-// A configuration text as statements of tokens: a statement ends at a line's end (a backslash
-// before it joins the next line), # starts a comment, "..." is one token with \ escapes, a
-// name is a run of letters, digits and underscores, and every other visible character is a
-// token of its own (the operators of an expression).
-std::vector<std::vector<Token>> SplitStatements(std::string_view text) {
-  std::vector<std::vector<Token>> statements(1);
+// Hands `onStatement` each statement of a configuration text as its tokens, one at a time (a
+// system configuration has thousands of tokens; holding them all would only grow the heap): a
+// statement ends at a line's end (a backslash before it joins the next line), # starts a comment,
+// "..." is one token with \ escapes, a name is a run of letters, digits and underscores, and
+// every other visible character is a token of its own (the operators of an expression).
+void ForEachStatement(std::string_view text,
+                      const std::function<void(const std::vector<Token>&)>& onStatement) {
   auto isNameChar = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  std::vector<Token> statement;
+  auto endStatement = [&] {
+    if (!statement.empty()) onStatement(statement);
+    statement.clear();
   };
   std::size_t i = 0;
   while (i < text.size()) {
@@ -29,7 +36,7 @@ std::vector<std::vector<Token>> SplitStatements(std::string_view text) {
     if (c == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
       i += 2;
     } else if (c == '\n') {
-      if (!statements.back().empty()) statements.emplace_back();
+      endStatement();
       ++i;
     } else if (c == '#') {
       while (i < text.size() && text[i] != '\n') ++i;
@@ -42,18 +49,18 @@ std::vector<std::vector<Token>> SplitStatements(std::string_view text) {
         token.text += text[i];
       }
       if (i < text.size() && text[i] == '"') ++i;
-      statements.back().push_back(std::move(token));
+      statement.push_back(std::move(token));
     } else if (isNameChar(c)) {
       std::size_t end = i;
       while (end < text.size() && isNameChar(text[end])) ++end;
-      statements.back().push_back({std::string(text.substr(i, end - i))});
+      statement.push_back({std::string(text.substr(i, end - i))});
       i = end;
     } else {
-      statements.back().push_back({std::string(1, c)});
+      statement.push_back({std::string(1, c)});
       ++i;
     }
   }
-  return statements;
+  endStatement();
 }
 
 // Whether libsensors' `chip` is one that `pattern` names.
@@ -93,15 +100,15 @@ std::vector<std::filesystem::path> SystemConfigFiles(const std::filesystem::path
 std::vector<ComputeStatement> ComputeLines::Parse(std::string_view text) {
   std::vector<ComputeStatement> found;
   std::vector<std::string> chipPatterns;
-  for (const std::vector<Token>& statement : SplitStatements(text)) {
-    if (statement.empty() || statement[0].quoted) continue;
+  ForEachStatement(text, [&](const std::vector<Token>& statement) {
+    if (statement[0].quoted) return;
     if (statement[0].text == "chip") {
       chipPatterns.clear();
       for (std::size_t i = 1; i < statement.size(); ++i) chipPatterns.push_back(statement[i].text);
     } else if (statement[0].text == "compute" && statement.size() > 1) {
       found.push_back({chipPatterns, statement[1].text});
     }
-  }
+  });
   return found;
 }
 

@@ -230,7 +230,9 @@ TEST_F(HwmonDaemonTest, TheSensorsConfigurationNamesIgnoresAndComputes) {
             "chip \"nct6798-*\"\n"
             "  label temp2 \"CPU socket\"\n"
             "  ignore temp3\n"
-            "  compute temp1 @*2, @/2\n");
+            "  compute temp1 @*2, @/2\n"
+            "chip \"it8728-*\" \"k10temp-*\"\n"  // not this chip: its temp2 is read as it is
+            "  compute temp2 @*3, @/3\n");
   Start(harness, "sensors-config = " + config.string() + "\n");
   const std::string sensors = harness.Ctl({"sensors"}).out;
   EXPECT_NE(sensors.find("CPU socket"), std::string::npos) << sensors;
