@@ -1,5 +1,6 @@
 #include "InputFile.h"
 
+#include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@ InputFile::InputFile(std::filesystem::path path) : path_(std::move(path)) { Open
 InputFile::~InputFile() { Close(); }
 
 bool InputFile::Open() {
-  if (descriptor_ < 0) descriptor_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor_ >= 0) return true;
+  descriptor_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor_ < 0) openError_ = errno;
   return descriptor_ >= 0;
 }
 

@@ -23,6 +23,8 @@ class InputFile {
 
   const std::filesystem::path& Path() const { return path_; }
   bool IsOpen() const { return descriptor_ >= 0; }
+  // The errno of the last open that failed (0 when none has).
+  int OpenError() const { return openError_; }
 
  private:
   bool Open();
@@ -30,6 +32,7 @@ class InputFile {
 
   const std::filesystem::path path_;
   int descriptor_ = -1;
+  int openError_ = 0;
 };
 
 // The number in a sysfs attribute's text: its first line, a decimal number and nothing else but

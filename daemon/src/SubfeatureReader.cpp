@@ -1,5 +1,7 @@
 #include "SubfeatureReader.h"
 
+#include <cerrno>
+
 namespace kelvaned {
 
 std::optional<double> SysfsScaleOf(sensors_subfeature_type type) {
@@ -31,6 +33,8 @@ SubfeatureReader::SubfeatureReader(const sensors_chip_name* chip,
   if (computed || !scale || !chip->path || !(subfeature->flags & SENSORS_MODE_R)) return;
   scale_ = *scale;
   file_ = std::make_unique<InputFile>(std::filesystem::path(chip->path) / subfeature->name);
+  // A machine with more inputs than the daemon may hold open: libsensors reads the rest.
+  if (file_->OpenError() == EMFILE || file_->OpenError() == ENFILE) file_.reset();
 }
 
 std::optional<double> SubfeatureReader::Read() {
