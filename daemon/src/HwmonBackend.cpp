@@ -6,8 +6,9 @@
 #include <sensors/sensors.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <regex>
+#include <string_view>
 
 namespace kelvaned {
 
@@ -70,6 +71,18 @@ std::optional<double> ValueOf(const sensors_chip_name* chip, const sensors_featu
   return value;
 }
 
+// N of a file named pwmN; none for any other name (pwm1_enable, pwm1_mode, ...).
+std::optional<int> PwmNumber(std::string_view name) {
+  constexpr std::string_view prefix = "pwm";
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  const std::string_view digits = name.substr(prefix.size());
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  int number = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc{}) return std::nullopt;
+  return number;
+}
+
 std::string ChipName(const sensors_chip_name* chip) {
   char name[256];
   if (sensors_snprintf_chip_name(name, sizeof name, chip) < 0) return "unknown";
@@ -115,7 +128,6 @@ outside::Expected<std::unique_ptr<HwmonBackend>> HwmonBackend::Open(
 }
 
 void HwmonBackend::Scan(const ComputeLines& computeLines) {
-  static const std::regex pwmName("pwm([0-9]+)");
   int chipIndex = 0;
   while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
     const std::string chipName = ChipName(chip);
@@ -147,12 +159,9 @@ void HwmonBackend::Scan(const ComputeLines& computeLines) {
     if (!chip->path) continue;
     std::error_code error;
     std::vector<std::pair<int, std::filesystem::path>> pwmFiles;
-    for (const auto& entry : std::filesystem::directory_iterator(chip->path, error)) {
-      std::smatch match;
-      const std::string name = entry.path().filename().string();
-      if (std::regex_match(name, match, pwmName))
-        pwmFiles.push_back({std::stoi(match[1]), entry.path()});
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(chip->path, error))
+      if (std::optional<int> number = PwmNumber(entry.path().filename().string()))
+        pwmFiles.push_back({*number, entry.path()});
     std::sort(pwmFiles.begin(), pwmFiles.end());
     for (const auto& [number, path] : pwmFiles) {
       OutputDescription output;
