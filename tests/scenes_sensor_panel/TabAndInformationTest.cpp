@@ -182,4 +182,32 @@ TEST(WdgFanInformation, SettingCaptionIsTranslatedAndLongLanguagesUseASmallerFon
   }
 }
 
+TEST(WdgFanInformation, SaysWhyTheFansOfItsGroupReadInWarning) {
+  LanguageOverride language("en_US.UTF-8");
+  using dali::ReadingStatus;
+  const std::vector<std::pair<std::string, ReadingStatus>> fans = {
+      {"CPU Fan", ReadingStatus::Stalled},
+      {"Chassis Fan 1", ReadingStatus::Ok},
+      {"Chassis Fan 2", ReadingStatus::LostSource},
+      {"Assistant Fan 1", ReadingStatus::Failed}};
+  EXPECT_EQ(FanStatusLines(fans, 0),
+            "CPU Fan: Stalled: the fan does not turn; it is held at full speed");
+  EXPECT_EQ(FanStatusLines(fans, 1),
+            "Chassis Fan 2: Lost temperature source: running at full speed");
+  EXPECT_EQ(FanStatusLines(fans, 2),
+            "Assistant Fan 1: No reading: the sensor or the fan control service is gone");
+  // Names that tell no group (a chip's own labels): every fan that does not read well.
+  EXPECT_EQ(FanStatusLines({{"fan1", ReadingStatus::Stalled},
+                            {"fan2", ReadingStatus::Ok},
+                            {"fan3", ReadingStatus::LostSource}},
+                           1),
+            "fan1: " + FanStatusText(ReadingStatus::Stalled) +
+                "\nfan3: " + FanStatusText(ReadingStatus::LostSource));
+  EXPECT_EQ(FanStatusLines({{"CPU Fan", ReadingStatus::Ok}}, 0), "");
+
+  LanguageOverride german("de_DE.UTF-8");
+  EXPECT_EQ(FanStatusText(ReadingStatus::Stalled),
+            "Blockiert: der L\u00fcfter dreht sich nicht; er wird auf voller Drehzahl gehalten");
+}
+
 }  // namespace
