@@ -13,6 +13,7 @@
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
 #include "platform/MessageBox.h"
+#include "scenes/sensor/ReadingStatusText.h"
 #include "scenes/sensor/WdgFanInformation.h"
 #include "scenes/sensor/WdgFanInformation2.h"
 #include "scenes/sensor/WdgTab.h"
@@ -201,12 +202,20 @@ TEST(WdgFanInformation, SaysWhyTheFansOfItsGroupReadInWarning) {
                             {"fan2", ReadingStatus::Ok},
                             {"fan3", ReadingStatus::LostSource}},
                            1),
-            "fan1: " + FanStatusText(ReadingStatus::Stalled) +
-                "\nfan3: " + FanStatusText(ReadingStatus::LostSource));
+            "fan1: " + ReadingStatusText(ReadingStatus::Stalled) +
+                "\nfan3: " + ReadingStatusText(ReadingStatus::LostSource));
   EXPECT_EQ(FanStatusLines({{"CPU Fan", ReadingStatus::Ok}}, 0), "");
 
+  // The temperature panel says when its sensor does not read, and nothing when it does.
+  std::unique_ptr<WdgTempInformation> temperature(NewTempInformation());
+  temperature->ShowSensorStatus(ReadingStatus::Failed);
+  EXPECT_EQ(temperature->StatusLabel().Caption(),
+            u"No reading: the sensor or the fan control service is gone");
+  temperature->ShowSensorStatus(ReadingStatus::Ok);
+  EXPECT_EQ(temperature->StatusLabel().Caption(), u"");
+
   LanguageOverride german("de_DE.UTF-8");
-  EXPECT_EQ(FanStatusText(ReadingStatus::Stalled),
+  EXPECT_EQ(ReadingStatusText(ReadingStatus::Stalled),
             "Blockiert: der L\u00fcfter dreht sich nicht; er wird auf voller Drehzahl gehalten");
 }
 
