@@ -18,17 +18,17 @@ std::vector<std::string> WordsOf(std::string_view label) {
     if (!word.empty()) words.push_back(word);
     word.clear();
   };
+  bool afterLower = false;
   for (char c : label) {
     const auto byte = static_cast<unsigned char>(c);
     if (std::isalnum(byte)) {
-      // "CPUFan" and "cpu fan" say the same: a change from lower to upper case starts a word.
-      if (std::isupper(byte) && !word.empty() &&
-          std::islower(static_cast<unsigned char>(word.back())))
-        finish();
+      // "CpuFan" and "cpu fan" say the same: a change from lower to upper case starts a word.
+      if (std::isupper(byte) && afterLower) finish();
       word.push_back(static_cast<char>(std::tolower(byte)));
     } else {
       finish();
     }
+    afterLower = std::islower(byte) != 0;
   }
   finish();
   return words;
