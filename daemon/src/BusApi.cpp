@@ -59,8 +59,10 @@ int ReplyStatus(sd_bus_message* call, const outside::Status& status) {
 
 BusApi::BusApi(sd_bus* bus, FanController& controller, std::chrono::milliseconds tick)
     : bus_(bus), controller_(controller), tick_(tick), authorizer_(bus) {
-  for (const SensorReading& sensor : controller_.Hardware().Sensors())
+  for (const SensorReading& sensor : controller_.Hardware().Sensors()) {
     sensors_[sensor.identity] = std::make_unique<Object>(Object{this, sensor.identity});
+    sensorOrder_.push_back(sensor.identity);
+  }
   for (const ControlDefaults& control : controller_.Service().Controls())
     controls_[control.identity] = std::make_unique<Object>(Object{this, control.identity});
 }
@@ -112,6 +114,7 @@ int BusApi::Publish() {
       FIXED("Identity", "s", GetControlProperty),
       FIXED("Name", "s", GetControlProperty),
       FIXED("Role", "s", GetControlProperty),
+      FIXED("Fan", "s", GetControlProperty),
       SETTING("DisplayName", "s", GetControlProperty),
       FIXED("MinimalDuty", "u", GetControlProperty),
       SETTING("ActiveProfile", "u", GetControlProperty),
@@ -206,12 +209,12 @@ int BusApi::FindControl(sd_bus*, const char* path, const char*, void* userdata, 
   return FindByPath(static_cast<BusApi*>(userdata)->controls_, bus::kControlPrefix, path, found);
 }
 
-static int ListObjects(const std::map<std::string, std::unique_ptr<BusApi::Object>>& objects,
-                       const char* prefix, char*** nodes) {
-  char** list = static_cast<char**>(std::calloc(objects.size() + 1, sizeof(char*)));
+static int ListObjects(const std::vector<std::string>& identities, const char* prefix,
+                       char*** nodes) {
+  char** list = static_cast<char**>(std::calloc(identities.size() + 1, sizeof(char*)));
   if (!list) return -ENOMEM;
   std::size_t i = 0;
-  for (const auto& [identity, object] : objects) {
+  for (const std::string& identity : identities) {
     if (sd_bus_path_encode(prefix, identity.c_str(), &list[i]) < 0) break;
     ++i;
   }
@@ -220,11 +223,16 @@ static int ListObjects(const std::map<std::string, std::unique_ptr<BusApi::Objec
 }
 
 int BusApi::ListSensors(sd_bus*, const char*, void* userdata, char*** nodes, sd_bus_error*) {
-  return ListObjects(static_cast<BusApi*>(userdata)->sensors_, bus::kSensorPrefix, nodes);
+  // In the daemon's sensor order, as ListSensors gives them.
+  return ListObjects(static_cast<BusApi*>(userdata)->sensorOrder_, bus::kSensorPrefix, nodes);
 }
 
 int BusApi::ListControls(sd_bus*, const char*, void* userdata, char*** nodes, sd_bus_error*) {
-  return ListObjects(static_cast<BusApi*>(userdata)->controls_, bus::kControlPrefix, nodes);
+  std::vector<std::string> identities;
+  for (const ControlDefaults& control :
+       static_cast<BusApi*>(userdata)->controller_.Service().Controls())
+    identities.push_back(control.identity);
+  return ListObjects(identities, bus::kControlPrefix, nodes);
 }
 
 // --- Properties ----------------------------------------------------------------------------
@@ -282,6 +290,13 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
     for (const OutputDescription& output : controller.Hardware().Outputs())
       if (output.identity == control->identity) role = controller.Options().RoleFor(output);
     return sd_bus_message_append(reply, "s", OutputRoleName(role));
+  }
+  if (Is(property, "Fan")) {
+    // The fan sensor that answers this output, for clients pairing read-outs with controls.
+    std::string fan;
+    for (const OutputDescription& output : controller.Hardware().Outputs())
+      if (output.identity == control->identity) fan = output.fanIdentity;
+    return sd_bus_message_append(reply, "s", fan.c_str());
   }
   if (Is(property, "DisplayName"))
     return sd_bus_message_append(reply, "s", settings.displayName.c_str());

@@ -55,6 +55,7 @@ class BusApi {
   const std::chrono::milliseconds tick_;
   Authorizer authorizer_;
   std::map<std::string, std::unique_ptr<Object>> sensors_;
+  std::vector<std::string> sensorOrder_;  // the sensors' identities in the daemon's order
   std::map<std::string, std::unique_ptr<Object>> controls_;
   std::vector<sd_bus_slot*> slots_;
 };

@@ -12,7 +12,8 @@
 //   /org/kelvane/FanControl1/sensor/<identity>   org.kelvane.FanControl1.Sensor
 //     Identity s, Label s, Kind s, Value d, Readable b, Low d, High d, Critical d, Alarm b
 //   /org/kelvane/FanControl1/control/<identity>  org.kelvane.FanControl1.Control
-//     Identity s, Name s, DisplayName s, MinimalDuty u, ActiveProfile u, Profiles a(sa(ii)),
+//     Identity s, Name s, Fan s (the paired fan sensor, empty when none), DisplayName s,
+//     MinimalDuty u, ActiveProfile u, Profiles a(sa(ii)),
 //     UserCurve a(ii), Weights a{su}, SlotWeights au, EcMode i, EcFanStop b, OutputDuty u,
 //     Rpm d, Stalled b, LostSource b, LostSensors as, SourceTemperature d, Owned b
 //     CalculatedDuty(i) -> u, NormalizeFanCurve(a(ii)) -> a(ii), SetDisplayName(s),
@@ -21,6 +22,8 @@
 //     Role s: what the output drives, cpu | chassis | other
 //   and on the manager: CanChange() -> s, what a change by the caller would meet, asking for no
 //     password: yes | auth (after authenticating) | no. The daemon's own user may always change.
+// Sensors come in the daemon's first-seen order, kept across restarts in its state folder; a
+// sensor seen before that is not there now keeps its place and does not read (Readable false).
 // A value that is not there (a sensor that did not read, a limit the chip lacks, a fan without
 // tachometer) is NaN. Reads are open to everyone; every change is authorised with the polkit
 // action below (root always may).

@@ -1,11 +1,22 @@
 // The information panel of a fan, with a Setting button that leads to the fan control scene.
 #pragma once
 
+#include "hw/ProbeData.h"
 #include "scenes/sensor/WdgInformation.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 class WdgFanInformation : public WdgInformation {
  public:
   gs::WdgButton& SettingButton() const { return *settingButton; }
+  gs::WdgLabel& StatusLabel() const { return *statusLabel_; }
+
+  // Says why the fans of a fan group (0 CPU, 1 chassis, 2 assistant) read in warning: stalled,
+  // lost temperature source, no reading; empty when they all read well. Fans are told apart by
+  // name; when no fan's name tells its group, every fan is shown.
+  void ShowFanStatus(int fanGroup);
 
   // The Setting button was clicked; the sender is this panel.
   NotifyEvent OnSetting;
@@ -16,10 +27,19 @@ class WdgFanInformation : public WdgInformation {
  private:
   WdgFanInformation() = default;
   void BuildSettingButton();
+  void BuildStatusLabel();
   friend WdgFanInformation* NewFanInformation();
 
   gs::WdgButton* settingButton = nullptr;  // child: owned by the widget tree
+  gs::WdgLabel* statusLabel_ = nullptr;    // child: owned by the widget tree
 };
+
+// The words that say why a fan reads as it does; empty for a good reading.
+std::string FanStatusText(dali::ReadingStatus status);
+
+// The lines "name: why" for the fans of `fanGroup` (see ShowFanStatus) that do not read well.
+std::string FanStatusLines(const std::vector<std::pair<std::string, dali::ReadingStatus>>& fans,
+                           int fanGroup);
 
 // A complete panel, detached: give it a parent (which then owns it) or delete it.
 WdgFanInformation* NewFanInformation();
