@@ -113,12 +113,13 @@ TEST_F(ChainScenarioTest, FullSpeedAppliedInTheWindowSpinsTheFanUpAndTheReadOutF
   play::ScenarioPlayer player(std::cout, play::OutsideClock::Wall);
   player.Start();
   // The simulated fans spin up from rest when the daemon starts: first let this one settle.
-  ControlReading before = DaemonReading(kChassisFan);
-  ControlReading earlier;
-  for (int second = 0; second < 15 && std::abs(before.rpm - earlier.rpm) > 20; ++second) {
-    earlier = before;
+  ControlReading before;
+  for (int second = 0; second < 15; ++second) {
     ASSERT_TRUE(player.Run(Wait(1000), fs::current_path()));
-    before = DaemonReading(kChassisFan);
+    const ControlReading now = DaemonReading(kChassisFan);
+    const bool settled = second > 0 && std::abs(now.rpm - before.rpm) <= 20;
+    before = now;
+    if (settled) break;
   }
   ASSERT_LT(before.dutyPercent, 100);
   ASSERT_TRUE(player.Run(ReadScript("full-speed.play"), fs::current_path()));
