@@ -3,9 +3,9 @@
 //   FanControlManager: ConstraintType, Availability (0 changes allowed, 1 the service is not
 //                      running, 2 not allowed to change fans), Controls
 //   Controls: Count, Item(i)                     -> Control
-//   Control: Name, DisplayName, Role (0 CPU fan, 1 chassis fan, 2 other), Profiles, ThermalWeights,
-//   MinimalDuty, StartupProfileIndex,
-//            CalculatedDuty(t), EcMode, EcFanStop, NormalizeFanCurve(curve), ApplyIndex(p)
+//   Control: Name, DisplayName, Role (0 CPU fan, 1 chassis fan, 2 other), Profiles,
+//            ThermalWeights, MinimalDuty, StartupProfileIndex, CalculatedDuty(t), EcMode,
+//            EcFanStop, NormalizeFanCurve(curve), ApplyIndex(p)
 //   Profiles: Count, Item(p), SaveUserProfile(curve)
 //   Profile: Name, FanCurve                      -> a copy the caller may edit
 //   FanCurve: Count, Item(i), AddPoint(t, s)     Point: Temperature, Speed
