@@ -20,6 +20,20 @@ double Or(const std::optional<double>& value) { return value.value_or(kNothing);
 
 bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
+// What ListReadings says of a reading: 0 it reads, 1 it does not, 2 the control of this fan found
+// it stalled, 3 the control of this fan lost its temperature source (both run it at full).
+std::uint32_t ReadingStatusOf(FanController& controller, const SensorReading& sensor) {
+  if (!sensor.value) return 1;
+  if (sensor.kind != SensorKind::Fan) return 0;
+  for (const OutputDescription& output : controller.Hardware().Outputs()) {
+    if (output.fanIdentity != sensor.identity) continue;
+    const ControlStatus* status = controller.Status(output.identity);
+    if (status && status->stalled) return 2;
+    if (status && status->lostSource) return 3;
+  }
+  return 0;
+}
+
 int AppendCurve(sd_bus_message* message, const fancontrol::FanCurve& curve) {
   int r = sd_bus_message_open_container(message, 'a', "(ii)");
   for (const fancontrol::CurvePoint& point : curve)
@@ -82,6 +96,10 @@ int BusApi::Publish() {
       SD_BUS_METHOD_WITH_NAMES("ListSensors", "", , "a(sssddddb)",
                                SD_BUS_PARAM(identity_label_kind_value_low_high_critical_alarm),
                                ListManager, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES(
+          "ListReadings", "", , "a(sssddddbu)",
+          SD_BUS_PARAM(identity_label_kind_value_low_high_critical_alarm_status), ListManager,
+          SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES(
           "ListControls", "", , "a(sssuudbbb)",
           SD_BUS_PARAM(identity_name_displayname_profile_duty_rpm_stalled_lostsource_owned),
@@ -358,14 +376,22 @@ int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   FanController& controller = api->controller_;
   sd_bus_message* reply = nullptr;
   int r = sd_bus_message_new_method_return(call, &reply);
-  if (Is(sd_bus_message_get_member(call), "ListSensors")) {
-    if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(sssddddb)");
-    for (const SensorReading& sensor : controller.Hardware().Sensors())
+  const char* member = sd_bus_message_get_member(call);
+  const bool withStatus = Is(member, "ListReadings");
+  if (withStatus || Is(member, "ListSensors")) {
+    const char* fields = withStatus ? "sssddddbu" : "sssddddb";
+    const std::string entry = std::string("(") + fields + ")";
+    if (r >= 0) r = sd_bus_message_open_container(reply, 'a', entry.c_str());
+    for (const SensorReading& sensor : controller.Hardware().Sensors()) {
+      if (r >= 0) r = sd_bus_message_open_container(reply, 'r', fields);
       if (r >= 0)
-        r = sd_bus_message_append(reply, "(sssddddb)", sensor.identity.c_str(),
-                                  sensor.label.c_str(), KindName(sensor.kind), Or(sensor.value),
-                                  Or(sensor.low), Or(sensor.high), Or(sensor.critical),
-                                  sensor.alarm ? 1 : 0);
+        r = sd_bus_message_append(reply, "sssddddb", sensor.identity.c_str(), sensor.label.c_str(),
+                                  KindName(sensor.kind), Or(sensor.value), Or(sensor.low),
+                                  Or(sensor.high), Or(sensor.critical), sensor.alarm ? 1 : 0);
+      if (r >= 0 && withStatus)
+        r = sd_bus_message_append(reply, "u", ReadingStatusOf(controller, sensor));
+      if (r >= 0) r = sd_bus_message_close_container(reply);
+    }
   } else {
     if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(sssuudbbb)");
     for (const ControlDefaults& control : controller.Service().Controls()) {

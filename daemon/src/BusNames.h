@@ -4,6 +4,9 @@
 //   /org/kelvane/FanControl1                 org.kelvane.FanControl1.Manager
 //     Backend s, TickMilliseconds u, Controlling b, WeightSlots as, ProfileNames as
 //     ListSensors() -> a(sssddddb) identity, label, kind, value, low, high, critical, alarm
+//     ListReadings() -> a(sssddddbu) as ListSensors, and a status: 0 reads, 1 does not read,
+//                        2 a fan whose control found it stalled, 3 a fan whose control lost its
+//                        temperature source (one call gives a client everything it shows)
 //     ListControls() -> a(sssuudbbb) identity, name, display name, active profile, duty, rpm,
 //                                    stalled, lost source, owned
 //     Release(), Resume(), InjectFault(s kind, s target, b on), SetLoad(d)   (the last two: sim)

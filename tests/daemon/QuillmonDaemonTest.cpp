@@ -150,6 +150,13 @@ TEST_F(QuillmonDaemonTest, TheTablesAreTheDaemonsSensorsInItsOrder) {
   ASSERT_EQ(fans.size(), 7u);
   EXPECT_EQ(Name(fans[0]), "CPU Fan");
   EXPECT_EQ(Name(fans[6]), "Assistant Fan 2");
+  // Each output names its fan sensor, which carries the output's name.
+  EXPECT_EQ(RunCommand({"/usr/bin/busctl", "--system", "get-property", "org.kelvane.FanControl1",
+                        "/org/kelvane/FanControl1/control/kelvsim_2disa_2d0290_2fpwm7",
+                        "org.kelvane.FanControl1.Control", "Fan"})
+                .out,
+            "s \"kelvsim-isa-0290/fan7\"\n");
+  EXPECT_NE(harness_.Ctl({"controls"}).out.find("Assistant Fan 2"), std::string::npos);
 }
 
 TEST_F(QuillmonDaemonTest, TheOrderIsTheFirstSeenOrderAndAGoneSensorKeepsItsPlace) {

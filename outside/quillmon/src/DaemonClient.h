@@ -6,9 +6,6 @@
 #include "DaemonSnapshot.h"
 #include "Expected.h"
 
-#include <map>
-#include <string>
-
 struct sd_bus;
 
 namespace quillmon {
@@ -22,19 +19,15 @@ class DaemonClient {
 
   // Whether the daemon's bus name has an owner now (false without a bus).
   bool DaemonRuns();
-  // The daemon's sensors and the state of its controls. Connects (again) when needed, so a
+  // The daemon's sensors with their status, in one call. Connects (again) when needed, so a
   // daemon or bus that went away and came back is read again.
   outside::Expected<DaemonSnapshot> Read();
 
  private:
   outside::Status Connect();
   void Disconnect();
-  // Each control's paired fan, asked once per connection to the daemon.
-  outside::Status LearnPairing(const std::vector<DaemonControl>& controls);
 
   sd_bus* bus_ = nullptr;
-  bool paired_ = false;                      // fans_ holds this connection's pairing
-  std::map<std::string, std::string> fans_;  // control identity to fan sensor identity
 };
 
 }  // namespace quillmon

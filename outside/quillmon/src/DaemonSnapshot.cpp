@@ -43,13 +43,17 @@ std::optional<std::int32_t> InRecordUnit(double value, SensorKind kind) {
   return static_cast<std::int32_t>(scaled);
 }
 
-ReadingStatus FanStatus(const DaemonSnapshot& snapshot, const std::string& fan) {
-  for (const DaemonControl& control : snapshot.controls) {
-    if (control.fan != fan) continue;
-    if (control.stalled) return ReadingStatus::Stalled;
-    if (control.lostSource) return ReadingStatus::LostSource;
+ReadingStatus StatusOf(std::uint32_t status) {
+  switch (status) {
+    case 0:
+      return ReadingStatus::Ok;
+    case 2:
+      return ReadingStatus::Stalled;
+    case 3:
+      return ReadingStatus::LostSource;
+    default:
+      return ReadingStatus::Failed;
   }
-  return ReadingStatus::Ok;
 }
 
 }  // namespace
@@ -67,10 +71,7 @@ std::vector<SensorReading> ReadingsOf(const DaemonSnapshot& snapshot, SensorKind
     reading.limits.high = InRecordUnit(sensor.high, kind).value_or(0);
     const std::optional<std::int32_t> value = InRecordUnit(sensor.value, kind);
     reading.value = value.value_or(0);
-    if (!value)
-      reading.status = ReadingStatus::Failed;
-    else if (kind == SensorKind::Fan)
-      reading.status = FanStatus(snapshot, sensor.identity);
+    reading.status = value ? StatusOf(sensor.status) : ReadingStatus::Failed;
     readings.push_back(std::move(reading));
   }
   return readings;

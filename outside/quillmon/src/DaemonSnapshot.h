@@ -1,6 +1,6 @@
 #pragma once
-// What the fan control daemon says about its sensors and controls at one moment, as plain data,
-// and how that becomes probe readings.
+// What the fan control daemon says about its sensors at one moment, as plain data, and how that
+// becomes probe readings.
 
 #include "SensorReading.h"
 
@@ -17,23 +17,18 @@ struct DaemonSensor {
   double low = 0;    // NaN when the chip has no such limit
   double high = 0;
   bool alarm = false;
-};
-
-struct DaemonControl {
-  std::string identity;  // chip/pwmN
-  std::string fan;       // the paired fan sensor's identity, empty when none
-  bool stalled = false;
-  bool lostSource = false;
+  // 0 reads, 1 does not read, 2 a fan its control found stalled, 3 a fan whose control lost its
+  // temperature source.
+  std::uint32_t status = 0;
 };
 
 struct DaemonSnapshot {
   std::vector<DaemonSensor> sensors;  // in the daemon's order
-  std::vector<DaemonControl> controls;
 };
 
 // The readings of one kind in the daemon's order: names cut to 31 bytes, values and limits in
-// the records' units, a sensor that does not read as failed, a fan whose control stalled or
-// lost its source with that status.
+// the records' units, with the daemon's status (a value that does not fit the record reads as
+// failed).
 std::vector<SensorReading> ReadingsOf(const DaemonSnapshot& snapshot, SensorKind kind);
 
 }  // namespace quillmon

@@ -1,12 +1,7 @@
 // The information panel of a fan, with a Setting button that leads to the fan control scene.
 #pragma once
 
-#include "hw/ProbeData.h"
 #include "scenes/sensor/WdgInformation.h"
-
-#include <string>
-#include <utility>
-#include <vector>
 
 class WdgFanInformation : public WdgInformation {
  public:
@@ -33,13 +28,6 @@ class WdgFanInformation : public WdgInformation {
   gs::WdgButton* settingButton = nullptr;  // child: owned by the widget tree
   gs::WdgLabel* statusLabel_ = nullptr;    // child: owned by the widget tree
 };
-
-// The words that say why a fan reads as it does; empty for a good reading.
-std::string FanStatusText(dali::ReadingStatus status);
-
-// The lines "name: why" for the fans of `fanGroup` (see ShowFanStatus) that do not read well.
-std::string FanStatusLines(const std::vector<std::pair<std::string, dali::ReadingStatus>>& fans,
-                           int fanGroup);
 
 // A complete panel, detached: give it a parent (which then owns it) or delete it.
 WdgFanInformation* NewFanInformation();

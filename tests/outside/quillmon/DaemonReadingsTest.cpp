@@ -16,18 +16,16 @@ constexpr double kNothing = std::numeric_limits<double>::quiet_NaN();
 DaemonSnapshot Snapshot() {
   DaemonSnapshot snapshot;
   snapshot.sensors = {
-      {"chip/temp1", "CPU", "temperature", 45.26, kNothing, 80, false},
-      {"chip/in0", "VCORE", "voltage", 1.2004, 1.1, 1.3, false},
-      {"chip/fan1", "CPU Fan", "fan", 0, 200, kNothing, true},
+      {"chip/temp1", "CPU", "temperature", 45.26, kNothing, 80, false, 0},
+      {"chip/in0", "VCORE", "voltage", 1.2004, 1.1, 1.3, false, 0},
+      {"chip/fan1", "CPU Fan", "fan", 0, 200, kNothing, true, 2},
       {"chip/temp2", "A label far longer than thirty-one bytes", "temperature", kNothing, 0, 0,
-       false},
-      {"chip/fan2", "Chassis Fan 1", "fan", 1200, kNothing, kNothing, false},
-      {"chip/in1", "-12V", "voltage", -12.1, kNothing, kNothing, false},
-      {"chip/power1", "PPT", "power", 65, kNothing, kNothing, false},
+       false, 1},
+      {"chip/fan2", "Chassis Fan 1", "fan", 1200, kNothing, kNothing, false, 3},
+      {"chip/in1", "-12V", "voltage", -12.1, kNothing, kNothing, false, 0},
+      {"chip/power1", "PPT", "power", 65, kNothing, kNothing, false, 0},
+      {"chip/fan3", "Odd", "fan", 700, kNothing, kNothing, false, 9},
   };
-  snapshot.controls = {{"chip/pwm1", "chip/fan1", true, true},
-                       {"chip/pwm2", "chip/fan2", false, true},
-                       {"chip/pwm3", "", false, false}};
   return snapshot;
 }
 
@@ -51,14 +49,16 @@ TEST(DaemonReadingsTest, EachKindInTheDaemonsOrderInTheRecordsUnits) {
   // The record holds no negative millivolts.
   EXPECT_EQ(voltages[1].status, ReadingStatus::Failed);
 
-  // A stalled fan says so before a lost source; an alarm is a warning as the chip says.
+  // The daemon's word on a fan; an alarm is a warning as the chip says; a status this library
+  // does not know reads as no reading.
   const auto fans = ReadingsOf(snapshot, SensorKind::Fan);
-  ASSERT_EQ(fans.size(), 2u);
+  ASSERT_EQ(fans.size(), 3u);
   EXPECT_EQ(fans[0].status, ReadingStatus::Stalled);
   EXPECT_TRUE(fans[0].warning);
   EXPECT_EQ(fans[0].limits.low, 200);
   EXPECT_EQ(fans[1].status, ReadingStatus::LostSource);
   EXPECT_EQ(fans[1].value, 1200);
+  EXPECT_EQ(fans[2].status, ReadingStatus::Failed);
 }
 
 // Readings the test sets, in the order it sets them.
