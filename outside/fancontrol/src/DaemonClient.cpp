@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,14 +125,6 @@ int ReadProperty(sd_bus_message* message, std::string_view name, ControlState& s
     r = sd_bus_message_skip(message, "v");
   }
   return r;
-}
-
-std::string PathOf(const std::string& identity) {
-  char* path = nullptr;
-  if (sd_bus_path_encode(bus::kControlPrefix, identity.c_str(), &path) < 0) return {};
-  std::string result = path;
-  std::free(path);
-  return result;
 }
 
 }  // namespace
@@ -305,23 +298,42 @@ Availability DaemonClient::CurrentAvailability() {
 
 void DaemonClient::RefreshList() {
   if (!listStale_ || !DaemonOnBus()) return;
+  // Every control with all its settings in one call.
   ErrorHolder error;
   MessageHolder reply;
-  int r = sd_bus_call_method(bus_, bus::kServiceName, bus::kRootPath, bus::kManagerInterface,
-                             "ListControls", &error.error, &reply.message, "");
+  int r = sd_bus_call_method(bus_, bus::kServiceName, bus::kRootPath,
+                             "org.freedesktop.DBus.ObjectManager", "GetManagedObjects",
+                             &error.error, &reply.message, "");
   if (r < 0) return;  // the last controls known stay
+  sd_bus_message* objects = reply.message;
   std::vector<RemoteControl> listed;
-  r = sd_bus_message_enter_container(reply.message, 'a', "(sssuudbbb)");
-  while (r >= 0 && (r = sd_bus_message_enter_container(reply.message, 'r', "sssuudbbb")) > 0) {
-    const char* identity = nullptr;
-    r = sd_bus_message_read(reply.message, "s", &identity);
-    if (r >= 0) r = sd_bus_message_skip(reply.message, "ssuudbbb");
-    if (r >= 0) r = sd_bus_message_exit_container(reply.message);
-    if (r >= 0) listed.push_back({identity, PathOf(identity), {}, {}, {}, false});
+  r = sd_bus_message_enter_container(objects, 'a', "{oa{sa{sv}}}");
+  while (r >= 0 && (r = sd_bus_message_enter_container(objects, 'e', "oa{sa{sv}}")) > 0) {
+    const char* path = nullptr;
+    char* identity = nullptr;
+    r = sd_bus_message_read(objects, "o", &path);
+    if (r >= 0 && sd_bus_path_decode(path, bus::kControlPrefix, &identity) > 0) {
+      RemoteControl control{identity, path, {}, {}, {}, false};
+      std::free(identity);
+      r = sd_bus_message_enter_container(objects, 'a', "{sa{sv}}");
+      while (r >= 0 && (r = sd_bus_message_enter_container(objects, 'e', "sa{sv}")) > 0) {
+        const char* interface = nullptr;
+        r = sd_bus_message_read(objects, "s", &interface);
+        if (r >= 0 && std::strcmp(interface, bus::kControlInterface) == 0) {
+          r = ReadControl(objects, control) ? 1 : -EBADMSG;
+          if (r >= 0) listed.push_back(std::move(control));
+        } else if (r >= 0) {
+          r = sd_bus_message_skip(objects, "a{sv}");
+        }
+        if (r >= 0) r = sd_bus_message_exit_container(objects);
+      }
+      if (r >= 0) r = sd_bus_message_exit_container(objects);
+    } else if (r >= 0) {
+      r = sd_bus_message_skip(objects, "a{sa{sv}}");
+    }
+    if (r >= 0) r = sd_bus_message_exit_container(objects);
   }
   if (r < 0) return;
-  for (RemoteControl& control : listed)
-    if (!Fetch(control)) return;
   std::stable_sort(listed.begin(), listed.end(),
                    [](const RemoteControl& a, const RemoteControl& b) {
                      if (a.role != b.role) return a.role < b.role;
@@ -337,17 +349,21 @@ bool DaemonClient::Fetch(RemoteControl& control) {
   int r = sd_bus_call_method(bus_, bus::kServiceName, control.path.c_str(),
                              "org.freedesktop.DBus.Properties", "GetAll", &error.error,
                              &reply.message, "s", bus::kControlInterface);
-  if (r < 0) return false;
+  return r >= 0 && ReadControl(reply.message, control);
+}
+
+bool DaemonClient::ReadControl(sd_bus_message* properties, RemoteControl& control) {
   RemoteControl fetched = control;
   fetched.state.weights.fill(0);
-  r = sd_bus_message_enter_container(reply.message, 'a', "{sv}");
-  while (r >= 0 && (r = sd_bus_message_enter_container(reply.message, 'e', "sv")) > 0) {
+  fetched.profiles = {};
+  int r = sd_bus_message_enter_container(properties, 'a', "{sv}");
+  while (r >= 0 && (r = sd_bus_message_enter_container(properties, 'e', "sv")) > 0) {
     const char* name = nullptr;
-    r = sd_bus_message_read(reply.message, "s", &name);
-    if (r >= 0)
-      r = ReadProperty(reply.message, name, fetched.state, fetched.role, fetched.profiles);
-    if (r >= 0) r = sd_bus_message_exit_container(reply.message);
+    r = sd_bus_message_read(properties, "s", &name);
+    if (r >= 0) r = ReadProperty(properties, name, fetched.state, fetched.role, fetched.profiles);
+    if (r >= 0) r = sd_bus_message_exit_container(properties);
   }
+  if (r >= 0) r = sd_bus_message_exit_container(properties);
   if (r < 0) return false;
   // Every profile needs a curve; a daemon that sent none for one is not understood.
   for (const FanCurve& curve : fetched.profiles)

@@ -3,8 +3,9 @@
 // DBUS_SYSTEM_BUS_ADDRESS points tests and the demo at a private bus).
 //
 // The controls are the daemon's outputs, the CPU fan first, then the chassis fans, then the
-// rest, each group in natural order of identity (pwm2 before pwm10). A control's settings are
-// fetched in one call and kept until the daemon says they changed (PropertiesChanged), so reads
+// rest, each group in natural order of identity (pwm2 before pwm10). All controls' settings are
+// fetched in one call (GetManagedObjects), and one control's again (GetAll) when the daemon says
+// they changed (PropertiesChanged); they are kept in between, so reads
 // on the paint path cost no round trip; the duty at a temperature is worked out here by the
 // daemon's own curve rule (EvaluateCurve over the same curves it sends).
 //
@@ -71,6 +72,8 @@ class DaemonClient : public FanControlBackend {
   // Brings the list of controls, or one control, up to date when the daemon said it moved.
   void RefreshList();
   bool Fetch(RemoteControl& control);
+  // A control's properties (a{sv}) into `control`; false when they cannot be understood.
+  static bool ReadControl(sd_bus_message* properties, RemoteControl& control);
   outside::Expected<RemoteControl*> Fresh(std::size_t index);
   outside::Status Change(std::size_t index, const char* method, const Appender& append);
   std::string RefusalText(const sd_bus_error& error);
