@@ -87,5 +87,28 @@ TEST(HwmonOrderTest, OtherHwmonNumbersGiveTheSameTablesAndAGoneChipKeepsItsPlace
   EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
 }
 
+// No daemon and no chips: the library gives no sensors at all rather than a simulated board;
+// with chips, their sensors, read-only.
+TEST(HwmonOrderTest, WithoutADaemonTheLibraryReadsTheChipsOrNothing) {
+  if (auto reason = EnterPrivateSysClass()) GTEST_SKIP() << *reason;
+  DaemonHarness harness;  // the bus, without the daemon
+  unsetenv("QUILLMON_SOURCE");
+  setenv("KELVANE_STATE_DIR", (harness.Folder() / "program-state").c_str(), 1);
+  const auto counts = [] {
+    return RunCommand({(DaemonHarness::TestFolder() / "quillmon_counts").string(),
+                       (DaemonHarness::ProgramFolder() / "libquillmon.so").string()});
+  };
+  CommandResult none = counts();
+  EXPECT_EQ(none.out, "2:0 3:0 4:0 -\n");
+  EXPECT_NE(none.err.find("no fan control daemon and no sensor chip"), std::string::npos)
+      << none.err;
+
+  LayOutChips(DesktopChips(), kFirstBoot);
+  CommandResult chips = counts();
+  EXPECT_EQ(chips.status, 0);
+  EXPECT_NE(chips.out.find(" 4:8 "), std::string::npos) << chips.out;
+  EXPECT_TRUE(std::filesystem::exists(harness.Folder() / "program-state/quillmon.order"));
+}
+
 }  // namespace
 }  // namespace kelvaned::testing

@@ -159,6 +159,29 @@ TEST_F(QuillmonDaemonTest, TheTablesAreTheDaemonsSensorsInItsOrder) {
   EXPECT_NE(harness_.Ctl({"controls"}).out.find("Assistant Fan 2"), std::string::npos);
 }
 
+// What a program that loads the built library sees, with QUILLMON_SOURCE unset or set.
+std::string WhatTheLibraryGives(const DaemonHarness& harness, const char* source) {
+  if (source)
+    setenv("QUILLMON_SOURCE", source, 1);
+  else
+    unsetenv("QUILLMON_SOURCE");
+  setenv("KELVANE_STATE_DIR", (harness.Folder() / "program-state").c_str(), 1);
+  CommandResult counts = RunCommand({(DaemonHarness::TestFolder() / "quillmon_counts").string(),
+                                     (DaemonHarness::ProgramFolder() / "libquillmon.so").string()});
+  unsetenv("QUILLMON_SOURCE");
+  EXPECT_EQ(counts.status, 0) << counts.err;
+  return counts.out;
+}
+
+// With the daemon's name owned, the library's automatic choice is the daemon; asked for, the
+// simulator still runs in-process (its five fans tell it apart from the daemon's seven).
+TEST_F(QuillmonDaemonTest, TheLibraryPicksTheDaemonWhenItRuns) {
+  Start();
+  EXPECT_EQ(WhatTheLibraryGives(harness_, nullptr), "2:8 3:12 4:7 CPU\n");
+  EXPECT_EQ(WhatTheLibraryGives(harness_, "daemon"), "2:8 3:12 4:7 CPU\n");
+  EXPECT_EQ(WhatTheLibraryGives(harness_, "sim"), "2:8 3:12 4:5 CPU\n");
+}
+
 TEST_F(QuillmonDaemonTest, TheOrderIsTheFirstSeenOrderAndAGoneSensorKeepsItsPlace) {
   Start();
   const std::vector<BusSensor> first = DaemonSensors();
