@@ -38,6 +38,11 @@ struct SimulatedBoard::Fan {
     if (mode == kManualMode) return duty;
     return std::clamp(static_cast<int>(60 + (cpuTemperature - 40) * 5), 60, 255);
   }
+  // The rpm the fan settles at.
+  double TargetRpm(double cpuTemperature) const {
+    const int effective = EffectiveDuty(cpuTemperature);
+    return stalled || effective < kSpinUpDuty ? 0.0 : topRpm * effective / 255.0;
+  }
 };
 
 // A voltage rail: its demo value with a slow wobble.
@@ -113,11 +118,15 @@ SimulatedBoard::SimulatedBoard(double speed, const quillmon::DemoBoard& board) :
     heat.mainFan = i == 0 ? 0 : 1 + (i - 1) % 4;
     const double restingRise = std::max(1.0, demo.rest / 10.0 - kAmbient);
     heat.rise = restingRise * (1.0 + heat.cooling * kTypicalFlow) / kTypicalLoad;
+    // The machine has been running before the daemon starts: it starts warm.
+    heat.temperature = kAmbient + restingRise;
     heats_.push_back(heat);
   }
   if (heats_.empty()) heats_.push_back({"CPU", 55, 1.6, 0});
   for (const quillmon::DemoSensor& demo : board.voltages)
     rails_.push_back({demo.name, demo.rest / 1000.0, demo.amplitude / 1000.0});
+  // ...and its fans already turn as the firmware drives them.
+  for (auto& fan : fans_) fan->rpm = fan->TargetRpm(heats_[0].temperature);
   Publish();
 }
 
@@ -156,8 +165,7 @@ void SimulatedBoard::Step(double seconds) {
     heat.temperature += (settled - heat.temperature) * (1.0 - std::exp(-seconds / kThermalSeconds));
   }
   for (auto& fan : fans_) {
-    const int duty = fan->EffectiveDuty(cpu);
-    const double target = fan->stalled || duty < kSpinUpDuty ? 0.0 : fan->topRpm * duty / 255.0;
+    const double target = fan->TargetRpm(cpu);
     fan->rpm += (target - fan->rpm) * (1.0 - std::exp(-seconds / kFanLagSeconds));
     if (fan->stalled) fan->rpm = 0;
   }

@@ -180,7 +180,9 @@ bool DaemonClient::Connect() {
   for (auto [rule, handler] :
        {std::pair{&owner, &OnNameOwnerChanged}, std::pair{&changes, &OnPropertiesChanged}}) {
     sd_bus_slot* slot = nullptr;
-    if (sd_bus_add_match(bus_, &slot, rule->c_str(), handler, this) < 0) {
+    // Installed without waiting for the bus's answer: the bus handles this connection's
+    // messages in order, so the match is in place before any later call is answered.
+    if (sd_bus_add_match_async(bus_, &slot, rule->c_str(), handler, nullptr, this) < 0) {
       Disconnect();
       return false;
     }
