@@ -11,6 +11,8 @@ bool DaemonSource::SnapshotServes(SensorKind kind) const {
 
 bool DaemonSource::Simulated() {
   if (simulated_) return *simulated_;
+  // A daemon that did not answer the last read is not asked: a refresh stays one call.
+  if (!snapshot_) return false;
   auto backend = client_->Backend();
   if (!backend) return false;
   simulated_ = backend.Value() == "sim";

@@ -20,7 +20,7 @@ class DaemonSource : public SensorSource {
 
   std::vector<SensorReading> Read(SensorKind kind) override;
   // Whether the daemon runs on its simulated board (its Backend is "sim"); asked once, and
-  // again after the daemon was away.
+  // again after the daemon was away; false while it does not answer.
   bool Simulated() override;
 
   // How long one snapshot may serve the three kinds of a refresh.

@@ -158,7 +158,10 @@ std::optional<std::string> Monitor::Identity(SensorKind kind, std::int32_t index
   return sensors[static_cast<std::size_t>(index)].key;
 }
 
-bool Monitor::Simulated() { return source_->Simulated(); }
+bool Monitor::Simulated() {
+  FixSensorsOnce();
+  return source_->Simulated();
+}
 
 outside::Expected<std::int32_t> Monitor::Take(SensorKind kind, const QuillmonProbeRecord* table) {
   FixSensorsOnce();

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace quillmon {
 namespace {
@@ -189,6 +190,24 @@ TEST_P(FixtureSourceTest, AFailingSensorKeepsItsPlaceFromTheStartAndLaterAndReco
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, FixtureSourceTest, ::testing::Values("sensors", "daemon"));
+
+// The daemon on its simulated board: the library says its readings are simulated, so the window
+// writes DEMO.
+TEST(DaemonBackendTest, TheDaemonsSimulatedBoardIsSimulated) {
+  DaemonHarness harness;
+  kelvaned::testing::WriteText(harness.Folder() / "kelvaned.conf", "[daemon]\n");
+  harness.StartDaemon({"--backend", "sim"});
+  Monitor monitor(std::make_unique<DaemonSource>(std::make_unique<DaemonClient>()), "");
+  EXPECT_GT(monitor.Count(SensorKind::Temperature), 0);
+  EXPECT_TRUE(monitor.Simulated());
+  EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
+  // Gone: nothing says it is simulated any more, until it answers again.
+  std::vector<QuillmonProbeRecord> table(
+      static_cast<std::size_t>(monitor.Count(SensorKind::Temperature)));
+  std::this_thread::sleep_for(DaemonSource::kSnapshotLife);
+  monitor.Fill(SensorKind::Temperature, table.data());
+  EXPECT_FALSE(monitor.Simulated());
+}
 
 }  // namespace
 }  // namespace quillmon
