@@ -64,6 +64,8 @@ std::optional<HardwareMonitorFunctions> BindHardwareMonitor() {
   functions.GetData = library.Function<decltype(functions.GetData)>("HM_GetData");
   functions.SetData = library.Function<decltype(functions.SetData)>("HM_SetData");
   functions.SetDefault = library.Function<decltype(functions.SetDefault)>("HM_SetDefault");
+  functions.GetIdentity = library.Function<decltype(functions.GetIdentity)>("HM_GetIdentity");
+  functions.IsSimulated = library.Function<decltype(functions.IsSimulated)>("HM_IsSimulated");
   if (functions.GetData == nullptr || functions.SetData == nullptr) {
     std::fprintf(stderr, "Kelvane: %s lacks HM_GetData or HM_SetData; no sensors are shown.\n",
                  path.c_str());

@@ -15,6 +15,12 @@ struct HardwareMonitorFunctions {
   // Takes back setting1, setting2, alertEnabled and name of every record of the kind.
   std::int32_t (*SetData)(std::int32_t kind, ProbeDataA* table) = nullptr;
   std::int32_t (*SetDefault)() = nullptr;  // bound, never called
+  // A sensor's identity (chip/feature) into text; its length, or below zero for no such sensor.
+  // Optional: null when the library has none.
+  std::int32_t (*GetIdentity)(std::int32_t kind, std::int32_t index, char* text,
+                              std::int32_t size) = nullptr;
+  // 1 when the readings come from a simulated board. Optional: null when the library has none.
+  std::int32_t (*IsSimulated)() = nullptr;
 };
 
 // The registry value "HMDllPath" under \SOFTWARE\Norvik\Corelane\ when it is set to an

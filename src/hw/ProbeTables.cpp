@@ -1,5 +1,6 @@
 #include "hw/ProbeTables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +44,20 @@ const ProbeTables::KindTable& ProbeTables::Table(ProbeKind kind) const {
 }
 
 int ProbeTables::Count(ProbeKind kind) const { return Table(kind).count; }
+
+std::string ProbeTables::Identity(ProbeKind kind, int index) const {
+  if (!functions_ || functions_->GetIdentity == nullptr) return {};
+  char text[256];
+  const std::int32_t length =
+      functions_->GetIdentity(static_cast<std::int32_t>(kind), index, text, sizeof text);
+  if (length < 0) return {};
+  return std::string(text,
+                     std::min<std::size_t>(static_cast<std::size_t>(length), sizeof text - 1));
+}
+
+bool ProbeTables::Simulated() const {
+  return functions_ && functions_->IsSimulated != nullptr && functions_->IsSimulated() == 1;
+}
 
 ProbeDataA* ProbeTables::Probe(ProbeKind kind, int index) { return &Table(kind).probes[index]; }
 

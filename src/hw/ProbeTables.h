@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "hw/HardwareMonitorLibrary.h"
 #include "hw/ProbeData.h"
@@ -38,6 +39,11 @@ class ProbeTables {
   [[nodiscard]] bool WriteProbes();
 
   bool IsBound() const { return functions_.has_value(); }
+  // The identity of sensor `index` of `kind` as the library names it ("nvme-pci-0100/temp1");
+  // empty when the library does not say.
+  std::string Identity(ProbeKind kind, int index) const;
+  // Whether the library's readings come from a simulated board.
+  bool Simulated() const;
   int Count(ProbeKind kind) const;
   ProbeDataA* Probe(ProbeKind kind, int index);
   AppSensorData* App(ProbeKind kind, int index);

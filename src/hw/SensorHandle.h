@@ -27,6 +27,8 @@ class SensorImp {
   virtual ~SensorImp() = default;
   // Why the reading is what it is (a stalled fan, a lost source, no reading at all).
   virtual ReadingStatus Status(unsigned /*index*/) { return ReadingStatus::Ok; }
+  // Where the sensor is: its chip and feature ("nvme-pci-0100/temp1"); empty when unknown.
+  virtual std::string Identity(unsigned /*index*/) { return {}; }
 };
 
 // A kind's implementation over the hardware monitor's records: everything but the value and the
@@ -43,6 +45,7 @@ class RecordSensorImp : public SensorImp<ValueType> {
   }
   bool Refresh() override { return records_.Refresh(); }
   ReadingStatus Status(unsigned index) override { return records_.Status(index); }
+  std::string Identity(unsigned index) override { return records_.Identity(index); }
 
  protected:
   RecordSensorImp(ProbeTables& tables, ProbeKind kind) : records_(tables, kind) {}
@@ -65,6 +68,7 @@ class SensorHandle {
   int SetAlertEnabled(unsigned index, bool on) { return imp_->SetAlertEnabled(index, on); }
   bool Refresh() { return imp_->Refresh(); }
   ReadingStatus Status(unsigned index) { return imp_->Status(index); }
+  std::string Identity(unsigned index) { return imp_->Identity(index); }
 
  protected:
   Imp& Implementation() { return *imp_; }

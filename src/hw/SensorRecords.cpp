@@ -17,7 +17,7 @@ std::size_t FittingLength(const std::string& name) {
 
 }  // namespace
 
-SensorRecords::SensorRecords(ProbeTables& tables, ProbeKind kind) : tables_(tables) {
+SensorRecords::SensorRecords(ProbeTables& tables, ProbeKind kind) : tables_(tables), kind_(kind) {
   tables_.LoadProbes();
   count_ = tables_.Count(kind);
   for (int i = 0; i < count_; ++i) {
@@ -68,6 +68,11 @@ bool SensorRecords::SetName(unsigned index, const std::string& name) {
   std::memcpy(app.name, before, sizeof before);
   tables_.ReadProbes();
   return false;
+}
+
+std::string SensorRecords::Identity(unsigned index) const {
+  CheckIndex(index);
+  return tables_.Identity(kind_, static_cast<int>(index));
 }
 
 ReadingStatus SensorRecords::Status(unsigned index) const {

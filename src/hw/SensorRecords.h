@@ -20,6 +20,8 @@ class SensorRecords {
   AppSensorData& App(unsigned index);
 
   std::string Name(unsigned index) const;
+  // The library's identity of the sensor (chip/feature); empty when it does not say.
+  std::string Identity(unsigned index) const;
   // The library's status of the reading; an unknown number reads as no reading.
   ReadingStatus Status(unsigned index) const;
   // Stores the switch in the application record and writes every table back: 0 when the
@@ -35,6 +37,7 @@ class SensorRecords {
   void CheckIndex(unsigned index) const;
 
   ProbeTables& tables_;
+  ProbeKind kind_;
   int count_ = 0;
   std::vector<ProbeDataA*> probes_;
   std::vector<AppSensorData*> apps_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -174,6 +175,33 @@ TEST_F(SensorModelTest, AbsurdCountsGiveAnEmptyList) {
       EXPECT_EQ(call.kind, kTemp) << "no read into an empty table";
     }
   }
+}
+
+// Where a sensor is and whether the board is simulated come from the library's optional entry
+// points; a library without them says nothing of either.
+TEST(SensorModelIdentity, ComesFromTheLibraryWhenItHasTheEntryPoint) {
+  fake_monitor::Reset({{kTemp, {Probe(30, 455, 0, 1, "Composite"), Probe(31, 415, 0, 1, "x")}}});
+  ProbeTables plain(fake_monitor::Functions);
+  dali::TempSensorImpNew plainTemps(plain);
+  EXPECT_EQ(plainTemps.Identity(0), "");
+  EXPECT_FALSE(plain.Simulated());
+
+  ProbeTables full([] {
+    dali::HardwareMonitorFunctions functions = fake_monitor::Functions();
+    functions.GetIdentity = [](std::int32_t kind, std::int32_t index, char* text,
+                               std::int32_t size) -> std::int32_t {
+      if (kind != kTemp || index != 0) return -4;
+      const std::string identity = "nvme-pci-0100/temp1";
+      std::snprintf(text, static_cast<std::size_t>(size), "%s", identity.c_str());
+      return static_cast<std::int32_t>(identity.size());
+    };
+    functions.IsSimulated = [] { return std::int32_t{1}; };
+    return std::optional(functions);
+  });
+  dali::TempSensor temps(std::make_unique<dali::TempSensorImpNew>(full));
+  EXPECT_EQ(temps.Identity(0), "nvme-pci-0100/temp1");
+  EXPECT_EQ(temps.Identity(1), "") << "the library knows no such sensor";
+  EXPECT_TRUE(full.Simulated());
 }
 
 TEST(SensorModelWithoutLibrary, EveryListIsEmptyAndLoadingIsRetried) {

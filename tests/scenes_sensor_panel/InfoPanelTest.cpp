@@ -167,6 +167,44 @@ TEST_F(InfoPanelTest, AStalledFanOrALostSourceShowsRed) {
   EXPECT_TRUE(RowShows(Row(1, 2), 12345, kLedNormal));
 }
 
+::testing::AssertionResult RowShowsNoReading(const WdgSensor& row) {
+  const auto& integers = row.Digits().IntegerDigits();
+  const auto& fractions = row.Digits().FractionDigits();
+  NumDigits expected(static_cast<unsigned>(integers.size() - 1),
+                     static_cast<unsigned>(fractions.empty() ? 0 : fractions.size() - 1));
+  expected.ShowDashes(kLedRed);
+  if (!ShowSame(row.Digits(), expected)) return ::testing::AssertionFailure() << "no red dashes";
+  if (!row.UnitImage(kLedRed).Visible() || row.UnitImage(kLedNormal).Visible())
+    return ::testing::AssertionFailure() << "the unit is not red";
+  return ::testing::AssertionSuccess();
+}
+
+// A sensor that stops reading keeps its row with red dashes, and shows its value again once it
+// reads; one that never read shows dashes from the start, and the rows after it keep their
+// places.
+TEST_F(InfoPanelTest, ASensorThatDoesNotReadShowsRedDashesInItsRowUntilItReadsAgain) {
+  sensors.Record(kTempKind, 1).warning = 1;
+  sensors.Record(kTempKind, 1).reserved[0] = 1;
+  sensors.Record(kVoltKind, 0).warning = 1;
+  sensors.Record(kVoltKind, 0).reserved[0] = 1;
+  panel->RefreshCurrent();
+  EXPECT_TRUE(RowShowsNoReading(Row(0, 1)));
+  EXPECT_TRUE(RowShows(Row(0, 0), 45, kLedNormal));
+  EXPECT_TRUE(RowShows(Row(0, 2), -2, kLedNormal));
+  EXPECT_EQ(panel->Page(0).Rows().size(), 3u);
+
+  sensors.Record(kTempKind, 1).warning = 0;
+  sensors.Record(kTempKind, 1).reserved[0] = 0;
+  sensors.Record(kTempKind, 1).value = 301;
+  panel->RefreshCurrent();
+  EXPECT_TRUE(RowShows(Row(0, 1), 30, kLedNormal));
+
+  // A panel made while the voltage does not read: dashes from the first moment.
+  WdgInfoPanel fresh(sensors.Handles());
+  EXPECT_TRUE(RowShowsNoReading(*fresh.Page(2).Rows().at(0)));
+  EXPECT_TRUE(RowShows(*fresh.Page(2).Rows().at(1), 12.096, kLedNormal));
+}
+
 TEST_F(InfoPanelTest, AlertSwitchIsHandedToTheMonitor) {
   // The fan page is closed; open it first so its rows take the pointer.
   panel->SelectPage(WdgInfoPanel::kFanPage);

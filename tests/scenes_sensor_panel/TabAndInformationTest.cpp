@@ -213,6 +213,10 @@ TEST(WdgFanInformation, SaysWhyTheFansOfItsGroupReadInWarning) {
             u"No reading: the sensor or the fan control service is gone");
   temperature->ShowSensorStatus(ReadingStatus::Ok);
   EXPECT_EQ(temperature->StatusLabel().Caption(), u"");
+  // And where the sensor is, so two sensors with one label are told apart.
+  temperature->ShowSensorIdentity("nvme-pci-0100/temp1");
+  EXPECT_EQ(temperature->IdentityLabel().Caption(), u"nvme-pci-0100/temp1");
+  EXPECT_TRUE(temperature->IdentityLabel().Visible());
 
   LanguageOverride german("de_DE.UTF-8");
   EXPECT_EQ(ReadingStatusText(ReadingStatus::Stalled),

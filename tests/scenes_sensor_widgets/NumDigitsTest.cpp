@@ -110,6 +110,21 @@ TEST(NumDigits, StartsAtZeroAndFollowsLaterValues) {
   EXPECT_EQ(Shown(number), "_ _ _ 8");
 }
 
+// No reading: a dash in every digit position, the sign blank and the point as it is; the next
+// value shows again.
+TEST(NumDigits, DashesForNoReadingAndBackToTheValue) {
+  NumDigits temperature(3, 0);
+  temperature.ShowDashes(kLedRed);
+  EXPECT_EQ(Shown(temperature), "_ -r -r -r");
+  temperature.SetValue(45, kLedNormal);
+  EXPECT_EQ(Shown(temperature), "_ _ 4 5");
+
+  NumDigits voltage(2, 3);
+  voltage.SetValue(-1.5, kLedNormal);
+  voltage.ShowDashes(kLedRed);
+  EXPECT_EQ(Shown(voltage), "_ -r -r . -r -r -r");
+}
+
 TEST(NumDigits, PlacesThePositionsInARow) {
   NumDigits number(2, 3);
   EXPECT_EQ(number.Width(), 36);

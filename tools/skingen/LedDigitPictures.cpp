@@ -57,10 +57,29 @@ void drawSet(SkinOutput& out, const GlyphSet& set) {
   drawUnit(out, folder + "rpm.png", 32, "RPM", set.colours);
 }
 
+// The mark the window carries while a simulated board feeds it: "DEMO" in alarm-red LED light
+// in a lit frame, 84 x 24, for the title bar.
+void drawDemoBadge(SkinOutput& out) {
+  using namespace palette;
+  writeDrawn(out, "demo_badge.png", 84, 24, [](cairo_t* cr, const Rect& r) {
+    glow(cr, r.centreX(), r.centreY(), 40, ledRedGlow.withAlpha(0.22));
+    roundedRect(cr, {1.5, 1.5, r.w - 3, r.h - 3}, 4);
+    setColour(cr, graphite950.withAlpha(0.85));
+    cairo_fill_preserve(cr);
+    setColour(cr, ledRed.withAlpha(0.9));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    const Font font{13, true};
+    text(cr, r.centreX(), 17, "DEMO", font, ledRedGlow.withAlpha(0.45), Align::Centre);
+    text(cr, r.centreX(), 17, "DEMO", font, ledRed, Align::Centre);
+  });
+}
+
 }  // namespace
 
 void drawLedDigitPictures(SkinOutput& out) {
   using namespace palette;
+  drawDemoBadge(out);
   drawSet(out, {"Number\\", {ledWhite, ledGlow}});
   drawSet(out, {"Number\\Red\\", {ledRed, ledRedGlow}});
   drawSet(out, {"Number\\Yellow\\", {ledYellow, ledYellowGlow}});

@@ -108,6 +108,8 @@ void SensorLevel::FillInformation(int index) {
   tempInformation_->ShowSensorStatus(index < sensors.Count()
                                          ? sensors.Status(static_cast<unsigned>(SensorOf(index)))
                                          : dali::ReadingStatus::Ok);
+  tempInformation_->ShowSensorIdentity(
+      index < sensors.Count() ? sensors.Identity(static_cast<unsigned>(SensorOf(index))) : "");
 }
 
 UnicodeString SensorLevel::HintText(int index) const {

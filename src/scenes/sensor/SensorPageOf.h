@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "hw/ProbeData.h"
 #include "scenes/sensor/WdgSensorPage.h"
 
 template <class Sensor>
@@ -17,6 +18,9 @@ class SensorPageOf : public WdgSensorPage {
   int SensorCount() override { return sensor.Count(); }
   std::string SensorName(int index) override { return sensor.Name(Unsigned(index)); }
   bool SensorWarning(int index) override { return sensor.Warning(Unsigned(index)) != 0; }
+  bool SensorReads(int index) override {
+    return sensor.Status(Unsigned(index)) != dali::ReadingStatus::Failed;
+  }
   bool SensorAlertEnabled(int index) override { return sensor.AlertEnabled(Unsigned(index)) != 0; }
   bool SetSensorAlertEnabled(int index, bool on) override {
     return sensor.SetAlertEnabled(Unsigned(index), on) >= 0;

@@ -10,6 +10,8 @@
 #include "gui/widgets/WdgRadioButton.h"
 #include "hw/AcpiLibrary.h"
 #include "hw/FindBiosItem.h"
+#include "hw/ProbeTables.h"
+#include "gui/graphics/Image.h"
 #include "scenes/sensor/BoardFamilyTables.h"
 #include "scenes/sensor/ChassisLevel.h"
 #include "scenes/sensor/CoverLevel.h"
@@ -52,6 +54,8 @@ SensorScene::SensorScene(SceneHost& sceneHost, FanAssignments& fanAssignments,
   infoPanel->SetLeft(538);
   infoPanel->SetTop(42);
   infoPanel->SetVisible(true);
+
+  BuildDemoBadge();
 
   // Ready before the levels, which slide their panels on it.
   jobAgent = std::make_unique<gs::GsJobAgent>(gs::GsJobAgent::kUnbounded);
@@ -128,6 +132,19 @@ void SensorScene::Refresh() {
   // The hot-spots take the alarm state of the previous tick; the panel then reads anew.
   if (levelButtons[kTemperatureLevel]->IsChecked()) Level(kTemperatureLevel).Refresh();
   infoPanel->RefreshCurrent();
+  demoBadge_->SetVisible(dali::ProbeTables::Global().Simulated());
+}
+
+void SensorScene::BuildDemoBadge() {
+  // In the title bar, right of the version text: seen at once, over no read-out, in both scenes.
+  demoBadge_ = new gs::WdgImage();
+  gs::LoadImage(gs::ResourceFolder() + u"demo_badge.png", demoBadge_->Picture());
+  demoBadge_->SetParent(&Background());
+  demoBadge_->SetAutoSize(true);
+  demoBadge_->SetLeft(372);
+  demoBadge_->SetTop(9);
+  demoBadge_->IgnoreMouse = true;
+  demoBadge_->SetVisible(dali::ProbeTables::Global().Simulated());
 }
 
 void SensorScene::RefreshFanName(int fanIndex) { infoPanel->RefreshFanName(fanIndex); }

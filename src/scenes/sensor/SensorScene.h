@@ -75,9 +75,12 @@ class SensorScene : public Scene {
   }
   gs::WdgImage& BoardImage() const { return *boardImage; }
   gs::WdgImage& CornerImage() const { return *cornerImage; }
+  // "DEMO" in the title bar, shown while a simulated board feeds the readings.
+  gs::WdgImage& DemoBadge() const { return *demoBadge_; }
 
  private:
   friend class SensorSceneLayout;
+  void BuildDemoBadge();
 
   void BuildLevels();
   // The temperature read-out's rows light up their hot-spots on the temperature level.
@@ -92,6 +95,7 @@ class SensorScene : public Scene {
   std::vector<std::unique_ptr<Scene>> levels;
   std::array<gs::WdgRadioButton*, 4> levelButtons{};
   gs::WdgImage* cornerImage = nullptr;
+  gs::WdgImage* demoBadge_ = nullptr;  // child of the background: owned by the widget tree
   gs::WdgImage* boardImage = nullptr;
   std::unique_ptr<gs::GsJobAgent> jobAgent;
   bool hasOtcsLevel = false;

@@ -90,10 +90,19 @@ int WdgSensor::ValueColour(bool warning) const {
 }
 
 void WdgSensor::SetValue(bool warning, double value) {
-  shownColour = ValueColour(warning);
-  for (std::size_t colour = 0; colour < unitImages.size(); ++colour)
-    unitImages[colour]->SetVisible(static_cast<int>(colour) == shownColour);
+  ShowUnitIn(ValueColour(warning));
   digits->SetValue(value, shownColour);
+}
+
+void WdgSensor::ShowNoReading() {
+  ShowUnitIn(kLedRed);
+  digits->ShowDashes(kLedRed);
+}
+
+void WdgSensor::ShowUnitIn(int colour) {
+  shownColour = colour;
+  for (std::size_t unit = 0; unit < unitImages.size(); ++unit)
+    unitImages[unit]->SetVisible(static_cast<int>(unit) == shownColour);
 }
 
 void WdgSensor::SetAlert(bool on) { alertBox->SetChecked(on); }

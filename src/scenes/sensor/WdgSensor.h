@@ -29,6 +29,8 @@ class WdgSensor : public gs::GsWidget {
   // other than profile 0 (by `assignments`, see SetFanAssignments) shows its alarm yellow (never
   // the fan of row 0, the CPU fan).
   void SetValue(bool warning, double value);
+  // The sensor does not read: dashes and the unit in alarm red, until the next SetValue.
+  void ShowNoReading();
   // The pairing of fans, controls and profiles a fan row reads; without one every alarm is red.
   void SetFanAssignments(const FanAssignments* assignments) { fanAssignments_ = assignments; }
   // The alert switch's checked state.
@@ -55,6 +57,7 @@ class WdgSensor : public gs::GsWidget {
 
  private:
   int ValueColour(bool warning) const;
+  void ShowUnitIn(int colour);
 
   gs::WdgButton* highlight;  // children: owned by the widget tree
   gs::WdgLabel* nameLabel;

@@ -74,6 +74,7 @@ void WdgSensorPage::BuildRows() {
     row->SetTop(kRowPitch * i);
     row->SetName(gs::ToWide(SensorName(i)));
     row->SetValue(false, ShownValue(i));
+    if (!SensorReads(i)) row->ShowNoReading();
     row->SetAlert(SensorAlertEnabled(i));
     row->SetAlertHandler(
         [this](gs::GsWidget* sender) { AlertToggled(static_cast<gs::WdgCheckBox*>(sender)); });
@@ -88,6 +89,9 @@ void WdgSensorPage::RefreshValues() {
   const int count = std::min(SensorCount(), static_cast<int>(rows.size()));
   for (int i = 0; i < count; ++i)
     rows[static_cast<std::size_t>(i)]->SetValue(SensorWarning(i), ShownValue(i));
+  // A sensor that does not read shows dashes in its place, and its value again once it reads.
+  for (int i = 0; i < count; ++i)
+    if (!SensorReads(i)) rows[static_cast<std::size_t>(i)]->ShowNoReading();
 }
 
 void WdgSensorPage::AlertToggled(gs::WdgCheckBox* box) {

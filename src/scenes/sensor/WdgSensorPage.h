@@ -75,6 +75,8 @@ class WdgSensorPage : public gs::GsWidget, public gs::WheelTarget {
   virtual int SensorCount() = 0;
   virtual std::string SensorName(int index) = 0;
   virtual bool SensorWarning(int index) = 0;
+  // False when the sensor gives no reading (its row then shows dashes); true unless told.
+  virtual bool SensorReads(int /*index*/) { return true; }
   virtual bool SensorAlertEnabled(int index) = 0;
   // False when the hardware monitor did not keep the change (the stored switch is unchanged).
   [[nodiscard]] virtual bool SetSensorAlertEnabled(int index, bool on) = 0;

@@ -10,9 +10,32 @@ void WdgTempInformation::ShowSensorStatus(dali::ReadingStatus status) {
   statusLabel_->SetCaption(gs::ToWide(ReadingStatusText(status)));
 }
 
+void WdgTempInformation::ShowSensorIdentity(const std::string& identity) {
+  identityLabel_->SetCaption(gs::ToWide(identity));
+}
+
+namespace {
+
+// A quiet line under the status: where the sensor is, for the user who needs to know.
+gs::WdgLabel* NewIdentityLabel(gs::GsWidget* panel) {
+  auto* label = new gs::WdgLabel();
+  label->SetParent(panel);
+  label->SetAutoSize(false);
+  label->SetBounds(35, 352, 220, 16);
+  label->SetLayout(tlTop);
+  TFont& font = label->TextEffect().Font();
+  font.SetColor(static_cast<TColor>(0x00B4B4B4));
+  font.SetName("Verdana");
+  font.SetHeight(-10);
+  return label;
+}
+
+}  // namespace
+
 WdgTempInformation* NewTempInformation() {
   auto* information = new WdgTempInformation();
   information->Init();
   information->statusLabel_ = NewStatusLabel(information);
+  information->identityLabel_ = NewIdentityLabel(information);
   return information;
 }

@@ -1,14 +1,20 @@
 // The information panel of a temperature sensor.
 #pragma once
 
+#include <string>
+
 #include "hw/ProbeData.h"
 #include "scenes/sensor/WdgInformation.h"
 
 class WdgTempInformation : public WdgInformation {
  public:
   gs::WdgLabel& StatusLabel() const { return *statusLabel_; }
+  gs::WdgLabel& IdentityLabel() const { return *identityLabel_; }
   // Says why the sensor shows no reading; empty when it reads.
   void ShowSensorStatus(dali::ReadingStatus status);
+  // The sensor's full identity, chip and feature ("nvme-pci-0100/temp1"), so that two sensors
+  // with one label are told apart; empty when the hardware monitor does not say.
+  void ShowSensorIdentity(const std::string& identity);
 
  protected:
   void LoadBackground() override;
@@ -17,7 +23,8 @@ class WdgTempInformation : public WdgInformation {
   WdgTempInformation() = default;
   friend WdgTempInformation* NewTempInformation();
 
-  gs::WdgLabel* statusLabel_ = nullptr;  // child: owned by the widget tree
+  gs::WdgLabel* statusLabel_ = nullptr;  // children: owned by the widget tree
+  gs::WdgLabel* identityLabel_ = nullptr;
 };
 
 // A complete panel, detached: give it a parent (which then owns it) or delete it.

@@ -75,3 +75,12 @@ void NumDigits::SetValue(double value, int colour) {
   }
   Invalidate();
 }
+
+void NumDigits::ShowDashes(int colour) {
+  integerDigits[0].ShowGlyph(kLedBlank, kLedNormal);
+  for (std::size_t i = 1; i < integerDigits.size(); ++i)
+    integerDigits[i].ShowGlyph(kLedMinus, colour);
+  for (std::size_t i = 0; i < fractionDigits.size(); ++i)
+    fractionDigits[i].ShowGlyph(i == 0 ? kLedPoint : kLedMinus, i == 0 ? kLedNormal : colour);
+  Invalidate();
+}

@@ -15,6 +15,9 @@ class NumDigits : public gs::GsWidget {
 
   // Digits in `colour` (LedColour), sign and point always normal; then asks for a repaint.
   void SetValue(double value, int colour);
+  // No reading: a dash in every digit position in `colour`, the sign blank and the point normal;
+  // then asks for a repaint.
+  void ShowDashes(int colour);
 
   // [0] the sign, then the integer positions from the most significant.
   const std::vector<LedDigit>& IntegerDigits() const { return integerDigits; }
