@@ -1,7 +1,9 @@
 #include "hw/BoardIdentification.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "platform/DynamicLibrary.h"
 #include "platform/ProgramFolder.h"
@@ -17,4 +19,37 @@ void IdentifyBoard(const std::filesystem::path& library, char (&boardModel)[kBoa
 
 void IdentifyBoard(char (&boardModel)[kBoardModelSize]) {
   IdentifyBoard(std::filesystem::path(platform::ProgramFolder()) / "libboardquery.so", boardModel);
+}
+
+namespace {
+
+constexpr std::size_t kDisplayNameLimit = 80;
+
+// The first line of a DMI file, without control characters and surrounding blanks.
+std::string ReadDmiText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  std::string text;
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) text += c;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string BoardDisplayName() {
+  const char* root = std::getenv("KELVANE_SYSFS_ROOT");
+  const std::filesystem::path dmi =
+      std::filesystem::path(root != nullptr && *root != '\0' ? root : "/sys") / "class/dmi/id";
+  const std::string vendor = ReadDmiText(dmi / "board_vendor");
+  const std::string name = ReadDmiText(dmi / "board_name");
+  std::string shown = vendor.empty() || name.empty() ? vendor + name : vendor + " " + name;
+  if (shown.size() <= kDisplayNameLimit) return shown;
+  // Cut without splitting a UTF-8 sequence.
+  std::size_t cut = kDisplayNameLimit;
+  while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+  return shown.substr(0, cut);
 }

@@ -1,5 +1,6 @@
 // Sections: 1. helpers  2. construction  3. Show, Hide, Refresh  4. filling the lists
 // 5. selecting a profile  6. small operations
+#include "scenes/shared/WdgNoticePanel.h"
 #include "scenes/fancontrol/FanControlScene.h"
 
 #include <algorithm>
@@ -126,7 +127,23 @@ FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssign
     }
   });
   chart->SetConvex(service_.Connected() && service_.ConstraintType() > 0);
+  if (ControlCount() == 0) BuildNothingToControlNotice();
   Hide();
+}
+
+void FanControlScene::BuildNothingToControlNotice() {
+  nothingToControl_ = new WdgNoticePanel(
+      u"Nothing to control",
+      u"No pwm outputs found: none of this machine's sensor chips offers a fan output that "
+      u"Kelvane may drive, so there is no fan curve to edit.\n"
+      u"\n"
+      u"Fans on the board's headers are driven by its Super I/O chip: load its driver (run "
+      u"\"sudo sensors-detect\" to learn which one) and start Kelvane again. Some boards keep "
+      u"their fans under the firmware's control and offer no outputs at all; their fans then "
+      u"follow the firmware's own settings.");
+  nothingToControl_->SetParent(&host.Background());
+  nothingToControl_->SetLeft(chart->Left() + (chart->Width() - nothingToControl_->Width()) / 2);
+  nothingToControl_->SetTop(chart->Top() + (chart->Height() - nothingToControl_->Height()) / 2);
 }
 
 FanControlScene::~FanControlScene() = default;
@@ -343,6 +360,10 @@ void FanControlScene::Show() {
   for (auto* box : weightBoxes) box->SetVisible(true);
   for (auto& connector : connectors) connector->Show();
   miniMap->Show();
+  if (nothingToControl_ != nullptr) {
+    nothingToControl_->SetVisible(true);
+    nothingToControl_->BringToFront();
+  }
   if (fanGroup >= 0 && fanGroup < static_cast<int>(groupButtons.size())) {
     groupButtons[static_cast<std::size_t>(fanGroup)]->SetChecked(true);
   }
@@ -367,6 +388,7 @@ void FanControlScene::Hide() {
   for (auto* box : weightBoxes) box->SetVisible(false);
   for (auto& connector : connectors) connector->Hide();
   miniMap->Hide();
+  if (nothingToControl_ != nullptr) nothingToControl_->SetVisible(false);
 }
 
 void FanControlScene::Refresh() {

@@ -34,6 +34,7 @@ class TPositionForm;
 class TRenameForm;
 class WdgCoordinate;
 class WdgIndicator;
+class WdgNoticePanel;
 class WdgTargetTempBox;
 class WdgTempItem;
 
@@ -83,6 +84,8 @@ class FanControlScene : public Scene {
 
   // --- for tests and tools
   WdgCoordinate& Chart() const { return *chart; }
+  // The notice shown instead of an empty scene; null while there are fans to control.
+  WdgNoticePanel* NothingToControlNotice() const { return nothingToControl_; }
   gs::WdgComboBox& FanList() const { return *fanList; }
   gs::WdgComboBox& ProfileList() const { return *profileList; }
   gs::WdgButton& ApplyButton() const { return *applyButton; }
@@ -120,6 +123,8 @@ class FanControlScene : public Scene {
   void LinkControlsAndFans();
 
   int ControlCount() const;
+  // Says why the scene is empty when there is no fan output to control.
+  void BuildNothingToControlNotice();
   // Marks on the chart where the selected fan runs at the last temperatures read.
   void ShowRunningPoint();
   void SetApplyUndoEnabled(bool enabled);
@@ -152,6 +157,7 @@ class FanControlScene : public Scene {
   WeightPanel weightPanel;
   std::vector<std::unique_ptr<WeightConnect>> connectors;
   WdgIndicator* indicator = nullptr;
+  WdgNoticePanel* nothingToControl_ = nullptr;  // only when there is nothing to control
   gs::WdgLabel* weightsErrorLabel = nullptr;
   std::unique_ptr<MotherBoardMap> miniMap;
   gs::WdgCheckBox* autoStopBox = nullptr;

@@ -4,11 +4,17 @@
 #include "hw/ProbeData.h"
 #include "scenes/sensor/WdgInformation.h"
 
+namespace gs {
+class WdgComboBox;
+}
+
 class WdgTempInformation : public WdgInformation {
  public:
   gs::WdgLabel& StatusLabel() const { return *statusLabel_; }
   // Says why the sensor shows no reading; empty when it reads.
   void ShowSensorStatus(dali::ReadingStatus status);
+  // The choice of the sensor the hot-spot shows: every temperature, the level fills it.
+  gs::WdgComboBox& SensorChoice() const { return *sensorChoice_; }
 
  protected:
   void LoadBackground() override;
@@ -17,7 +23,9 @@ class WdgTempInformation : public WdgInformation {
   WdgTempInformation() = default;
   friend WdgTempInformation* NewTempInformation();
 
-  gs::WdgLabel* statusLabel_ = nullptr;  // child: owned by the widget tree
+  gs::WdgLabel* statusLabel_ = nullptr;  // children: owned by the widget tree
+  gs::WdgLabel* sensorChoiceLabel_ = nullptr;
+  gs::WdgComboBox* sensorChoice_ = nullptr;
 };
 
 // A complete panel, detached: give it a parent (which then owns it) or delete it.
