@@ -2,6 +2,7 @@
 
 #include "BusNames.h"
 #include "Log.h"
+#include "OutputRole.h"
 #include "ServiceState.h"
 #include "SimulatedBoard.h"
 
@@ -103,6 +104,8 @@ int BusApi::Publish() {
           "ListControls", "", , "a(sssuudbbb)",
           SD_BUS_PARAM(identity_name_displayname_profile_duty_rpm_stalled_lostsource_owned),
           ListManager, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("CanChange", "", , "s", SD_BUS_PARAM(answer), AnswerCanChange,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Release", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Resume", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("InjectFault", "ssb",
@@ -129,6 +132,7 @@ int BusApi::Publish() {
       FIXED("Identity", "s", GetControlProperty),
       FIXED("Name", "s", GetControlProperty),
       FIXED("Fan", "s", GetControlProperty),
+      FIXED("Role", "s", GetControlProperty),
       SETTING("DisplayName", "s", GetControlProperty),
       FIXED("MinimalDuty", "u", GetControlProperty),
       SETTING("ActiveProfile", "u", GetControlProperty),
@@ -299,12 +303,15 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
   const ControlSettings settings = controller.Service().Settings(object->identity);
   if (Is(property, "Identity")) return sd_bus_message_append(reply, "s", control->identity.c_str());
   if (Is(property, "Name")) return sd_bus_message_append(reply, "s", control->name.c_str());
-  if (Is(property, "Fan")) {
+  if (Is(property, "Fan") || Is(property, "Role")) {
+    const OutputDescription* output = nullptr;
+    for (const OutputDescription& candidate : controller.Hardware().Outputs())
+      if (candidate.identity == control->identity) output = &candidate;
     // The fan sensor that answers this output, for clients pairing read-outs with controls.
-    std::string fan;
-    for (const OutputDescription& output : controller.Hardware().Outputs())
-      if (output.identity == control->identity) fan = output.fanIdentity;
-    return sd_bus_message_append(reply, "s", fan.c_str());
+    if (Is(property, "Fan"))
+      return sd_bus_message_append(reply, "s", output ? output->fanIdentity.c_str() : "");
+    const OutputRole role = output ? controller.Options().RoleFor(*output) : OutputRole::Other;
+    return sd_bus_message_append(reply, "s", OutputRoleName(role));
   }
   if (Is(property, "DisplayName"))
     return sd_bus_message_append(reply, "s", settings.displayName.c_str());
@@ -399,6 +406,10 @@ int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
   sd_bus_message_unref(reply);
   return r;
+}
+
+int BusApi::AnswerCanChange(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  return static_cast<BusApi*>(userdata)->authorizer_.AnswerCanChange(call);
 }
 
 int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {

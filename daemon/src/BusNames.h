@@ -22,6 +22,9 @@
 //     CalculatedDuty(i) -> u, NormalizeFanCurve(a(ii)) -> a(ii), SetDisplayName(s),
 //     SaveUserProfile(a(ii)), SaveWeights(a{su}), SaveSlotWeights(au), ApplyIndex(u),
 //     SetEcMode(i), SetEcFanStop(b)
+//     Role s: what the output drives, cpu | chassis | other
+//   and on the manager: CanChange() -> s, what a change by the caller would meet, asking for no
+//     password: yes | auth (after authenticating) | no. The daemon's own user may always change.
 // Sensors come in the daemon's first-seen order, kept across restarts in its state folder; a
 // sensor seen before that is not there now keeps its place and does not read (Readable false).
 // A value that is not there (a sensor that did not read, a limit the chip lacks, a fan without
