@@ -50,11 +50,10 @@ int ReadSensors(sd_bus_message* reply, std::vector<DaemonSensor>& sensors) {
     const char* identity = nullptr;
     const char* label = nullptr;
     const char* kind = nullptr;
-    double critical = 0;
     int alarm = 0;
     DaemonSensor sensor;
     r = sd_bus_message_read(reply, "(sssddddbu)", &identity, &label, &kind, &sensor.value,
-                            &sensor.low, &sensor.high, &critical, &alarm, &sensor.status);
+                            &sensor.low, &sensor.high, &sensor.critical, &alarm, &sensor.status);
     if (r <= 0) break;
     sensor.identity = identity;
     sensor.label = label;
@@ -108,6 +107,24 @@ outside::Expected<DaemonSnapshot> DaemonClient::Read() {
     return outside::Failure{read.Error()};
   }
   return snapshot;
+}
+
+outside::Expected<std::string> DaemonClient::Backend() {
+  if (outside::Status connected = Connect(); !connected) return outside::Failure{connected.Error()};
+  std::string backend;
+  outside::Status asked = Call(
+      bus_, bus::kServiceName, bus::kRootPath, "org.freedesktop.DBus.Properties", "Get",
+      [](sd_bus_message* call) {
+        return sd_bus_message_append(call, "ss", bus::kManagerInterface, "Backend");
+      },
+      [&backend](sd_bus_message* reply) {
+        const char* text = nullptr;
+        const int r = sd_bus_message_read(reply, "v", "s", &text);
+        if (r >= 0 && text != nullptr) backend = text;
+        return r;
+      });
+  if (!asked) return outside::Failure{asked.Error()};
+  return backend;
 }
 
 }  // namespace quillmon

@@ -6,6 +6,8 @@
 #include "DaemonSnapshot.h"
 #include "Expected.h"
 
+#include <string>
+
 struct sd_bus;
 
 namespace quillmon {
@@ -22,6 +24,8 @@ class DaemonClient {
   // The daemon's sensors with their status, in one call. Connects (again) when needed, so a
   // daemon or bus that went away and came back is read again.
   outside::Expected<DaemonSnapshot> Read();
+  // The daemon's Backend property: "hwmon" on real chips, "sim" on its simulated board.
+  outside::Expected<std::string> Backend();
 
  private:
   outside::Status Connect();

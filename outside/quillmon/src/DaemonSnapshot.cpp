@@ -66,12 +66,14 @@ std::vector<SensorReading> ReadingsOf(const DaemonSnapshot& snapshot, SensorKind
     reading.kind = kind;
     reading.key = sensor.identity;
     reading.name = FitName(sensor.label.empty() ? sensor.identity : sensor.label);
-    reading.warning = sensor.alarm;
-    reading.limits.low = InRecordUnit(sensor.low, kind).value_or(0);
-    reading.limits.high = InRecordUnit(sensor.high, kind).value_or(0);
+    const ChipLimits limits{InRecordUnit(sensor.low, kind), InRecordUnit(sensor.high, kind),
+                            InRecordUnit(sensor.critical, kind)};
+    reading.limits.low = limits.minimum.value_or(0);
+    reading.limits.high = limits.maximum.value_or(0);
     const std::optional<std::int32_t> value = InRecordUnit(sensor.value, kind);
     reading.value = value.value_or(0);
     reading.status = value ? StatusOf(sensor.status) : ReadingStatus::Failed;
+    reading.warning = sensor.alarm || (value && OutsideLimits(*value, limits));
     readings.push_back(std::move(reading));
   }
   return readings;

@@ -16,6 +16,7 @@ struct DaemonSensor {
   double value = 0;  // NaN when it did not read
   double low = 0;    // NaN when the chip has no such limit
   double high = 0;
+  double critical = 0;  // NaN when the chip has none
   bool alarm = false;
   // 0 reads, 1 does not read, 2 a fan its control found stalled, 3 a fan whose control lost its
   // temperature source.
@@ -28,7 +29,7 @@ struct DaemonSnapshot {
 
 // The readings of one kind in the daemon's order: names cut to 31 bytes, values and limits in
 // the records' units, with the daemon's status (a value that does not fit the record reads as
-// failed).
+// failed); a raised alarm or a value outside the chip's limits is a warning.
 std::vector<SensorReading> ReadingsOf(const DaemonSnapshot& snapshot, SensorKind kind);
 
 }  // namespace quillmon

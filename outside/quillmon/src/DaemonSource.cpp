@@ -9,6 +9,14 @@ bool DaemonSource::SnapshotServes(SensorKind kind) const {
   return std::chrono::steady_clock::now() - taken_ < kSnapshotLife;
 }
 
+bool DaemonSource::Simulated() {
+  if (simulated_) return *simulated_;
+  auto backend = client_->Backend();
+  if (!backend) return false;
+  simulated_ = backend.Value() == "sim";
+  return *simulated_;
+}
+
 std::vector<SensorReading> DaemonSource::Read(SensorKind kind) {
   if (!SnapshotServes(kind)) {
     auto snapshot = client_->Read();
@@ -20,6 +28,7 @@ std::vector<SensorReading> DaemonSource::Read(SensorKind kind) {
       failureReported_ = false;
     } else {
       snapshot_.reset();
+      simulated_.reset();
       if (!failureReported_)
         std::fprintf(stderr,
                      "quillmon: cannot read the fan control daemon (%s); its sensors read "

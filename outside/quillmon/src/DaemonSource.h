@@ -19,6 +19,9 @@ class DaemonSource : public SensorSource {
   explicit DaemonSource(std::unique_ptr<DaemonClient> client) : client_(std::move(client)) {}
 
   std::vector<SensorReading> Read(SensorKind kind) override;
+  // Whether the daemon runs on its simulated board (its Backend is "sim"); asked once, and
+  // again after the daemon was away.
+  bool Simulated() override;
 
   // How long one snapshot may serve the three kinds of a refresh.
   static constexpr std::chrono::milliseconds kSnapshotLife{1000};
@@ -31,6 +34,7 @@ class DaemonSource : public SensorSource {
   std::chrono::steady_clock::time_point taken_;
   std::array<bool, 3> served_{};  // by KindSlot: this snapshot already answered the kind
   bool failureReported_ = false;
+  std::optional<bool> simulated_;  // the daemon's answer, kept while it stays reachable
 };
 
 }  // namespace quillmon

@@ -8,7 +8,9 @@
 #include "Simulator.h"
 #include "quillmon/quillmon.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace quillmon {
@@ -79,6 +81,27 @@ extern "C" int32_t HM_SetData(int32_t kind, const QuillmonProbeRecord* table) {
     return QUILLMON_ERROR_STATE_FILE;
   }
   return taken.Value();
+}
+
+extern "C" int32_t HM_GetIdentity(int32_t kind, int32_t index, char* text, int32_t size) {
+  std::optional<SensorKind> sensorKind = KindFromNumber(kind);
+  if (!sensorKind) return QUILLMON_ERROR_KIND;
+  Library& library = TheLibrary();
+  std::lock_guard guard(library.lock);
+  std::optional<std::string> identity = library.monitor.Identity(*sensorKind, index);
+  if (!identity) return QUILLMON_ERROR_INDEX;
+  if (text != nullptr && size > 0) {
+    const std::size_t copied = std::min(identity->size(), static_cast<std::size_t>(size) - 1);
+    std::memcpy(text, identity->data(), copied);
+    text[copied] = '\0';
+  }
+  return static_cast<int32_t>(identity->size());
+}
+
+extern "C" int32_t HM_IsSimulated(void) {
+  Library& library = TheLibrary();
+  std::lock_guard guard(library.lock);
+  return library.monitor.Simulated() ? 1 : 0;
 }
 
 extern "C" int32_t HM_SetDefault(void) {

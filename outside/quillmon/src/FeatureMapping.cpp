@@ -41,34 +41,53 @@ const RawSubfeature* FindReadable(const RawFeature& feature, SubfeatureRole role
   return nullptr;
 }
 
-std::int32_t LimitOrZero(const RawFeature& feature, SubfeatureRole role, double scale) {
+std::optional<std::int32_t> Limit(const RawFeature& feature, SubfeatureRole role, double scale) {
   const RawSubfeature* limit = FindReadable(feature, role);
-  if (limit == nullptr) return 0;
-  return ToRecordUnit(limit->value, scale).value_or(0);
+  if (limit == nullptr) return std::nullopt;
+  return ToRecordUnit(limit->value, scale);
+}
+
+bool HasInput(const RawFeature& feature) {
+  for (const RawSubfeature& sub : feature.subfeatures)
+    if (sub.role == SubfeatureRole::Input) return true;
+  return false;
 }
 
 }  // namespace
 
 std::optional<SensorReading> MapFeature(const RawFeature& feature) {
   std::optional<KindScale> kindScale = ScaleFor(feature.type);
-  if (!kindScale) return std::nullopt;
+  if (!kindScale || !HasInput(feature)) return std::nullopt;
   const RawSubfeature* input = FindReadable(feature, SubfeatureRole::Input);
-  if (input == nullptr) return std::nullopt;
-  std::optional<std::int32_t> value = ToRecordUnit(input->value, kindScale->scale);
-  if (!value) return std::nullopt;
-  if (kindScale->kind == SensorKind::Voltage && *value < 0) return std::nullopt;
+  std::int32_t value = 0;
+  bool reads = false;
+  if (input != nullptr) {
+    if (std::optional<std::int32_t> scaled = ToRecordUnit(input->value, kindScale->scale)) {
+      value = *scaled;
+      reads = true;
+    }
+  }
+  if (reads && kindScale->kind == SensorKind::Voltage && value < 0) return std::nullopt;
 
   SensorReading reading;
   reading.kind = kindScale->kind;
   reading.key = feature.chip + "/" + feature.feature;
   reading.name = FitName(feature.label.empty() ? feature.feature : feature.label);
-  reading.value = *value;
+  const ChipLimits limits{Limit(feature, SubfeatureRole::Minimum, kindScale->scale),
+                          Limit(feature, SubfeatureRole::Maximum, kindScale->scale),
+                          Limit(feature, SubfeatureRole::Critical, kindScale->scale)};
+  reading.limits.low = limits.minimum.value_or(0);
+  reading.limits.high = limits.maximum.value_or(0);
+  if (!reads) {
+    reading.status = ReadingStatus::Failed;
+    return reading;
+  }
+  reading.value = value;
   for (const RawSubfeature& sub : feature.subfeatures) {
     bool flag = sub.role == SubfeatureRole::Alarm || sub.role == SubfeatureRole::Fault;
     if (flag && sub.readable && sub.value != 0) reading.warning = true;
   }
-  reading.limits.low = LimitOrZero(feature, SubfeatureRole::Minimum, kindScale->scale);
-  reading.limits.high = LimitOrZero(feature, SubfeatureRole::Maximum, kindScale->scale);
+  if (OutsideLimits(reading.value, limits)) reading.warning = true;
   return reading;
 }
 

@@ -36,6 +36,9 @@ SubfeatureRole RoleOf(sensors_subfeature_type type) {
     case SENSORS_SUBFEATURE_FAN_MAX:
     case SENSORS_SUBFEATURE_TEMP_MAX:
       return SubfeatureRole::Maximum;
+    case SENSORS_SUBFEATURE_IN_CRIT:
+    case SENSORS_SUBFEATURE_TEMP_CRIT:
+      return SubfeatureRole::Critical;
     case SENSORS_SUBFEATURE_IN_ALARM:
     case SENSORS_SUBFEATURE_IN_MIN_ALARM:
     case SENSORS_SUBFEATURE_IN_MAX_ALARM:
@@ -66,28 +69,6 @@ std::string PrintableChipName(const sensors_chip_name* chip) {
   return text;
 }
 
-RawFeature CopyFeature(const sensors_chip_name* chip, const std::string& chipName,
-                       const sensors_feature* feature) {
-  RawFeature raw;
-  raw.chip = chipName;
-  raw.feature = feature->name ? feature->name : "";
-  raw.type = TypeOf(feature->type);
-  if (char* label = sensors_get_label(chip, feature)) {
-    raw.label = label;
-    std::free(label);
-  }
-  int next = 0;
-  while (const sensors_subfeature* sub = sensors_get_all_subfeatures(chip, feature, &next)) {
-    SubfeatureRole role = RoleOf(sub->type);
-    if (role == SubfeatureRole::Other || !(sub->flags & SENSORS_MODE_R)) continue;
-    RawSubfeature copy;
-    copy.role = role;
-    copy.readable = sensors_get_value(chip, sub->number, &copy.value) == 0;
-    raw.subfeatures.push_back(copy);
-  }
-  return raw;
-}
-
 }  // namespace
 
 std::unique_ptr<LibsensorsSession> LibsensorsSession::Open() {
@@ -96,21 +77,49 @@ std::unique_ptr<LibsensorsSession> LibsensorsSession::Open() {
     std::fprintf(stderr, "quillmon: libsensors did not start: %s\n", sensors_strerror(error));
     return nullptr;
   }
-  return std::unique_ptr<LibsensorsSession>(new LibsensorsSession());
+  std::unique_ptr<LibsensorsSession> session(new LibsensorsSession());
+  session->FindFeatures();
+  return session;
 }
 
 LibsensorsSession::~LibsensorsSession() { sensors_cleanup(); }
 
-std::vector<RawFeature> LibsensorsSession::ReadFeatures() const {
-  std::vector<RawFeature> features;
+void LibsensorsSession::FindFeatures() {
   int chipIndex = 0;
   while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
-    std::string chipName = PrintableChipName(chip);
+    const std::string chipName = PrintableChipName(chip);
     int featureIndex = 0;
-    while (const sensors_feature* feature = sensors_get_features(chip, &featureIndex))
-      features.push_back(CopyFeature(chip, chipName, feature));
+    while (const sensors_feature* feature = sensors_get_features(chip, &featureIndex)) {
+      RawFeature raw;
+      raw.type = TypeOf(feature->type);
+      if (raw.type == RawFeatureType::Other) continue;
+      raw.chip = chipName;
+      raw.feature = feature->name ? feature->name : "";
+      if (char* label = sensors_get_label(chip, feature)) {
+        raw.label = label;
+        std::free(label);
+      }
+      Located located{chip, {}};
+      int next = 0;
+      while (const sensors_subfeature* sub = sensors_get_all_subfeatures(chip, feature, &next)) {
+        const SubfeatureRole role = RoleOf(sub->type);
+        if (role == SubfeatureRole::Other || !(sub->flags & SENSORS_MODE_R)) continue;
+        raw.subfeatures.push_back({role, 0, false});
+        located.subfeatureNumbers.push_back(sub->number);
+      }
+      features_.push_back(std::move(raw));
+      located_.push_back(std::move(located));
+    }
   }
-  return features;
+}
+
+void LibsensorsSession::ReadValues(std::size_t index) {
+  RawFeature& feature = features_.at(index);
+  const Located& located = located_.at(index);
+  for (std::size_t i = 0; i < feature.subfeatures.size(); ++i) {
+    RawSubfeature& sub = feature.subfeatures[i];
+    sub.readable = sensors_get_value(located.chip, located.subfeatureNumbers[i], &sub.value) == 0;
+  }
 }
 
 }  // namespace quillmon

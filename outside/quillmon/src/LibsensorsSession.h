@@ -4,8 +4,12 @@
 
 #include "RawFeature.h"
 
+#include <cstddef>
+
 #include <memory>
 #include <vector>
+
+struct sensors_chip_name;
 
 namespace quillmon {
 
@@ -17,12 +21,25 @@ class LibsensorsSession {
   LibsensorsSession(const LibsensorsSession&) = delete;
   LibsensorsSession& operator=(const LibsensorsSession&) = delete;
 
-  // Every feature of every detected chip, with the configuration's labels, compute lines
-  // and ignores applied.
-  std::vector<RawFeature> ReadFeatures() const;
+  // Every temperature, voltage and fan of every detected chip, with the configuration's labels
+  // and ignores applied, found once when the session opens; the values are those of the last
+  // ReadValues of each.
+  const std::vector<RawFeature>& Features() const { return features_; }
+  // Reads the subfeatures of Features()[index] the library uses (input, limits, alarms and
+  // fault), each once, with the configuration's compute lines applied.
+  void ReadValues(std::size_t index);
 
  private:
+  struct Located {
+    const sensors_chip_name* chip = nullptr;
+    std::vector<int> subfeatureNumbers;  // one per subfeature of the feature, same order
+  };
+
   LibsensorsSession() = default;
+  void FindFeatures();
+
+  std::vector<RawFeature> features_;
+  std::vector<Located> located_;  // one per feature, same order
 };
 
 }  // namespace quillmon

@@ -1,6 +1,7 @@
 #include "Monitor.h"
 
 #include "AtomicFile.h"
+#include "DistinctNames.h"
 #include "LockedUpdate.h"
 
 #include <algorithm>
@@ -98,6 +99,7 @@ void Monitor::FixSensorsOnce() {
   if (fixed_) return;
   fixed_ = true;
   for (SensorKind kind : kAllKinds) sensors_[KindSlot(kind)] = source_->Read(kind);
+  MakeNamesDistinct(sensors_);
 }
 
 void Monitor::Refresh(SensorKind kind) {
@@ -108,10 +110,14 @@ void Monitor::Refresh(SensorKind kind) {
   // appeared is not shown, since callers sized their tables at the first count.
   for (SensorReading& sensor : sensors) {
     auto found = fresh.find(sensor.key);
-    if (found != fresh.end())
+    if (found != fresh.end()) {
+      // The names were made distinct once, when the list was fixed; they stay so.
+      std::string name = std::move(sensor.name);
       sensor = std::move(found->second);
-    else
+      sensor.name = std::move(name);
+    } else {
       sensor.status = ReadingStatus::Failed;
+    }
   }
 }
 
@@ -144,6 +150,15 @@ std::int32_t Monitor::Fill(SensorKind kind, QuillmonProbeRecord* table) {
   }
   return static_cast<std::int32_t>(sensors.size());
 }
+
+std::optional<std::string> Monitor::Identity(SensorKind kind, std::int32_t index) {
+  FixSensorsOnce();
+  const std::vector<SensorReading>& sensors = sensors_[KindSlot(kind)];
+  if (index < 0 || static_cast<std::size_t>(index) >= sensors.size()) return std::nullopt;
+  return sensors[static_cast<std::size_t>(index)].key;
+}
+
+bool Monitor::Simulated() { return source_->Simulated(); }
 
 outside::Expected<std::int32_t> Monitor::Take(SensorKind kind, const QuillmonProbeRecord* table) {
   FixSensorsOnce();

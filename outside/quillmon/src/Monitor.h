@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace quillmon {
@@ -26,6 +28,11 @@ class Monitor {
   // Takes the writable fields of Count(kind) records and saves the changed ones, re-reading the
   // state file under its lock; a failure (the file cannot be read or written) changes nothing.
   outside::Expected<std::int32_t> Take(SensorKind kind, const QuillmonProbeRecord* table);
+  // The sensor's identity ("nvme-pci-0100/temp1": chip and feature); nothing for an index out
+  // of range.
+  std::optional<std::string> Identity(SensorKind kind, std::int32_t index);
+  // Whether the readings come from a simulated board rather than real chips.
+  bool Simulated();
   // Drops every change and saves that.
   outside::Status RestoreDefaults();
 

@@ -17,6 +17,7 @@ class OrderedSource : public SensorSource {
   OrderedSource(std::unique_ptr<SensorSource> inner, std::filesystem::path orderFile);
 
   std::vector<SensorReading> Read(SensorKind kind) override;
+  bool Simulated() override { return inner_->Simulated(); }
 
  private:
   std::unique_ptr<SensorSource> inner_;

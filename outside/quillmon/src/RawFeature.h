@@ -8,7 +8,7 @@ namespace quillmon {
 
 enum class RawFeatureType { Voltage, Fan, Temperature, Other };
 
-enum class SubfeatureRole { Input, Minimum, Maximum, Alarm, Fault, Other };
+enum class SubfeatureRole { Input, Minimum, Maximum, Critical, Alarm, Fault, Other };
 
 struct RawSubfeature {
   SubfeatureRole role = SubfeatureRole::Other;

@@ -2,6 +2,12 @@
 
 namespace quillmon {
 
+bool OutsideLimits(std::int32_t value, const ChipLimits& limits) {
+  if (limits.minimum && value < *limits.minimum) return true;
+  if (limits.maximum && value > *limits.maximum) return true;
+  return limits.critical && value > *limits.critical;
+}
+
 std::string FitName(std::string text) {
   constexpr std::size_t kMaxNameBytes = 31;
   if (text.size() <= kMaxNameBytes) return text;

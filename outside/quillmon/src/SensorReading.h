@@ -27,6 +27,16 @@ struct SensorLimits {
   bool operator==(const SensorLimits&) const = default;
 };
 
+// The limits a chip gives for one reading, in the record's unit; nothing where it gives none.
+struct ChipLimits {
+  std::optional<std::int32_t> minimum;
+  std::optional<std::int32_t> maximum;
+  std::optional<std::int32_t> critical;
+};
+
+// Whether `value` is below the chip's minimum or above its maximum or critical limit.
+bool OutsideLimits(std::int32_t value, const ChipLimits& limits);
+
 // What the reading says beyond its value; the numbers are the records' (QUILLMON_STATUS_...).
 enum class ReadingStatus { Ok = 0, Failed = 1, Stalled = 2, LostSource = 3 };
 

@@ -12,6 +12,8 @@ class SensorSource {
   virtual ~SensorSource() = default;
   // The current readings of one kind, in a stable order.
   virtual std::vector<SensorReading> Read(SensorKind kind) = 0;
+  // Whether the readings are made up by a simulated board rather than read from chips.
+  virtual bool Simulated() { return false; }
 };
 
 }  // namespace quillmon

@@ -1,5 +1,6 @@
 #pragma once
-// Readings of the real chips through libsensors.
+// Readings of the real chips through libsensors. The chips' features and labels are found once;
+// a read of one kind reads that kind's attributes, each once.
 
 #include "LibsensorsSession.h"
 #include "SensorSource.h"

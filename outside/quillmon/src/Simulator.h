@@ -17,6 +17,7 @@ class Simulator : public SensorSource {
   explicit Simulator(DemoBoard board);
 
   std::vector<SensorReading> Read(SensorKind kind) override;
+  bool Simulated() override { return true; }
 
   // The reading of sensor index of a kind at a given step: a pure function of its arguments.
   static SensorReading ReadingAt(const DemoBoard& board, SensorKind kind, std::size_t index,

@@ -16,15 +16,15 @@ constexpr double kNothing = std::numeric_limits<double>::quiet_NaN();
 DaemonSnapshot Snapshot() {
   DaemonSnapshot snapshot;
   snapshot.sensors = {
-      {"chip/temp1", "CPU", "temperature", 45.26, kNothing, 80, false, 0},
-      {"chip/in0", "VCORE", "voltage", 1.2004, 1.1, 1.3, false, 0},
-      {"chip/fan1", "CPU Fan", "fan", 0, 200, kNothing, true, 2},
+      {"chip/temp1", "CPU", "temperature", 45.26, kNothing, 80, kNothing, false, 0},
+      {"chip/in0", "VCORE", "voltage", 1.2004, 1.1, 1.3, kNothing, false, 0},
+      {"chip/fan1", "CPU Fan", "fan", 0, 200, kNothing, kNothing, true, 2},
       {"chip/temp2", "A label far longer than thirty-one bytes", "temperature", kNothing, 0, 0,
-       false, 1},
-      {"chip/fan2", "Chassis Fan 1", "fan", 1200, kNothing, kNothing, false, 3},
-      {"chip/in1", "-12V", "voltage", -12.1, kNothing, kNothing, false, 0},
-      {"chip/power1", "PPT", "power", 65, kNothing, kNothing, false, 0},
-      {"chip/fan3", "Odd", "fan", 700, kNothing, kNothing, false, 9},
+       kNothing, false, 1},
+      {"chip/fan2", "Chassis Fan 1", "fan", 1200, kNothing, kNothing, kNothing, false, 3},
+      {"chip/in1", "-12V", "voltage", -12.1, kNothing, kNothing, kNothing, false, 0},
+      {"chip/power1", "PPT", "power", 65, kNothing, kNothing, kNothing, false, 0},
+      {"chip/fan3", "Odd", "fan", 700, kNothing, kNothing, kNothing, false, 9},
   };
   return snapshot;
 }
@@ -59,6 +59,48 @@ TEST(DaemonReadingsTest, EachKindInTheDaemonsOrderInTheRecordsUnits) {
   EXPECT_EQ(fans[1].status, ReadingStatus::LostSource);
   EXPECT_EQ(fans[1].value, 1200);
   EXPECT_EQ(fans[2].status, ReadingStatus::Failed);
+}
+
+// The chip's limits make a warning without any alarm: above the maximum or the critical limit,
+// below the minimum; a sensor that does not read is checked against none of them.
+TEST(DaemonReadingsTest, AValueOutsideTheChipsLimitsIsAWarning) {
+  struct Case {
+    const char* what;
+    DaemonSensor sensor;
+    bool warning;
+  };
+  const std::vector<Case> cases = {
+      {"127 °C over an 80 °C maximum",
+       {"c/temp1", "SYSTIN", "temperature", 127, kNothing, 80, kNothing, false, 0},
+       true},
+      {"at the maximum",
+       {"c/temp1", "SYSTIN", "temperature", 80, kNothing, 80, kNothing, false, 0},
+       false},
+      {"over the critical limit only",
+       {"c/temp1", "Composite", "temperature", 86, kNothing, kNothing, 84.85, false, 0},
+       true},
+      {"a voltage under its minimum",
+       {"c/in2", "in2", "voltage", 1.1, 1.15, 1.3, kNothing, false, 0},
+       true},
+      {"a fan under its minimum",
+       {"c/fan3", "fan3", "fan", 150, 200, kNothing, kNothing, false, 0},
+       true},
+      {"inside every limit", {"c/in2", "in2", "voltage", 1.2, 1.1, 1.3, 1.5, false, 0}, false},
+      {"no reading",
+       {"c/temp1", "SYSTIN", "temperature", kNothing, 90, 80, kNothing, false, 1},
+       true},
+  };
+  for (const Case& c : cases) {
+    DaemonSnapshot snapshot;
+    snapshot.sensors = {c.sensor};
+    const SensorKind kind = c.sensor.kind == "voltage" ? SensorKind::Voltage
+                            : c.sensor.kind == "fan"   ? SensorKind::Fan
+                                                       : SensorKind::Temperature;
+    const auto readings = ReadingsOf(snapshot, kind);
+    ASSERT_EQ(readings.size(), 1u) << c.what;
+    // A failed reading is a warning through its status (the record's warning), not its value.
+    EXPECT_EQ(readings[0].warning || readings[0].status != ReadingStatus::Ok, c.warning) << c.what;
+  }
 }
 
 // Readings the test sets, in the order it sets them.

@@ -28,6 +28,13 @@ SensorReading Reading(SensorKind kind, std::string key, std::string name, std::i
   return SensorReading{kind, "nct6798-isa-0290/" + key, std::move(name), value, warning, limits};
 }
 
+// An input that is there but does not read: the sensor keeps its place, failed.
+SensorReading Failed(SensorKind kind, std::string key, std::string name) {
+  SensorReading reading = Reading(kind, std::move(key), std::move(name), 0, false);
+  reading.status = ReadingStatus::Failed;
+  return reading;
+}
+
 TEST(FeatureMapping, TurnsFeaturesIntoReadings) {
   const std::vector<MappingCase> cases = {
       {"temperature in tenths, label as name",
@@ -75,13 +82,30 @@ TEST(FeatureMapping, TurnsFeaturesIntoReadings) {
        std::nullopt},
       {"input cannot be read",
        Feature(RawFeatureType::Fan, "fan1", "CPU Fan", {Sub(SubfeatureRole::Input, 900, false)}),
-       std::nullopt},
+       Failed(SensorKind::Fan, "fan1", "CPU Fan")},
       {"input not a number",
        Feature(RawFeatureType::Fan, "fan1", "CPU Fan", {Sub(SubfeatureRole::Input, NAN)}),
-       std::nullopt},
+       Failed(SensorKind::Fan, "fan1", "CPU Fan")},
       {"input beyond 32 bits",
        Feature(RawFeatureType::Voltage, "in1", "x", {Sub(SubfeatureRole::Input, 3e7)}),
-       std::nullopt},
+       Failed(SensorKind::Voltage, "in1", "x")},
+      {"127 degrees over an 80 degree maximum, no alarm raised",
+       Feature(RawFeatureType::Temperature, "temp1", "SYSTIN",
+               {Sub(SubfeatureRole::Input, 127), Sub(SubfeatureRole::Maximum, 80),
+                Sub(SubfeatureRole::Alarm, 0)}),
+       Reading(SensorKind::Temperature, "temp1", "SYSTIN", 1270, true, {0, 800})},
+      {"over the critical limit",
+       Feature(RawFeatureType::Temperature, "temp1", "Composite",
+               {Sub(SubfeatureRole::Input, 85), Sub(SubfeatureRole::Critical, 84.85)}),
+       Reading(SensorKind::Temperature, "temp1", "Composite", 850, true)},
+      {"a voltage under its minimum",
+       Feature(RawFeatureType::Voltage, "in2", "in2",
+               {Sub(SubfeatureRole::Input, 1.1), Sub(SubfeatureRole::Minimum, 1.15)}),
+       Reading(SensorKind::Voltage, "in2", "in2", 1100, true, {1150, 0})},
+      {"a limit that does not read is no limit",
+       Feature(RawFeatureType::Fan, "fan3", "fan3",
+               {Sub(SubfeatureRole::Input, 150), Sub(SubfeatureRole::Minimum, 200, false)}),
+       Reading(SensorKind::Fan, "fan3", "fan3", 150, false)},
       {"negative voltage",
        Feature(RawFeatureType::Voltage, "in7", "-12V", {Sub(SubfeatureRole::Input, -12.1)}),
        std::nullopt},

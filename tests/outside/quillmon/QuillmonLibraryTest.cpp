@@ -87,7 +87,30 @@ TEST_F(QuillmonLibrary, RefusesUnknownKindsAndMissingTables) {
   EXPECT_EQ(setData(QUILLMON_KIND_FAN, nullptr), QUILLMON_ERROR_NULL_TABLE);
 }
 
-TEST_F(QuillmonLibrary, ExportsOnlyItsThreeFunctions) {
+// The program shows a sensor's identity in its panel and writes DEMO on a simulated board.
+TEST_F(QuillmonLibrary, SaysEachSensorsIdentityAndThatItIsSimulated) {
+  using GetIdentity = int32_t (*)(int32_t, int32_t, char*, int32_t);
+  using IsSimulated = int32_t (*)();
+  auto getIdentity = reinterpret_cast<GetIdentity>(::dlsym(handle, "HM_GetIdentity"));
+  auto isSimulated = reinterpret_cast<IsSimulated>(::dlsym(handle, "HM_IsSimulated"));
+  ASSERT_TRUE(getIdentity && isSimulated);
+  EXPECT_EQ(isSimulated(), 1);
+
+  char text[64];
+  const int32_t length = getIdentity(QUILLMON_KIND_TEMPERATURE, 5, text, sizeof text);
+  EXPECT_EQ(length, static_cast<int32_t>(std::strlen(text)));
+  EXPECT_STREQ(text, "sim/temperature/5");
+  // Cut to the buffer, NUL-terminated, with the full length returned.
+  char small[5];
+  EXPECT_EQ(getIdentity(QUILLMON_KIND_TEMPERATURE, 5, small, sizeof small), length);
+  EXPECT_STREQ(small, "sim/");
+  EXPECT_EQ(getIdentity(QUILLMON_KIND_TEMPERATURE, 5, nullptr, 0), length);
+  EXPECT_EQ(getIdentity(QUILLMON_KIND_TEMPERATURE, 12, text, sizeof text), QUILLMON_ERROR_INDEX);
+  EXPECT_EQ(getIdentity(QUILLMON_KIND_TEMPERATURE, -1, text, sizeof text), QUILLMON_ERROR_INDEX);
+  EXPECT_EQ(getIdentity(7, 0, text, sizeof text), QUILLMON_ERROR_KIND);
+}
+
+TEST_F(QuillmonLibrary, ExportsOnlyItsEntryPoints) {
   EXPECT_EQ(
       ::dlsym(handle, "_ZN8quillmon7FitNameENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"),
       nullptr);

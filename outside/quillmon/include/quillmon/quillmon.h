@@ -6,7 +6,10 @@
  * through libsensors or, when there are none or QUILLMON_SOURCE=sim, from a simulated board.
  *
  * The set of sensors is fixed when the library is first asked: later counts and tables keep
- * that size and order even when chips come or go, so a caller's tables always fit.
+ * that size and order even when chips come or go, so a caller's tables always fit. A sensor
+ * that does not read keeps its place with the status QUILLMON_STATUS_FAILED. A name that two
+ * or more sensors of one kind share gets the chip in a short form: "Composite · nvme0"
+ * (names are UTF-8).
  *
  * What a caller hands back (alert switches, names, the two settings) is kept in the state file
  * quillmon.state under $KELVANE_STATE_DIR (default $XDG_STATE_HOME/kelvane, else
@@ -38,8 +41,9 @@ typedef struct QuillmonProbeRecord {
   int32_t id;           /* stable per sensor; a fan's id is its firmware fan-name item id,
                            0x06080001 + fan index */
   int32_t value;        /* the reading in the unit of its kind */
-  int32_t warning;      /* 1 when the reading is outside its limits, the chip raised an alarm,
-                           or the status below is not QUILLMON_STATUS_OK */
+  int32_t warning;      /* 1 when the reading is below the chip's minimum or above its maximum
+                           or critical limit, the chip raised an alarm, or the status below is
+                           not QUILLMON_STATUS_OK */
   int32_t reserved[3];  /* reserved[0]: the reading's status (QUILLMON_STATUS_...); the others 0 */
   int32_t setting1;     /* the reading's lower limit in the unit of its kind (0 when unknown) */
   int32_t setting2;     /* the reading's upper limit in the unit of its kind (0 when unknown) */
@@ -72,6 +76,7 @@ _Static_assert(offsetof(QuillmonProbeRecord, name) == 36, "name at 36");
 #define QUILLMON_ERROR_KIND (-1)       /* kind is not 2, 3 or 4 */
 #define QUILLMON_ERROR_NULL_TABLE (-2) /* HM_SetData without a table */
 #define QUILLMON_ERROR_STATE_FILE (-3) /* the changes were taken but could not be saved */
+#define QUILLMON_ERROR_INDEX (-4)      /* index is not one of the kind's sensors */
 
 /* table == NULL: the number of sensors of the kind. Otherwise fills that many records of table
  * with fresh readings and returns their number. */
@@ -84,6 +89,16 @@ int32_t HM_SetData(int32_t kind, const QuillmonProbeRecord* table);
 
 /* Forgets every alert switch, name and setting handed back and saves that. Returns 0. */
 int32_t HM_SetDefault(void);
+
+/* The identity of sensor index of the kind (its place in the tables of HM_GetData): the chip
+ * and the feature as libsensors names them, e.g. "nvme-pci-0100/temp1". Copies it NUL-terminated
+ * into text (cut to size - 1 bytes; nothing is copied when text is NULL or size is 0) and
+ * returns its full length in bytes, without the NUL. */
+int32_t HM_GetIdentity(int32_t kind, int32_t index, char* text, int32_t size);
+
+/* 1 when the readings come from a simulated board (QUILLMON_SOURCE=sim, or the daemon runs
+ * its simulated board), else 0. */
+int32_t HM_IsSimulated(void);
 
 #ifdef __cplusplus
 }
