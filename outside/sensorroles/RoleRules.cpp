@@ -8,7 +8,7 @@ namespace {
 enum class LabelIs { Exactly, StartsWith, Anything };
 
 struct RoleRule {
-  std::string_view chip;  // the driver's chip name; empty: any chip
+  std::string_view chip;  // the driver's chip name, ending in '_' for a family; empty: any chip
   LabelIs compare;
   std::string_view label;
   SensorRole role;
@@ -38,6 +38,8 @@ constexpr std::array kRules = {
     RoleRule{"", LabelIs::Exactly, "PCH_CHIP_TEMP", SensorRole::Chipset, 0},
     RoleRule{"", LabelIs::Exactly, "PCH_CHIP_CPU_MAX_TEMP", SensorRole::Chipset, 1},
     RoleRule{"asus_ec_sensors", LabelIs::Exactly, "Chipset", SensorRole::Chipset, 0},
+    // Intel's PCH thermal driver names its chip by generation: pch_cometlake, pch_skylake, ...
+    RoleRule{"pch_", LabelIs::Anything, "", SensorRole::Chipset, 1},
     RoleRule{"jc42", LabelIs::Anything, "", SensorRole::Memory, 0},
     RoleRule{"spd5118", LabelIs::Anything, "", SensorRole::Memory, 0},
     RoleRule{"amdgpu", LabelIs::Exactly, "edge", SensorRole::Pcie, 0},
@@ -46,9 +48,11 @@ constexpr std::array kRules = {
     RoleRule{"nvme", LabelIs::Exactly, "Composite", SensorRole::M2, 0},
 };
 
-// "k10temp-pci-00c3" names chip k10temp; so does "k10temp".
+// "k10temp-pci-00c3" names chip k10temp; so does "k10temp". "pch_" names every chip of the
+// family.
 bool ChipIs(std::string_view chip, std::string_view driver) {
   if (chip.substr(0, driver.size()) != driver) return false;
+  if (driver.back() == '_') return true;
   return chip.size() == driver.size() || chip[driver.size()] == '-';
 }
 

@@ -1,28 +1,17 @@
-// The CPU fan's default source on fake desktops: the CPU-role temperature by the role rules,
+// The fans' default source on the shared fake machines: the CPU-role temperature by the role rules,
 // never the ACPI zone that happens to be read first.
 #include "FanController.h"
 #include "HwmonBackend.h"
 
 #include "FakeHwmonTree.h"
+#include "HwmonFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace kelvaned::testing {
 namespace {
 
-FakeChip AcpiZone() { return {"acpitz", "platform", "LNXTHERM:00", {{"temp1_input", "16800"}}}; }
-
-// An Intel workstation's CPU chip: the package and 28 cores.
-FakeChip IntelCpu() {
-  FakeChip cpu{"coretemp", "platform", "coretemp.0", {}};
-  for (int i = 1; i <= 29; ++i) {
-    const std::string n = std::to_string(i);
-    cpu.attributes["temp" + n + "_input"] = std::to_string(40000 + i * 100);
-    cpu.attributes["temp" + n + "_label"] =
-        i == 1 ? "Package id 0" : "Core " + std::to_string(i - 2);
-  }
-  return cpu;
-}
+FakeChip AcpiZone() { return {"acpitz", "acpi", "LNXTHERM:00", {{"temp1_input", "16800"}}}; }
 
 std::map<std::string, std::string> SourceByOutput(const Backend& backend) {
   std::map<std::string, std::string> sources;
@@ -31,15 +20,19 @@ std::map<std::string, std::string> SourceByOutput(const Backend& backend) {
   return sources;
 }
 
+std::map<std::string, std::string> SourcesOn(const std::string& machine) {
+  const auto fixture = kelvane::fixtures::FindFixture(machine);
+  if (!fixture) throw std::runtime_error("no fixture " + machine);
+  kelvane::fixtures::LayOut(*fixture);
+  auto backend = HwmonBackend::Open({});
+  if (!backend) throw std::runtime_error(backend.Error());
+  backend.Value()->Refresh(std::chrono::milliseconds(1000));
+  return SourceByOutput(*backend.Value());
+}
+
 TEST(DefaultSourceTest, AmdDesktopFansFollowTctlAndTheGpuFanItsOwnChip) {
   if (auto reason = EnterPrivateSysClass()) GTEST_SKIP() << *reason;
-  std::vector<FakeChip> chips = DesktopChips();
-  chips.insert(chips.begin(), AcpiZone());
-  LayOutChips(chips, {0, 1, 2, 3, 4, 5});
-  auto backend = HwmonBackend::Open({});
-  ASSERT_TRUE(backend) << backend.Error();
-  backend.Value()->Refresh(std::chrono::milliseconds(1000));
-  const std::map<std::string, std::string> sources = SourceByOutput(*backend.Value());
+  const std::map<std::string, std::string> sources = SourcesOn("amd-desktop");
   ASSERT_EQ(sources.size(), 8u);
   for (const auto& [output, source] : sources) {
     if (output.rfind("amdgpu", 0) == 0)
@@ -51,16 +44,10 @@ TEST(DefaultSourceTest, AmdDesktopFansFollowTctlAndTheGpuFanItsOwnChip) {
 
 TEST(DefaultSourceTest, IntelWorkstationFansFollowThePackageNotAZoneOrACore) {
   if (auto reason = EnterPrivateSysClass()) GTEST_SKIP() << *reason;
-  std::vector<FakeChip> chips = DesktopChips();
-  chips.erase(chips.begin() + 1);  // no k10temp
-  chips.insert(chips.begin(), AcpiZone());
-  chips.push_back(IntelCpu());
-  LayOutChips(chips, {0, 1, 2, 3, 4, 5});
-  auto backend = HwmonBackend::Open({});
-  ASSERT_TRUE(backend) << backend.Error();
-  backend.Value()->Refresh(std::chrono::milliseconds(1000));
-  const std::map<std::string, std::string> sources = SourceByOutput(*backend.Value());
-  EXPECT_EQ(sources.at("nct6798-isa-0290/pwm2"), "coretemp-isa-0000/temp1");
+  const std::map<std::string, std::string> sources = SourcesOn("intel-44");
+  ASSERT_FALSE(sources.empty());
+  for (const auto& [output, source] : sources)
+    EXPECT_EQ(source, "coretemp-isa-0000/temp1") << output;
 }
 
 TEST(DefaultSourceTest, WithoutACpuSensorTheSocketInputOfTheBoardChipServes) {

@@ -10,7 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "MachineFixtures.h"
+#include "DaemonHarness.h"
+#include "HwmonFixtures.h"
 #include "ScenarioPlayer.h"
 #include "ScenarioScript.h"
 #include "app/Director.h"
@@ -22,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextConversion.h"
+#include "scenes/fancontrol/FanControlScene.h"
 #include "scenes/sensor/SensorLevel.h"
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/WdgTempInformation.h"
@@ -47,6 +49,11 @@ SensorScene& Sensors() {
   return static_cast<SensorScene&>(MainForm()->GetDirector().SceneAt(Director::kSensorScene));
 }
 
+FanControlScene& FanScene() {
+  return static_cast<FanControlScene&>(
+      MainForm()->GetDirector().SceneAt(Director::kFanControlScene));
+}
+
 SensorLevel& TemperatureLevel() {
   return static_cast<SensorLevel&>(Sensors().Level(SensorScene::kTemperatureLevel));
 }
@@ -58,6 +65,18 @@ std::string SpotSensorName(int spot) {
       static_cast<unsigned>(TemperatureLevel().SpotSensor(spot)));
 }
 
+struct BoardDmi {
+  const char* vendor;
+  const char* name;
+};
+
+// The DMI names the scenarios give each fake machine's board; none of them is in the model store.
+BoardDmi DmiOf(const std::string& machine) {
+  if (machine == "intel-44") return {"Tessera Computing", "TX-W790 Workstation"};
+  if (machine == "no-chips") return {"Orbis Systems", "ORB-A320M Basic"};
+  return {"Orbis Systems", "ORB-B650 Creator"};
+}
+
 // Enters the namespace and lays the machine out once per process; false (with the reason in
 // `skipped`) when this process may not have a mount namespace.
 bool UseMachine(const std::string& name, std::string& skipped) {
@@ -67,15 +86,12 @@ bool UseMachine(const std::string& name, std::string& skipped) {
     prepared = true;
     refused = kelvaned::testing::EnterPrivateSysClass();
     if (!refused) {
-      const auto machine = kelvane::machineplay::FindMachineFixture(name);
+      const auto machine = kelvane::fixtures::FindFixture(name);
       if (!machine) throw std::runtime_error("no machine " + name);
-      std::vector<int> numbers;
-      for (std::size_t i = 0; i < machine->chips.size(); ++i)
-        numbers.push_back(static_cast<int>(i));
-      kelvaned::testing::LayOutChips(machine->chips, numbers);
+      kelvane::fixtures::LayOut(*machine);
       fs::create_directories("/sys/class/dmi/id");
-      std::ofstream("/sys/class/dmi/id/board_vendor") << machine->boardVendor << "\n";
-      std::ofstream("/sys/class/dmi/id/board_name") << machine->boardName << "\n";
+      std::ofstream("/sys/class/dmi/id/board_vendor") << DmiOf(name).vendor << "\n";
+      std::ofstream("/sys/class/dmi/id/board_name") << DmiOf(name).name << "\n";
       const fs::path folder =
           fs::temp_directory_path() / ("kelvane-machine-" + std::to_string(getpid()));
       fs::create_directories(folder / "state");
@@ -128,7 +144,8 @@ TEST(AmdDesktop, AReassignedHotSpotKeepsItsSensorAfterARestart) {
     EXPECT_EQ(choice.Items().Count(), dali::TempSensor::Instance().Count());
     ASSERT_TRUE(player.Run(ReadScript("reassign-pick.play"), fs::current_path()));
     chosen = TemperatureLevel().SpotSensor(0);
-    EXPECT_EQ(dali::TempSensor::Instance().Name(static_cast<unsigned>(chosen)), "CPUTIN");
+    EXPECT_EQ(dali::TempSensor::Instance().Name(static_cast<unsigned>(chosen)),
+              "Composite \xC2\xB7 nvme1");
     player.Stop();
   }
   {
@@ -136,7 +153,8 @@ TEST(AmdDesktop, AReassignedHotSpotKeepsItsSensorAfterARestart) {
     player.Start();
     ASSERT_TRUE(player.Run(ReadScript("reassign-restarted.play"), fs::current_path()));
     EXPECT_EQ(TemperatureLevel().SpotSensor(0), chosen);
-    EXPECT_EQ(Text(TemperatureLevel().Information().TitleLabel().Caption()), "CPU: CPUTIN");
+    EXPECT_EQ(Text(TemperatureLevel().Information().TitleLabel().Caption()),
+              "CPU: Composite \xC2\xB7 nvme1");
     player.Stop();
   }
 }
@@ -147,17 +165,22 @@ TEST(Intel44, CpuSocketShowsThePackageAndEveryRoleFindsItsSensor) {
   player.Start();
   ASSERT_TRUE(player.Run(ReadScript("intel-44.play"), fs::current_path()));
   EXPECT_EQ(dali::TempSensor::Instance().Count(), 44);
-  // The program knows its sensors by label only, so the memory modules' "temp1" names no role.
-  const std::vector<std::string> expected = {"Package id 0", "SYSTIN", "AUXTIN0", "PCH_CHIP_TEMP",
-                                             "Composite"};
-  ASSERT_EQ(TemperatureLevel().HotSpotCount(), 5) << "CPU, board, VRM, chipset, M.2";
-  for (int spot = 0; spot < 5; ++spot) EXPECT_EQ(SpotSensorName(spot), expected[spot]) << spot;
+  // The program knows its sensors by label only, so the chipset's "temp1" names no role.
+  const std::vector<std::string> expected = {"Package id 0", "SYSTIN", "AUXTIN0",
+                                             "Composite \xC2\xB7 nvme1"};
+  ASSERT_EQ(TemperatureLevel().HotSpotCount(), 4) << "CPU, board, VRM, M.2";
+  for (int spot = 0; spot < 4; ++spot) EXPECT_EQ(SpotSensorName(spot), expected[spot]) << spot;
   EXPECT_EQ(Text(Sensors().BoardNameLabel()->Caption()), "Tessera Computing TX-W790 Workstation");
   player.Stop();
 }
 
 TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
   USE_MACHINE("no-chips");
+  // The fan control service is kelvaned on its hwmon backend, on a private bus: it finds no
+  // pwm output.
+  kelvaned::testing::DaemonHarness daemon;
+  daemon.StartDaemon({"--backend", "hwmon"});
+  setenv("KELVANE_FAN_SERVICE", "daemon", 1);
   play::ScenarioPlayer player(std::cout);
   player.Start();
   ASSERT_TRUE(player.Run(ReadScript("no-chips.play"), fs::current_path()));
@@ -166,8 +189,11 @@ TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
   for (const char* step : {"sensors-detect", "modprobe", "acpi_enforce_resources=lax"})
     EXPECT_NE(advice.find(step), std::string::npos) << step;
   EXPECT_EQ(TemperatureLevel().HotSpotCount(), 0);
-  // The script ends back on level 1, where the notice shows again.
-  EXPECT_TRUE(Sensors().NoChipsNotice()->Visible());
+  ASSERT_TRUE(FanScene().IsShown()) << "the script went on to the fan control scene";
+  ASSERT_NE(FanScene().NothingToControlNotice(), nullptr);
+  EXPECT_TRUE(FanScene().NothingToControlNotice()->Visible());
+  EXPECT_NE(Text(FanScene().NothingToControlNotice()->Body()).find("No pwm outputs found"),
+            std::string::npos);
   player.Stop();
 }
 

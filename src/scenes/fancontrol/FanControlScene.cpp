@@ -1,6 +1,5 @@
 // Sections: 1. helpers  2. construction  3. Show, Hide, Refresh  4. filling the lists
 // 5. selecting a profile  6. small operations
-#include "scenes/shared/WdgNoticePanel.h"
 #include "scenes/fancontrol/FanControlScene.h"
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "scenes/shared/FanAssignments.h"
 #include "scenes/shared/PositionForm.h"
 #include "scenes/shared/RenameForm.h"
+#include "scenes/shared/WdgNoticePanel.h"
 #include "system/NorMultiLang.h"
 #include "system/ModelStoreEntry.h"
 
@@ -120,6 +120,7 @@ FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssign
   BuildAutoStop(root);
   BuildIndicatorAndError(root);
   BuildServiceMessage(root);
+  BuildNothingToControlNotice();
   ConnectEvents();
 
   FollowAvailability(false);
@@ -131,7 +132,6 @@ FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssign
     }
   });
   chart->SetConvex(service_.Connected() && service_.ConstraintType() > 0);
-  if (ControlCount() == 0) BuildNothingToControlNotice();
   Hide();
 }
 
@@ -146,8 +146,17 @@ void FanControlScene::BuildNothingToControlNotice() {
       u"their fans under the firmware's control and offer no outputs at all; their fans then "
       u"follow the firmware's own settings.");
   nothingToControl_->SetParent(&host.Background());
-  nothingToControl_->SetLeft(chart->Left() + (chart->Width() - nothingToControl_->Width()) / 2);
-  nothingToControl_->SetTop(chart->Top() + (chart->Height() - nothingToControl_->Height()) / 2);
+  // Centred over the chart, the weights and the group buttons (x 20 to 530, y 100 to 470).
+  nothingToControl_->SetLeft(275 - nothingToControl_->Width() / 2);
+  nothingToControl_->SetTop(285 - nothingToControl_->Height() / 2);
+  nothingToControl_->SetVisible(false);
+}
+
+void FanControlScene::ShowNothingToControl() {
+  // A service that does not answer is the service message's to explain, not this notice's.
+  const bool nothing = availability_ != FanService::Availability::NotRunning && ControlCount() == 0;
+  nothingToControl_->SetVisible(shown && nothing);
+  if (nothing) nothingToControl_->BringToFront();
 }
 
 FanControlScene::~FanControlScene() = default;
@@ -375,10 +384,6 @@ void FanControlScene::Show() {
   for (auto* box : weightBoxes) box->SetVisible(true);
   for (auto& connector : connectors) connector->Show();
   miniMap->Show();
-  if (nothingToControl_ != nullptr) {
-    nothingToControl_->SetVisible(true);
-    nothingToControl_->BringToFront();
-  }
   if (fanGroup >= 0 && fanGroup < static_cast<int>(groupButtons.size())) {
     groupButtons[static_cast<std::size_t>(fanGroup)]->SetChecked(true);
   }
@@ -390,6 +395,7 @@ void FanControlScene::Show() {
   });
   SetApplyUndoEnabled(false);
   ShowWritable();
+  ShowNothingToControl();
   Refresh();
 }
 
@@ -410,7 +416,7 @@ void FanControlScene::Hide() {
   for (auto* box : weightBoxes) box->SetVisible(false);
   for (auto& connector : connectors) connector->Hide();
   miniMap->Hide();
-  if (nothingToControl_ != nullptr) nothingToControl_->SetVisible(false);
+  nothingToControl_->SetVisible(false);
 }
 
 void FanControlScene::Refresh() {
@@ -624,6 +630,7 @@ bool FanControlScene::FollowAvailability(bool rereadControls) {
     SetApplyUndoEnabled(false);
   }
   ShowWritable();
+  ShowNothingToControl();
   return cameBack;
 }
 

@@ -86,7 +86,7 @@ class FanControlScene : public Scene {
 
   // --- for tests and tools
   WdgCoordinate& Chart() const { return *chart; }
-  // The notice shown instead of an empty scene; null while there are fans to control.
+  // The notice shown instead of an empty scene when there is no fan to control.
   WdgNoticePanel* NothingToControlNotice() const { return nothingToControl_; }
   gs::WdgComboBox& FanList() const { return *fanList; }
   gs::WdgComboBox& ProfileList() const { return *profileList; }
@@ -130,6 +130,8 @@ class FanControlScene : public Scene {
   int ControlCount() const;
   // Says why the scene is empty when there is no fan output to control.
   void BuildNothingToControlNotice();
+  // Shows the notice while the scene is shown and the service answers with no controls.
+  void ShowNothingToControl();
   // Marks on the chart where the selected fan runs at the last temperatures read.
   void ShowRunningPoint();
   void SetApplyUndoEnabled(bool enabled);
@@ -170,7 +172,7 @@ class FanControlScene : public Scene {
   WeightPanel weightPanel;
   std::vector<std::unique_ptr<WeightConnect>> connectors;
   WdgIndicator* indicator = nullptr;
-  WdgNoticePanel* nothingToControl_ = nullptr;  // only when there is nothing to control
+  WdgNoticePanel* nothingToControl_ = nullptr;
   gs::WdgLabel* weightsErrorLabel = nullptr;
   std::unique_ptr<MotherBoardMap> miniMap;
   gs::WdgCheckBox* autoStopBox = nullptr;

@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoleCase{"nct6798-isa-0290", "AUXTIN0", SensorRole::Vrm},
                       RoleCase{"nct6798-isa-0290", "PCH_CHIP_TEMP", SensorRole::Chipset},
                       RoleCase{"asus_ec_sensors-isa-000a", "VRM", SensorRole::Vrm},
+                      RoleCase{"pch_cometlake-pci-0012", "temp1", SensorRole::Chipset},
                       RoleCase{"asus_ec_sensors-isa-000a", "Chipset", SensorRole::Chipset},
                       RoleCase{"jc42-i2c-0-18", "temp1", SensorRole::Memory},
                       RoleCase{"spd5118-i2c-1-50", "temp1", SensorRole::Memory},
