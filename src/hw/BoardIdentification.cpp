@@ -25,13 +25,20 @@ namespace {
 
 constexpr std::size_t kDisplayNameLimit = 80;
 
-// The first line of a DMI file, without control characters and surrounding blanks.
+constexpr std::size_t kDmiReadLimit = 256;
+
+// The first line of a DMI file, without control characters and surrounding blanks. Only a
+// regular file is read (a FIFO or a device in its place would block or never end), and only
+// its first bytes.
 std::string ReadDmiText(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return {};
+  std::ifstream in(file, std::ios::binary);
+  char buffer[kDmiReadLimit];
+  in.read(buffer, sizeof buffer);
+  const std::string line(buffer, static_cast<std::size_t>(in.gcount()));
   std::string text;
-  for (const char c : line)
+  for (const char c : line.substr(0, line.find('\n')))
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) text += c;
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};

@@ -2,6 +2,8 @@
 // and the hot-spot choices kept in a settings store.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,12 @@ TEST_F(BoardDisplayNameTest, EitherPartAloneOrNothing) {
   EXPECT_EQ(BoardDisplayName(), "ORB-B650");
   Write("board_vendor", "   \n");
   EXPECT_EQ(BoardDisplayName(), "ORB-B650");
+}
+
+TEST_F(BoardDisplayNameTest, AFifoOrFolderInPlaceOfAFileIsNotRead) {
+  std::filesystem::create_directories(root_.Path() / "class/dmi/id/board_vendor");
+  ASSERT_EQ(mkfifo((root_.Path() / "class/dmi/id/board_name").c_str(), 0600), 0);
+  EXPECT_EQ(BoardDisplayName(), "") << "and it returned at once, not waiting for a writer";
 }
 
 TEST_F(BoardDisplayNameTest, ALongNameIsCutWithoutSplittingACharacter) {
