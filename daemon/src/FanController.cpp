@@ -1,6 +1,7 @@
 #include "FanController.h"
 
 #include "Log.h"
+#include "RoleRules.h"
 #include "ServiceState.h"
 
 #include <algorithm>
@@ -17,8 +18,22 @@ bool ChipIs(const std::string& identity, std::initializer_list<const char*> pref
 
 std::string ChipOf(const std::string& identity) { return identity.substr(0, identity.find('/')); }
 
-// A GPU's fan follows its own chip; every other fan follows the CPU when there is a CPU
-// temperature chip, else the first temperature of its own chip, else the first anywhere.
+// The temperature that best stands for the CPU, by the role rules; empty when none does.
+std::string CpuRoleSource(const std::vector<SensorReading>& sensors) {
+  std::vector<const SensorReading*> temperatures;
+  std::vector<sensorroles::NamedSensor> named;
+  for (const SensorReading& sensor : sensors) {
+    if (sensor.kind != SensorKind::Temperature) continue;
+    temperatures.push_back(&sensor);
+    named.push_back({sensorroles::ChipOfIdentity(sensor.identity), sensor.label});
+  }
+  const std::optional<std::size_t> best =
+      sensorroles::BestSensorFor(sensorroles::SensorRole::Cpu, named);
+  return best ? temperatures[*best]->identity : std::string();
+}
+
+// A GPU's fan follows its own chip; every other fan follows the CPU-role temperature when there
+// is one, else the first temperature of its own chip, else the first anywhere.
 std::string DefaultSource(const OutputDescription& output,
                           const std::vector<SensorReading>& sensors) {
   const std::string chip = ChipOf(output.identity);
@@ -30,10 +45,7 @@ std::string DefaultSource(const OutputDescription& output,
   auto own = [&](const SensorReading& sensor) { return ChipOf(sensor.identity) == chip; };
   std::string source;
   if (ChipIs(chip, {"amdgpu", "nouveau", "radeon"})) source = firstWhere(own);
-  if (source.empty())
-    source = firstWhere([](const SensorReading& sensor) {
-      return ChipIs(sensor.identity, {"k10temp", "coretemp", "zenpower", "cpu_thermal"});
-    });
+  if (source.empty()) source = CpuRoleSource(sensors);
   if (source.empty()) source = firstWhere(own);
   if (source.empty()) source = firstWhere([](const SensorReading&) { return true; });
   return source;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 constexpr std::size_t kBoardModelSize = 512;
 
@@ -12,3 +13,8 @@ void IdentifyBoard(char (&boardModel)[kBoardModelSize]);
 
 // As above, with the library at `library` (tests).
 void IdentifyBoard(const std::filesystem::path& library, char (&boardModel)[kBoardModelSize]);
+
+// The board's maker and name as the firmware reports them, "ASUSTeK COMPUTER INC. PRIME X570-P",
+// from <KELVANE_SYSFS_ROOT or /sys>/class/dmi/id/board_vendor and board_name: first lines, blanks
+// trimmed, control characters dropped, at most 80 bytes. Empty when neither file reads.
+std::string BoardDisplayName();

@@ -1,5 +1,7 @@
 #include "BoardCatalog.h"
 
+#include "GenericBoardSpots.h"
+
 namespace skin {
 
 namespace {
@@ -216,10 +218,51 @@ const std::vector<BoardDesign>& boardCatalog() {
   return catalog;
 }
 
+// A plain board for every board the model store does not list: grey, no heat sinks, no
+// controllers, no maker's mark; the parts the role hot-spots name sit around their spots.
 const BoardDesign& genericBoard() {
   static const BoardDesign generic = [] {
-    BoardDesign b = vkd();
-    b.silkscreen = "VANTARA";
+    using sensorroles::GenericBoardSpot;
+    using sensorroles::SensorRole;
+    auto at = [](SensorRole role) {
+      const sensorroles::SpotCentre c = GenericBoardSpot(role);
+      return Point{static_cast<double>(c.x), static_cast<double>(c.y)};
+    };
+    BoardDesign b;
+    b.productName = "";
+    b.modelName = "generic";
+    b.family = BoardFamily::Vkd;
+    b.fanControls = 1;
+    b.pcb = rgb(0x2A2E33);
+    b.accent = rgb(0x8C98A6);
+    b.silkscreen = "GENERIC BOARD";
+    b.outline = {10, 14, 430, 348};
+    b.ioPanel = {24, 14, 190, 22};
+    b.ioCover = {20, 12, 200, 36};
+    const Point cpu = at(SensorRole::Cpu);
+    b.socket = cpu;
+    b.socketSize = 80;
+    const Point vrm = at(SensorRole::Vrm);
+    b.chokeRows = {{vrm.x - 55, vrm.y - 6, 110, 12}};
+    const Point memory = at(SensorRole::Memory);
+    b.dimms = {{memory.x - 21, 60, 8, 180},
+               {memory.x - 7, 60, 8, 180},
+               {memory.x + 7, 60, 8, 180},
+               {memory.x + 21, 60, 8, 180}};
+    const Point pcie = at(SensorRole::Pcie);
+    const Point m2 = at(SensorRole::M2);
+    b.wideSlots = {{pcie.x - 115, pcie.y - 5, 230, 10}, {pcie.x - 115, pcie.y + 55, 230, 10}};
+    b.m2Slot = {m2.x - 45, m2.y - 4, 90, 9};
+    const Point chipset = at(SensorRole::Chipset);
+    b.chipset = {chipset.x - 24, chipset.y - 24, 48, 48};
+    const Point board = at(SensorRole::Motherboard);
+    b.chips = {{board.x - 9, board.y - 9, 18, 18}};  // the monitoring chip
+    b.sata = {380, 290, 40, 30};
+    b.fanHeaders = {{cpu.x + 50, 44}, at(SensorRole::ChassisFan), at(SensorRole::Pump)};
+    b.mainPower = {420, 250, 12, 60};
+    b.cpuPower = {400, 40, 24, 12};
+    b.sensors = {{cpu, board, vrm, chipset, memory, pcie, m2}};
+    b.fans = {cpu};
     return b;
   }();
   return generic;

@@ -2,6 +2,7 @@
 // mini-map and name banner, the generic pictures for unlisted boards, and the fan hover
 // pictures of each board family.
 #include "BoardCatalog.h"
+#include "GenericBoardSpots.h"
 #include "BoardPainter.h"
 #include "DrawingKit.h"
 #include "Icons.h"
@@ -37,16 +38,74 @@ void writeMiniMap(SkinOutput& out, const BoardDesign& b, const std::string& name
 }
 
 // Name banner above the tab (top 44, centred over the 496 px board area; the tab starts at
-// y 76): 300 x 30.
+// y 76): 300 x 30, or wider.
 void writeBanner(SkinOutput& out, const std::string& name, const std::string& title,
-                 const Colour& accent) {
+                 const Colour& accent, int width = 300) {
   using namespace palette;
-  writeDrawn(out, name, 300, 30, [&](cairo_t* cr, const Rect& r) {
+  writeDrawn(out, name, width, 30, [&](cairo_t* cr, const Rect& r) {
     fadingLine(cr, 0, r.w, r.h - 3, accent.withAlpha(0.7));
     glow(cr, r.centreX(), r.h - 3, 60, accent.withAlpha(0.18));
     const Font font{15, true};
     text(cr, r.centreX(), 20, title, font, rgb(0x000000).withAlpha(0.6), Align::Centre);
     text(cr, r.centreX(), 19, title, font, white, Align::Centre);
+  });
+}
+
+// The generic board: plain parts with their names printed beside them, so it reads as a
+// sketch of a board rather than a model.
+void paintGenericBoard(cairo_t* cr, const BoardDesign& b) {
+  using sensorroles::SensorRole;
+  paintBoard(cr, b, BoardDetail::Simple);
+  const Font font{8, true};
+  const Colour ink = palette::white.withAlpha(0.45);
+  // Names sit under their spot, except where a part lies there: memory under its slots, the
+  // regulators and the PCIe slot above theirs.
+  auto nameOffset = [](SensorRole role) {
+    switch (role) {
+      case SensorRole::Memory:
+        return 106;
+      case SensorRole::Vrm:
+        return -14;
+      case SensorRole::Pcie:
+        return -14;
+      default:
+        return 28;
+    }
+  };
+  for (const SensorRole role : sensorroles::kTemperatureRoles) {
+    const sensorroles::SpotCentre c = sensorroles::GenericBoardSpot(role);
+    text(cr, c.x, c.y + nameOffset(role), std::string(sensorroles::RoleName(role)), font, ink,
+         Align::Centre);
+  }
+  const Rect& o = b.outline;
+  text(cr, o.x + 22, o.bottom() - 8, b.silkscreen, {9, true}, ink);
+}
+
+void writeGenericPictures(SkinOutput& out, const BoardDesign& b) {
+  writeDrawn(out, "level_pic\\l001.png", levelWidth, levelHeight,
+             [&](cairo_t* cr, const Rect&) { paintGenericBoard(cr, b); });
+  writeDrawn(out, "level_pic\\l002.png", levelWidth, levelHeight,
+             [&](cairo_t* cr, const Rect&) { paintCoveredBoard(cr, b); });
+  writeDrawn(out, "level_pic\\l003_a.png", levelWidth, levelHeight,
+             [&](cairo_t* cr, const Rect&) { paintBoardOnTray(cr, b); });
+}
+
+// The notice that stands in for a page with nothing to show (no sensor chips, no fan outputs):
+// a raised graphite panel with an accent rule under its title line.
+void writeNoticePanel(SkinOutput& out) {
+  using namespace palette;
+  writeDrawn(out, "notice_panel.png", 440, 330, [&](cairo_t* cr, const Rect& r) {
+    const Rect panel = r.inset(6);
+    softShadow(cr, panel, 8, 4, 0.7);
+    roundedRect(cr, panel, 8);
+    fillVertical(cr, panel, graphite700, graphite900);
+    cairo_new_path(cr);
+    roundedRect(cr, panel.inset(0.5), 8);
+    setColour(cr, curveBlue.withAlpha(0.55));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    fadingLine(cr, panel.x + 16, panel.right() - 16, panel.y + 40, curveBlue.withAlpha(0.7));
+    icons::thermometer(cr, {panel.x + 16, panel.y + 10, 22, 22}, curveBlue);
   });
 }
 
@@ -119,10 +178,14 @@ void drawBoardPictures(SkinOutput& out) {
     writeBanner(out, folder + "model.png", b.productName, b.accent);
   }
   const BoardDesign& generic = genericBoard();
-  writeLevelPictures(out, generic, "level_pic\\l001.png", "level_pic\\l002.png",
-                     "level_pic\\l003_a.png");
+  writeGenericPictures(out, generic);
   writeMiniMap(out, generic, "fan_control\\small_mb01.png");
   writeBanner(out, "model_name\\model_vkd.png", "VANTARA", generic.accent);
+  // The generic board's banner carries no name: the program writes the board's own on it, so
+  // it spans the whole board area to leave room for long names.
+  writeBanner(out, "model_name\\model_generic.png", "", generic.accent, 480);
+
+  writeNoticePanel(out);
 
   writeFanHover(out, "sensor_mouse_over\\cpu_fan_o.png", cpuRing, FanMark::Round);
   writeFanHover(out, "sensor_mouse_over\\fan_o.png", coverRing, FanMark::Round);

@@ -34,6 +34,7 @@
 #include "scenes/shared/FanAssignments.h"
 #include "scenes/shared/PositionForm.h"
 #include "scenes/shared/RenameForm.h"
+#include "scenes/shared/WdgNoticePanel.h"
 #include "system/NorMultiLang.h"
 #include "system/ModelStoreEntry.h"
 
@@ -119,6 +120,7 @@ FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssign
   BuildAutoStop(root);
   BuildIndicatorAndError(root);
   BuildServiceMessage(root);
+  BuildNothingToControlNotice();
   ConnectEvents();
 
   FollowAvailability(false);
@@ -131,6 +133,30 @@ FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssign
   });
   chart->SetConvex(service_.Connected() && service_.ConstraintType() > 0);
   Hide();
+}
+
+void FanControlScene::BuildNothingToControlNotice() {
+  nothingToControl_ = new WdgNoticePanel(
+      u"Nothing to control",
+      u"No pwm outputs found: none of this machine's sensor chips offers a fan output that "
+      u"Kelvane may drive, so there is no fan curve to edit.\n"
+      u"\n"
+      u"Fans on the board's headers are driven by its Super I/O chip: load its driver (run "
+      u"\"sudo sensors-detect\" to learn which one) and start Kelvane again. Some boards keep "
+      u"their fans under the firmware's control and offer no outputs at all; their fans then "
+      u"follow the firmware's own settings.");
+  nothingToControl_->SetParent(&host.Background());
+  // Centred over the chart, the weights and the group buttons (x 20 to 530, y 100 to 470).
+  nothingToControl_->SetLeft(275 - nothingToControl_->Width() / 2);
+  nothingToControl_->SetTop(285 - nothingToControl_->Height() / 2);
+  nothingToControl_->SetVisible(false);
+}
+
+void FanControlScene::ShowNothingToControl() {
+  // A service that does not answer is the service message's to explain, not this notice's.
+  const bool nothing = availability_ != FanService::Availability::NotRunning && ControlCount() == 0;
+  nothingToControl_->SetVisible(shown && nothing);
+  if (nothing) nothingToControl_->BringToFront();
 }
 
 FanControlScene::~FanControlScene() = default;
@@ -383,6 +409,7 @@ void FanControlScene::Show() {
   });
   SetApplyUndoEnabled(false);
   ShowWritable();
+  ShowNothingToControl();
   Refresh();
 }
 
@@ -404,6 +431,7 @@ void FanControlScene::Hide() {
   for (auto* box : weightBoxes) box->SetVisible(false);
   for (auto& connector : connectors) connector->Hide();
   miniMap->Hide();
+  nothingToControl_->SetVisible(false);
 }
 
 void FanControlScene::Refresh() {
@@ -617,6 +645,7 @@ bool FanControlScene::FollowAvailability(bool rereadControls) {
     SetApplyUndoEnabled(false);
   }
   ShowWritable();
+  ShowNothingToControl();
   return cameBack;
 }
 

@@ -35,6 +35,7 @@ class TPositionForm;
 class TRenameForm;
 class WdgCoordinate;
 class WdgIndicator;
+class WdgNoticePanel;
 class WdgTargetTempBox;
 class WdgTempItem;
 
@@ -86,6 +87,8 @@ class FanControlScene : public Scene {
 
   // --- for tests and tools
   WdgCoordinate& Chart() const { return *chart; }
+  // The notice shown instead of an empty scene when there is no fan to control.
+  WdgNoticePanel* NothingToControlNotice() const { return nothingToControl_; }
   gs::WdgComboBox& FanList() const { return *fanList; }
   gs::WdgComboBox& ProfileList() const { return *profileList; }
   gs::WdgButton& ApplyButton() const { return *applyButton; }
@@ -126,6 +129,10 @@ class FanControlScene : public Scene {
   void LinkControlsAndFans();
 
   int ControlCount() const;
+  // Says why the scene is empty when there is no fan output to control.
+  void BuildNothingToControlNotice();
+  // Shows the notice while the scene is shown and the service answers with no controls.
+  void ShowNothingToControl();
   // Marks on the chart where the selected fan runs at the last temperatures read.
   void ShowRunningPoint();
   void SetApplyUndoEnabled(bool enabled);
@@ -167,6 +174,7 @@ class FanControlScene : public Scene {
   WeightPanel weightPanel;
   std::vector<std::unique_ptr<WeightConnect>> connectors;
   WdgIndicator* indicator = nullptr;
+  WdgNoticePanel* nothingToControl_ = nullptr;
   gs::WdgLabel* weightsErrorLabel = nullptr;
   std::unique_ptr<MotherBoardMap> miniMap;
   gs::WdgCheckBox* autoStopBox = nullptr;

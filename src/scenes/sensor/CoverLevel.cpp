@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "GenericBoardSpots.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WidgetFactories.h"
@@ -22,8 +23,13 @@ struct BuiltInSpot {
   std::size_t picture;
   TPoint at;
 };
-// Boards the model store does not list: the CPU fan and one cover fan.
-constexpr std::array<BuiltInSpot, 2> kBuiltInSpots = {{{0, {265, 124}}, {1, {166, 138}}}};
+// Boards the model store does not list: the CPU fan on the generic board's socket (the hover
+// pictures are 90 x 176, centred on their fan).
+BuiltInSpot GenericCpuFan() {
+  const sensorroles::SpotCentre centre =
+      sensorroles::GenericBoardSpot(sensorroles::SensorRole::CpuFan);
+  return {0, {centre.x - 45, centre.y - 88}};
+}
 
 }  // namespace
 
@@ -44,7 +50,8 @@ CoverLevel::CoverLevel(SensorScene* scene, UnicodeString modelName)
     fanSpots.push_back(spot);
   };
   if (positions.empty()) {
-    for (const BuiltInSpot& spot : kBuiltInSpots) addSpot(pictures[spot.picture], spot.at);
+    const BuiltInSpot cpuFan = GenericCpuFan();
+    addSpot(pictures[cpuFan.picture], cpuFan.at);
   } else {
     for (std::size_t i = 0; i < positions.size(); ++i) addSpot(pictures[i], positions[i]);
   }

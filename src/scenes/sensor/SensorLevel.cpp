@@ -2,14 +2,17 @@
 
 #include <array>
 
+#include "gui/lists/WdgComboBox.h"
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WidgetFactories.h"
 #include "hw/TempSensor.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "scenes/SceneHost.h"
 #include "scenes/sensor/BoardFamilyTables.h"
+#include "scenes/sensor/HotSpotChoices.h"
 #include "scenes/sensor/HotSpotPositions.h"
 #include "scenes/sensor/SensorMouseEventHelp.h"
 #include "scenes/sensor/SensorScene.h"
@@ -18,6 +21,9 @@
 #include "scenes/sensor/WdgTempInformation.h"
 
 namespace {
+
+// The "temp02" spot pictures are this square; a spot is placed by its top-left corner.
+constexpr int kSpotSize = 30;
 
 // Where the spots sit on the default picture, for boards the model store does not list.
 constexpr std::array<TPoint, 12> kBuiltInPositions = {{{307, 160},
@@ -35,11 +41,14 @@ constexpr std::array<TPoint, 12> kBuiltInPositions = {{{307, 160},
 
 }  // namespace
 
-SensorLevel::SensorLevel(SensorScene* scene) : HotSpotLevel(scene, UnicodeString()) {
+SensorLevel::SensorLevel(SensorScene* scene)
+    : SensorLevel(scene, std::make_unique<HotSpotChoices>()) {}
+
+SensorLevel::SensorLevel(SensorScene* scene, std::unique_ptr<HotSpotChoices> choices)
+    : HotSpotLevel(scene, UnicodeString()), choices_(std::move(choices)) {
   SensorPositions store = ReadSensorPositions(platform::ProgramFolderWide() + u"ModelStore.xml",
                                               scene->Host().BoardProductName());
   modelName = std::move(store.modelName);
-  positions = std::move(store.points);
 
   BuildTab(u"level_pic\\tab01_up.png", u"level_pic\\tab11_up.png");
   levelImage = AddTabPicture(u"model\\" + modelName + u"\\l001.png", u"level_pic\\l001.png");
@@ -50,10 +59,7 @@ SensorLevel::SensorLevel(SensorScene* scene) : HotSpotLevel(scene, UnicodeString
   AttachInformation(tempInformation_);
   SetHint(&scene->Hint());
 
-  const std::vector<TPoint> spotPositions =
-      positions.empty() ? std::vector<TPoint>(kBuiltInPositions.begin(), kBuiltInPositions.end())
-                        : positions;
-  for (const TPoint& at : spotPositions) {
+  for (const TPoint& at : PlaceSpots(std::move(store.points))) {
     gs::WdgCheckBox* spot = gs::CreateSimpleCheckBox(
         {u"sensor_mouse_over\\temp02_n.png", u"sensor_mouse_over\\temp02_o.png",
          u"sensor_mouse_over\\temp02_w.png"},
@@ -62,6 +68,7 @@ SensorLevel::SensorLevel(SensorScene* scene) : HotSpotLevel(scene, UnicodeString
     spot->SetParent(levelImage);
     hotSpots.push_back(spot);
   }
+  ApplyChoices();
   Hide();
   for (gs::WdgCheckBox* spot : hotSpots) WireHotSpot(*spot);
 
@@ -89,32 +96,125 @@ void SensorLevel::Refresh() {
   for (int i = 0; i < HotSpotCount(); ++i) HotSpot(i).SetChecked(InAlarm(i));
 }
 
-bool SensorLevel::InAlarm(int index) {
+std::vector<TPoint> SensorLevel::PlaceSpots(std::vector<TPoint> storePositions) {
   dali::TempSensor& sensors = dali::TempSensor::Instance();
-  return index < sensors.Count() && sensors.Warning(static_cast<unsigned>(index)) != 0;
+  std::vector<TPoint> places;
+  if (modelName.empty()) {
+    std::vector<std::string> names;
+    for (int i = 0; i < sensors.Count(); ++i)
+      names.push_back(sensors.Name(static_cast<unsigned>(i)));
+    roleSpots_ = RoleSpotsFor(names);
+    for (const RoleSpot& spot : roleSpots_) {
+      places.push_back({spot.centre.x - kSpotSize / 2, spot.centre.y - kSpotSize / 2});
+      spotSensors_.push_back(spot.sensor);
+    }
+    return places;
+  }
+  places = storePositions.empty()
+               ? std::vector<TPoint>(kBuiltInPositions.begin(), kBuiltInPositions.end())
+               : std::move(storePositions);
+  for (std::size_t i = 0; i < places.size(); ++i) spotSensors_.push_back(static_cast<int>(i));
+  return places;
 }
 
-int SensorLevel::SensorOf(int index) {
-  return index < dali::TempSensor::Instance().Count() ? index : 0;
+int SensorLevel::SpotOfSensor(int sensor) const {
+  for (std::size_t i = 0; i < spotSensors_.size(); ++i)
+    if (spotSensors_[i] == sensor) return static_cast<int>(i);
+  return -1;
+}
+
+std::string SensorLevel::SpotKey(int index) const {
+  if (!roleSpots_.empty())
+    return std::string(sensorroles::RoleName(roleSpots_.at(static_cast<std::size_t>(index)).role));
+  return "Spot " + std::to_string(index + 1);
+}
+
+void SensorLevel::ApplyChoices() {
+  dali::TempSensor& sensors = dali::TempSensor::Instance();
+  for (int spot = 0; spot < HotSpotCount(); ++spot) {
+    const std::string chosen = choices_->Chosen(SpotKey(spot));
+    if (chosen.empty()) continue;
+    for (int sensor = 0; sensor < sensors.Count(); ++sensor)
+      if (sensors.Name(static_cast<unsigned>(sensor)) == chosen) {
+        spotSensors_[static_cast<std::size_t>(spot)] = sensor;
+        break;
+      }
+  }
+}
+
+void SensorLevel::FillSensorChoice(int index) {
+  gs::WdgComboBox& choice = tempInformation_->SensorChoice();
+  choice.OnChange = nullptr;
+  choice.Items().Clear();
+  dali::TempSensor& sensors = dali::TempSensor::Instance();
+  for (int sensor = 0; sensor < sensors.Count(); ++sensor)
+    choice.Items().Add(gs::ToWide(sensors.Name(static_cast<unsigned>(sensor))));
+  choice.SetItemIndex(HasSensor(index) ? SensorOf(index) : -1);
+  choice.SetEnabled(sensors.Count() > 1);
+  choice.OnChange = [this, index](gs::GsWidget*) {
+    const int picked = tempInformation_->SensorChoice().ItemIndex();
+    if (picked >= 0 && picked != SensorOf(index)) ChooseSensor(index, picked);
+  };
+}
+
+void SensorLevel::ChooseSensor(int index, int sensor) {
+  spotSensors_.at(static_cast<std::size_t>(index)) = sensor;
+  const std::string problem = choices_->Choose(
+      SpotKey(index), dali::TempSensor::Instance().Name(static_cast<unsigned>(sensor)));
+  if (!problem.empty())
+    platform::ShowMessageBox(std::string_view("Kelvane"),
+                             "The hot-spot shows the sensor you chose, but the choice could not be "
+                             "kept for the next start: " +
+                                 problem);
+  HotSpot(index).SetChecked(InAlarm(index));
+  information->SetTitle(HintText(index));
+  tempInformation_->ShowSensorStatus(
+      dali::TempSensor::Instance().Status(static_cast<unsigned>(sensor)));
+}
+
+bool SensorLevel::HasSensor(int index) const {
+  return spotSensors_.at(static_cast<std::size_t>(index)) < dali::TempSensor::Instance().Count();
+}
+
+bool SensorLevel::InAlarm(int index) const {
+  return HasSensor(index) &&
+         dali::TempSensor::Instance().Warning(static_cast<unsigned>(SensorOf(index))) != 0;
+}
+
+int SensorLevel::SensorOf(int index) const {
+  return HasSensor(index) ? spotSensors_.at(static_cast<std::size_t>(index)) : 0;
 }
 
 void SensorLevel::FillInformation(int index) {
   HotSpot(index).SetChecked(InAlarm(index));
-  const LevelText note = TemperatureNote(FamilyOf(modelName), index);
-  if (note.text != nullptr) information->SetNote(Resolve(note));
+  if (roleSpots_.empty()) {
+    const LevelText note = TemperatureNote(FamilyOf(modelName), index);
+    if (note.text != nullptr) information->SetNote(Resolve(note));
+  } else {
+    const sensorroles::SensorRole role = roleSpots_.at(static_cast<std::size_t>(index)).role;
+    information->SetNote(gs::ToWide(std::string(sensorroles::RoleNote(role))));
+  }
   information->SetTitle(HintText(index));
+  FillSensorChoice(index);
   // Why the sensor shows no reading, when it does not.
-  dali::TempSensor& sensors = dali::TempSensor::Instance();
-  tempInformation_->ShowSensorStatus(index < sensors.Count()
-                                         ? sensors.Status(static_cast<unsigned>(SensorOf(index)))
-                                         : dali::ReadingStatus::Ok);
-  tempInformation_->ShowSensorIdentity(
-      index < sensors.Count() ? sensors.Identity(static_cast<unsigned>(SensorOf(index))) : "");
+  if (HasSensor(index)) {
+    dali::TempSensor& sensors = dali::TempSensor::Instance();
+    const auto sensor = static_cast<unsigned>(SensorOf(index));
+    tempInformation_->ShowSensorStatus(sensors.Status(sensor));
+    tempInformation_->ShowSensorIdentity(sensors.Identity(sensor));
+  } else {
+    tempInformation_->ShowSensorStatus(dali::ReadingStatus::Ok);
+    tempInformation_->ShowSensorIdentity("");
+  }
 }
 
 UnicodeString SensorLevel::HintText(int index) const {
   dali::TempSensor& sensors = dali::TempSensor::Instance();
   // A board without temperature sensors has no name to show.
   if (sensors.Count() == 0) return {};
-  return gs::ToWide(sensors.Name(static_cast<unsigned>(SensorOf(index))));
+  const std::string name = sensors.Name(static_cast<unsigned>(SensorOf(index)));
+  if (roleSpots_.empty()) return gs::ToWide(name);
+  // On the generic board the spot names its role and the sensor standing for it.
+  const sensorroles::SensorRole role = roleSpots_.at(static_cast<std::size_t>(index)).role;
+  return gs::ToWide(std::string(sensorroles::RoleName(role)) + ": " + name);
 }

@@ -4,16 +4,18 @@
 #include "scenes/sensor/SensorLevel.h"
 
 void SensorMouseEventHelp::HighlightSensor(int sensorIndex) {
-  // A board may list fewer hot-spots than it has temperature sensors.
-  if (!level.IsShown() || sensorIndex < 0 || sensorIndex >= level.HotSpotCount()) return;
-  gs::WdgCheckBox& spot = level.HotSpot(sensorIndex);
+  // A board may have no hot-spot for a sensor.
+  const int spotIndex = level.SpotOfSensor(sensorIndex);
+  if (!level.IsShown() || spotIndex < 0) return;
+  gs::WdgCheckBox& spot = level.HotSpot(spotIndex);
   if (spot.OnMouseEnter) spot.OnMouseEnter(&spot);
   if (!spot.IsChecked()) spot.SetCheckState(gs::csGrayed);
 }
 
 void SensorMouseEventHelp::UnhighlightSensor(int sensorIndex) {
-  if (!level.IsShown() || sensorIndex < 0 || sensorIndex >= level.HotSpotCount()) return;
-  gs::WdgCheckBox& spot = level.HotSpot(sensorIndex);
+  const int spotIndex = level.SpotOfSensor(sensorIndex);
+  if (!level.IsShown() || spotIndex < 0) return;
+  gs::WdgCheckBox& spot = level.HotSpot(spotIndex);
   if (spot.OnMouseLeave) spot.OnMouseLeave(&spot);
   if (!spot.IsChecked()) spot.SetCheckState(gs::csUnchecked);
 }

@@ -9,9 +9,13 @@
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgRadioButton.h"
 #include "hw/AcpiLibrary.h"
+#include "hw/FanSensor.h"
+#include "hw/TempSensor.h"
+#include "hw/VoltSensor.h"
 #include "hw/FindBiosItem.h"
 #include "hw/ProbeTables.h"
 #include "gui/graphics/Image.h"
+#include "scenes/shared/WdgNoticePanel.h"
 #include "scenes/sensor/BoardFamilyTables.h"
 #include "scenes/sensor/ChassisLevel.h"
 #include "scenes/sensor/CoverLevel.h"
@@ -29,6 +33,27 @@ namespace {
 // The firmware's fan-overtime option: where it exists, the board gets the fan-overtime level.
 constexpr std::uint32_t kFanOvertimeItem = 0x04080024;
 constexpr unsigned kSlideIntervalMs = 40;
+
+// The notice sits centred over the level tab (x 22, y 76, 496 x 386).
+constexpr int kNoticeCentreX = 22 + 496 / 2;
+constexpr int kNoticeCentreY = 76 + 386 / 2;
+
+bool MachineHasSensorChips() {
+  return dali::TempSensor::Instance().Count() > 0 || dali::FanSensor::Instance().Count() > 0 ||
+         dali::VoltSensor::Instance().Count() > 0;
+}
+
+const char16_t* const kNoChipsTitle = u"No sensor chips found";
+const char16_t* const kNoChipsText =
+    u"Linux shows no hardware monitoring chip on this machine, so there is nothing to read yet.\n"
+    u"\n"
+    u"1. Run \"sudo sensors-detect\" and let it add the modules it finds.\n"
+    u"2. Load the board's Super I/O driver it names, for example \"sudo modprobe nct6775\" or "
+    u"\"sudo modprobe it87\", and list it in /etc/modules-load.d/ to keep it.\n"
+    u"3. If the kernel log then says the driver's ports conflict with an ACPI resource, add the "
+    u"kernel option acpi_enforce_resources=lax to the boot command line and restart.\n"
+    u"\n"
+    u"Kelvane reads the chips as soon as the drivers are loaded and it is started again.";
 
 }  // namespace
 
@@ -70,6 +95,15 @@ SensorScene::SensorScene(SceneHost& sceneHost, FanAssignments& fanAssignments,
   BuildLevels();
   WireReadoutToHotSpots();
   levelButtons[kTemperatureLevel]->SetChecked(true);
+  if (!MachineHasSensorChips()) BuildNoChipsNotice();
+}
+
+void SensorScene::BuildNoChipsNotice() {
+  noChipsNotice_ = new WdgNoticePanel(kNoChipsTitle, kNoChipsText);
+  noChipsNotice_->SetParent(&Background());
+  noChipsNotice_->SetLeft(kNoticeCentreX - noChipsNotice_->Width() / 2);
+  noChipsNotice_->SetTop(kNoticeCentreY - noChipsNotice_->Height() / 2);
+  noChipsNotice_->SetVisible(false);
 }
 
 // The agent goes first: its jobs point at widgets and levels.
@@ -113,6 +147,7 @@ void SensorScene::Show() {
   infoPanel->SetVisible(true);
   boardImage->SetVisible(true);
   cornerImage->SetVisible(true);
+  ShowNoChipsNoticeOn(checked);
   shown = true;
 }
 
@@ -123,6 +158,7 @@ void SensorScene::Hide() {
   infoPanel->SetVisible(false);
   boardImage->SetVisible(false);
   cornerImage->SetVisible(false);
+  if (noChipsNotice_ != nullptr) noChipsNotice_->SetVisible(false);
   for (const auto& level : levels) level->Hide();
   shown = false;
 }
@@ -158,6 +194,15 @@ void SensorScene::SelectLevel(gs::GsWidget* sender) {
       Level(i).Hide();
     }
   }
+  ShowNoChipsNoticeOn(selected);
+}
+
+void SensorScene::ShowNoChipsNoticeOn(int level) {
+  if (noChipsNotice_ == nullptr) return;
+  // Over the temperature level only: the cover level's CPU fan still leads to the fan control
+  // scene, which says on its own why there is nothing to control.
+  noChipsNotice_->SetVisible(level == kTemperatureLevel);
+  noChipsNotice_->BringToFront();
 }
 
 void SensorScene::Slide(gs::GsWidget& widget, int left, int top, std::function<void()> arrived) {

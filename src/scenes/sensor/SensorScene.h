@@ -13,12 +13,14 @@
 class FanAssignments;
 class FanService;
 class SensorHint;
+class WdgNoticePanel;
 class WdgInfoPanel;
 
 namespace gs {
 class GsJobAgent;
 class GsWidget;
 class WdgImage;
+class WdgLabel;
 class WdgRadioButton;
 }  // namespace gs
 
@@ -77,12 +79,20 @@ class SensorScene : public Scene {
   gs::WdgImage& CornerImage() const { return *cornerImage; }
   // "DEMO" in the title bar, shown while a simulated board feeds the readings.
   gs::WdgImage& DemoBadge() const { return *demoBadge_; }
+  // What to do when the machine shows no sensor chip; null when it has chips.
+  WdgNoticePanel* NoChipsNotice() const { return noChipsNotice_; }
+  // The board's name written over the generic banner; null on a board the model store lists.
+  gs::WdgLabel* BoardNameLabel() const { return boardNameLabel_; }
 
  private:
   friend class SensorSceneLayout;
   void BuildDemoBadge();
 
   void BuildLevels();
+  // The panel that stands in for the empty pages on a machine without sensor chips.
+  void BuildNoChipsNotice();
+  // The notice shows while `level` is the one shown.
+  void ShowNoChipsNoticeOn(int level);
   // The temperature read-out's rows light up their hot-spots on the temperature level.
   void WireReadoutToHotSpots();
   // The level of the first checked button, in button order; -1 when none is checked.
@@ -97,6 +107,8 @@ class SensorScene : public Scene {
   gs::WdgImage* cornerImage = nullptr;
   gs::WdgImage* demoBadge_ = nullptr;  // child of the background: owned by the widget tree
   gs::WdgImage* boardImage = nullptr;
+  gs::WdgLabel* boardNameLabel_ = nullptr;
+  WdgNoticePanel* noChipsNotice_ = nullptr;
   std::unique_ptr<gs::GsJobAgent> jobAgent;
   bool hasOtcsLevel = false;
   bool hasThirdFanLevel = false;

@@ -4,7 +4,10 @@
 
 #include "scenes/SceneHost.h"
 #include "gui/graphics/Image.h"
+#include "gui/util/Strings.h"
 #include "gui/widgets/WdgImage.h"
+#include "gui/widgets/WdgLabel.h"
+#include "hw/BoardIdentification.h"
 #include "gui/widgets/WdgRadioButton.h"
 #include "gui/widgets/WidgetFactories.h"
 #include "scenes/sensor/SensorHint.h"
@@ -84,15 +87,40 @@ void SensorSceneLayout::BuildCornerImage() {
 
 void SensorSceneLayout::BuildBoardImage() {
   auto* board = new gs::WdgImage();
-  // Boards missing from the model store, or without a picture of their own, show the VKD.
-  LoadSkinPictureOr(u"model\\" + modelName + u"\\model.png", u"model_name\\model_vkd.png",
-                    board->Picture());
+  // Boards missing from the model store get the generic banner with their own name on it;
+  // listed boards without a picture of their own show the VKD.
+  if (modelName.empty())
+    gs::LoadImage(gs::ResourceFolder() + u"model_name\\model_generic.png", board->Picture());
+  else
+    LoadSkinPictureOr(u"model\\" + modelName + u"\\model.png", u"model_name\\model_vkd.png",
+                      board->Picture());
   board->SetParent(&host.Background());
   board->IgnoreMouse = true;
   board->SetTop(44);
   board->SetLeft(BoardPictureLeft(board->Picture().Width()));
   board->SetAutoSize(true);
   scene->boardImage = board;
+  if (modelName.empty()) BuildBoardName(*board);
+}
+
+void SensorSceneLayout::BuildBoardName(gs::WdgImage& banner) {
+  const std::string dmiName = BoardDisplayName();
+  UnicodeString name = dmiName.empty() ? host.BoardProductName() : gs::ToWide(dmiName);
+  if (name.empty()) name = u"Unknown board";
+  auto* label = new gs::WdgLabel();
+  label->SetParent(&banner);
+  label->SetAutoSize(false);
+  label->SetBounds(0, 0, banner.Picture().Width(), banner.Picture().Height() - 4);
+  label->SetAlignment(taCenter);
+  label->SetLayout(tlCenter);
+  label->IgnoreMouse = true;
+  TFont& font = label->TextEffect().Font();
+  font.SetName("Verdana");
+  font.SetHeight(-13);
+  font.SetStyle(TFontStyles{fsBold});
+  font.SetColor(clWhite);
+  label->SetCaption(name);
+  scene->boardNameLabel_ = label;
 }
 
 void SensorSceneLayout::BuildHint() {

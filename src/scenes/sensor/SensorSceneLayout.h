@@ -7,6 +7,10 @@
 class SceneHost;
 class SensorScene;
 
+namespace gs {
+class WdgImage;
+}
+
 class SensorSceneLayout {
  public:
   SensorSceneLayout(SceneHost& host, SensorScene* scene, UnicodeString modelName);
@@ -21,6 +25,8 @@ class SensorSceneLayout {
   void BuildLevelButtons();
   void BuildCornerImage();
   void BuildBoardImage();
+  // The board's own name over the generic banner.
+  void BuildBoardName(gs::WdgImage& banner);
   void BuildHint();
 
   SceneHost& host;

@@ -1,5 +1,6 @@
 #include "scenes/sensor/WdgTempInformation.h"
 
+#include "gui/lists/WdgComboBox.h"
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgLabel.h"
 #include "scenes/sensor/ReadingStatusText.h"
@@ -37,5 +38,20 @@ WdgTempInformation* NewTempInformation() {
   information->Init();
   information->statusLabel_ = NewStatusLabel(information);
   information->identityLabel_ = NewIdentityLabel(information);
+  // The sensor choice sits under the note, its list opening downwards inside the panel.
+  auto* caption = new gs::WdgLabel();
+  caption->SetParent(information);
+  caption->SetAutoSize(false);
+  caption->SetBounds(35, 196, 220, 16);
+  TFont& font = caption->TextEffect().Font();
+  font.SetName("Verdana");
+  font.SetHeight(-11);
+  font.SetColor(static_cast<TColor>(16711422));
+  caption->SetCaption(u"Sensor shown here:");
+  information->sensorChoiceLabel_ = caption;
+  information->sensorChoice_ = new gs::WdgComboBox();
+  information->sensorChoice_->SetParent(information);
+  information->sensorChoice_->SetLeft(35);
+  information->sensorChoice_->SetTop(214);
   return information;
 }

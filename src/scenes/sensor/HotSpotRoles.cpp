@@ -1,0 +1,20 @@
+#include "scenes/sensor/HotSpotRoles.h"
+
+#include "RoleRules.h"
+
+std::string LabelOfName(const std::string& name) {
+  static constexpr std::string_view kChipSeparator = " \xC2\xB7 ";
+  return name.substr(0, name.find(kChipSeparator));
+}
+
+std::vector<RoleSpot> RoleSpotsFor(const std::vector<std::string>& temperatureNames) {
+  std::vector<sensorroles::NamedSensor> sensors;
+  sensors.reserve(temperatureNames.size());
+  for (const std::string& name : temperatureNames) sensors.push_back({{}, LabelOfName(name)});
+  std::vector<RoleSpot> spots;
+  for (const sensorroles::SensorRole role : sensorroles::kTemperatureRoles) {
+    if (auto best = sensorroles::BestSensorFor(role, sensors))
+      spots.push_back({role, static_cast<int>(*best), sensorroles::GenericBoardSpot(role)});
+  }
+  return spots;
+}
