@@ -8,7 +8,9 @@
 #            libsensors (QUILLMON_SOURCE=sensors): a Super I/O chip (3 temperatures, 7 fans,
 #            7 pwm), a CPU chip (Tctl), two NVMe drives (Composite, Sensor 1, Sensor 2) and a GPU
 #            (edge, junction, mem, fan1); the demo board's DMI names the board. Needs root.
-# With STRACE=1 it also counts the files the program opens over five refresh ticks.
+# With STRACE=1 it also counts the files the program opens over five refresh ticks; with
+# PERF_DATA=PREFIX it records where the idle stretch's time goes (perf record, PREFIX-WORLD.data;
+# the figure then includes perf's own sampling cost).
 # Usage: bench/x11/idle_cpu.sh BIN_DIR DEMO_DIR [demo|desktop]...   (default: both)
 #   e.g. bench/x11/idle_cpu.sh build-release/bin build-release/demo
 set -euo pipefail
@@ -82,16 +84,22 @@ sleep "$settle"
 kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$work/kelvane.log" >&2; exit 1; }
 rss_kb=$(awk '/^VmRSS:/{print $2}' "/proc/$pid/status")
 before=$(cpu_ns)
-sleep "$idle"
+if [ -n "${PERF_DATA:-}" ]; then
+  perf record -q -F 2000 -g -p "$pid" -o "$PERF_DATA-$world.data" -- sleep "$idle" 2>/dev/null
+else
+  sleep "$idle"
+fi
 after=$(cpu_ns)
 first=$(awk '/^kelvane-first-frame /{printf "%.1f", $3 * 1000; exit}' "$work/kelvane.log")
 echo "$world: CPU over ${idle} s idle: $(( (after - before) / 1000000 )) ms;" \
   "resident memory: $((rss_kb / 1024)) MB ($rss_kb kB); CPU to the first frame: ${first:-?} ms"
 if [ "${STRACE:-}" = 1 ] && command -v strace >/dev/null; then
-  strace -f -qq -e trace=openat,open -o "$work/opens" -p "$pid" &
+  strace -f -qq -o "$work/calls" -p "$pid" &
   tracer=$!
   sleep 15.5
   kill "$tracer"; wait "$tracer" 2>/dev/null || true
-  opens=$(grep -c 'open' "$work/opens" || true)
-  echo "$world: files opened over 5 ticks: $opens: $(grep -o '"[^"]*"' "$work/opens" | sort | uniq -c | sort -rn | awk '{print $1 "x" $2}' | tr '\n' ' ' | cut -c1-600)"
+  calls() { grep -v 'resumed>' "$work/calls"; }
+  echo "$world: system calls over 5 ticks: $(calls | wc -l): $(calls | sed 's/^[0-9]* *//; s/(.*//' | sort | uniq -c | sort -rn | awk '{print $2 " " $1}' | tr '\n' ',' | sed 's/,$//; s/,/, /g')"
+  opens=$(calls | grep -c 'open' || true)
+  echo "$world: files opened over 5 ticks: $opens: $(calls | grep 'open' | grep -o '"[^"]*"' | sort | uniq -c | sort -rn | awk '{print $1 "x " $2}' | sed 's|/sys/class/hwmon/||' | tr '\n' ' ' | cut -c1-700)"
 fi

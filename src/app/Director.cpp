@@ -166,7 +166,8 @@ void Director::OnFormMouseDown(TMouseButton button, TShiftState shift, int x, in
 }
 
 void Director::PaintFrame() {
-  const bool resized = frame.Width() != background->Width() || frame.Height() != background->Height();
+  const bool resized =
+      frame.Width() != background->Width() || frame.Height() != background->Height();
   if (resized) {
     frame.SetPixelFormat(pf32bit);
     frame.SetSize(background->Width(), background->Height());

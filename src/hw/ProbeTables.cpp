@@ -77,11 +77,13 @@ void ProbeTables::Allocate() {
 }
 
 void ProbeTables::ReadProbes() {
+  for (ProbeKind kind : kProbeKinds) ReadProbes(kind);
+}
+
+void ProbeTables::ReadProbes(ProbeKind kind) {
   if (!functions_ || !allocated_) return;
-  for (ProbeKind kind : kProbeKinds) {
-    KindTable& table = Table(kind);
-    if (table.count > 0) functions_->GetData(static_cast<std::int32_t>(kind), table.probes.get());
-  }
+  KindTable& table = Table(kind);
+  if (table.count > 0) functions_->GetData(static_cast<std::int32_t>(kind), table.probes.get());
 }
 
 void ProbeTables::CopyProbesToApps() {

@@ -17,7 +17,7 @@ std::size_t FittingLength(const std::string& name) {
 
 }  // namespace
 
-SensorRecords::SensorRecords(ProbeTables& tables, ProbeKind kind) : tables_(tables) {
+SensorRecords::SensorRecords(ProbeTables& tables, ProbeKind kind) : tables_(tables), kind_(kind) {
   tables_.LoadProbes();
   count_ = tables_.Count(kind);
   for (int i = 0; i < count_; ++i) {
@@ -71,7 +71,7 @@ bool SensorRecords::SetName(unsigned index, const std::string& name) {
 }
 
 bool SensorRecords::Refresh() {
-  tables_.ReadProbes();
+  tables_.ReadProbes(kind_);
   return true;
 }
 

@@ -86,7 +86,7 @@ TEST_F(SensorModelTest, AnAlertSwitchWritesAllTablesBackInKindOrder) {
   EXPECT_EQ(stored.setting2, 8);
 }
 
-TEST_F(SensorModelTest, RefreshRereadsAllKindsAndKeepsUserChanges) {
+TEST_F(SensorModelTest, RefreshRereadsItsOwnKindOnlyAndKeepsUserChanges) {
   dali::FanSensorImpNew fans(tables_);
   fans.SetAlertEnabled(1, true);
   auto& world = fake_monitor::TheWorld();
@@ -95,7 +95,7 @@ TEST_F(SensorModelTest, RefreshRereadsAllKindsAndKeepsUserChanges) {
 
   EXPECT_TRUE(fans.Refresh());
 
-  const std::vector<Call> reread{{Call::Read, kVolt}, {Call::Read, kTemp}, {Call::Read, kFan}};
+  const std::vector<Call> reread{{Call::Read, kFan}};
   EXPECT_EQ(world.calls, reread);
   EXPECT_EQ(fans.Value(0), 1777);
   EXPECT_EQ(fans.AlertEnabled(1), 1);

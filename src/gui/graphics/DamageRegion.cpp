@@ -46,8 +46,8 @@ void DamageRegion::MergeClosestPair() {
   std::int64_t leastGrowth = std::numeric_limits<std::int64_t>::max();
   for (std::size_t i = 0; i < areas_.size(); ++i)
     for (std::size_t j = i + 1; j < areas_.size(); ++j) {
-      const std::int64_t growth = AreaOf(UnionOf(areas_[i], areas_[j])) - AreaOf(areas_[i]) -
-                                  AreaOf(areas_[j]);
+      const std::int64_t growth =
+          AreaOf(UnionOf(areas_[i], areas_[j])) - AreaOf(areas_[i]) - AreaOf(areas_[j]);
       if (growth < leastGrowth) {
         leastGrowth = growth;
         first = i;

@@ -10,9 +10,8 @@ void PerPixelLayeredWindowBase::UpdateFrame(TForm& window, const TBitmap& frame,
   const TBitmap& pixels = BitmapHandle(frame);
   const bool perPixel = pixels.PixelFormat() == pf32bit && PerPixelAlpha;
   if (UseConstantAlpha || perPixel) {
-    window.UpdateLayeredFrame(pixels,
-                              TLayeredFrameSettings{UseConstantAlpha, ConstantAlpha, perPixel},
-                              changed);
+    window.UpdateLayeredFrame(
+        pixels, TLayeredFrameSettings{UseConstantAlpha, ConstantAlpha, perPixel}, changed);
   } else if (UseColorKey) {
     PushColorKeyed(window, pixels);
   } else {

@@ -211,8 +211,8 @@ TRect GsWidget::LiftToParent(const TRect& inContent) const {
   // A layer shows its content from ScrollOffset within its own bounds; elsewhere children
   // paint at their place, wherever that is.
   if (!Options.Contains(woLayer)) return platform::OffsetRect(inContent, TPoint{left_, top_});
-  const TRect shown = platform::OffsetRect(
-      inContent, TPoint{left_ - scrollOffset_.X, top_ - scrollOffset_.Y});
+  const TRect shown =
+      platform::OffsetRect(inContent, TPoint{left_ - scrollOffset_.X, top_ - scrollOffset_.Y});
   return platform::IntersectRect(shown, BoundsRect());
 }
 
