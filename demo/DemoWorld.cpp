@@ -102,6 +102,7 @@ PreparedWorld PrepareDemoWorld(std::string_view boardProductName, const fs::path
       {"NORACPI_STORE", (root / kItemStoreFile).string()},
       {"KELVANE_STATE_DIR", (root / kStateFolder).string()},
       {"QUILLMON_SOURCE", "sim"},
+      {"KELVANE_FAN_SERVICE", "local"},
   };
   return world;
 }

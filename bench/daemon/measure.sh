@@ -8,6 +8,7 @@
 #   - delay from a temperature step to the pwm file changing    target: within one tick
 #
 #   bench/daemon/measure.sh [BUILD_FOLDER] [SECONDS]    (default build-release, 60)
+# KELVANED_BENCH_SMAPS=FILE keeps a copy of the daemon's /proc/PID/smaps, to see where memory goes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build-release}
@@ -55,7 +56,9 @@ cpu_ns() { awk '{print $1}' "/proc/$daemon/schedstat"; }
 start=$(cpu_ns)
 sleep "$seconds"
 used=$(( $(cpu_ns) - start ))
-echo "resident memory: $(awk '/VmRSS/{print $2, $3}' /proc/$daemon/status) (peak $(awk '/VmHWM/{print $2, $3}' /proc/$daemon/status))"
+status() { awk -v key="$1:" '$1 == key {print $2, $3}' "/proc/$daemon/status"; }
+echo "resident memory: $(status VmRSS) (peak $(status VmHWM); heap and stacks $(status RssAnon), mapped files $(status RssFile))"
+if [ -n "${KELVANED_BENCH_SMAPS:-}" ]; then cp "/proc/$daemon/smaps" "$KELVANED_BENCH_SMAPS"; fi
 echo "CPU per minute: $(( used * 60 / seconds / 1000000 )) ms ($(( used / 1000000 )) ms in $seconds s)"
 
 strace -f -qq -o "$work/opens" -p "$daemon" &

@@ -3,13 +3,14 @@
 # program under a private Xvfb on the demo world, reads VmRSS from /proc/PID/status at 10 s,
 # then utime + stime from /proc/PID/stat at 10 s and at 70 s (the program only refreshes its
 # sensors every 3 s meanwhile). IDLE_SECONDS changes the length of the idle stretch.
+# KELVANE_BENCH_CHAIN=1 starts the program as the daemon's client on the demo chain.
 # Usage: bench/x11/memory_idle_cpu.sh BIN_DIR DEMO_DIR   (e.g. build-release/bin build-release/demo)
 set -euo pipefail
 bin=$(realpath "$1") demo=$(realpath "$2")
 source "$(dirname "$0")/x11_session.sh"
 
 idle=${IDLE_SECONDS:-60}
-"$bin/kelvane" 2>"$work/kelvane.log" &
+env "${program_env[@]}" "$bin/kelvane" 2>"$work/kelvane.log" &
 pid=$!
 pids+=("$pid")
 # utime and stime (fields 14 and 15) in clock ticks; the command name may hold spaces, so count

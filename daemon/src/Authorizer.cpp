@@ -5,13 +5,15 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace kelvaned {
 
 struct Authorizer::Pending {
   Authorizer* owner = nullptr;
   sd_bus_message* call = nullptr;  // referenced until answered
   sd_bus_slot* slot = nullptr;
-  Grant grant;
+  Decide decide;
   std::list<Pending>::iterator self;
 };
 
@@ -25,8 +27,29 @@ Authorizer::~Authorizer() {
 }
 
 int Authorizer::Check(sd_bus_message* call, Grant grant) {
+  const bool interactive = sd_bus_message_get_allow_interactive_authorization(call) > 0;
+  return Ask(call, interactive,
+             [grant = std::move(grant)](sd_bus_message* call, Verdict verdict, const char* cause) {
+               if (verdict == Verdict::Yes) return grant(call);
+               return sd_bus_reply_method_errorf(call, bus::kNotAuthorizedError, "%s",
+                                                 verdict == Verdict::Unknown
+                                                     ? cause
+                                                     : "not authorised to change the fan settings");
+             });
+}
+
+int Authorizer::AnswerCanChange(sd_bus_message* call) {
+  return Ask(call, false, [](sd_bus_message* call, Verdict verdict, const char* cause) {
+    if (verdict == Verdict::Unknown)
+      return sd_bus_reply_method_errorf(call, bus::kNotAuthorizedError, "%s", cause);
+    const char* answer = verdict == Verdict::Yes ? "yes" : verdict == Verdict::Auth ? "auth" : "no";
+    return sd_bus_reply_method_return(call, "s", answer);
+  });
+}
+
+int Authorizer::Ask(sd_bus_message* call, bool interactive, Decide decide) {
   const char* sender = sd_bus_message_get_sender(call);
-  if (!sender) return sd_bus_reply_method_errorf(call, bus::kNotAuthorizedError, "no sender");
+  if (!sender) return decide(call, Verdict::Unknown, "no sender");
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
   std::uint32_t uid = 0;
@@ -36,20 +59,18 @@ int Authorizer::Check(sd_bus_message* call, Grant grant) {
   if (r >= 0) r = sd_bus_message_read(reply, "u", &uid);
   sd_bus_message_unref(reply);
   sd_bus_error_free(&error);
-  if (r < 0)
-    return sd_bus_reply_method_errorf(call, bus::kNotAuthorizedError, "cannot tell who is asking");
-  if (uid == 0) return grant(call);
+  if (r < 0) return decide(call, Verdict::Unknown, "cannot tell who is asking");
+  if (uid == 0 || uid == ::geteuid()) return decide(call, Verdict::Yes, "");
 
   sd_bus_message* question = nullptr;
   r = sd_bus_message_new_method_call(bus_, &question, "org.freedesktop.PolicyKit1",
                                      "/org/freedesktop/PolicyKit1/Authority",
                                      "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization");
   if (r >= 0)
-    r = sd_bus_message_append(
-        question, "(sa{sv})sa{ss}us", "system-bus-name", 1, "name", "s", sender, bus::kChangeAction,
-        0,
-        // A password prompt only for callers that said they can wait for one.
-        sd_bus_message_get_allow_interactive_authorization(call) > 0 ? 1u : 0u, "");
+    r = sd_bus_message_append(question, "(sa{sv})sa{ss}us", "system-bus-name", 1, "name", "s",
+                              sender, bus::kChangeAction, 0,
+                              // A password prompt only for callers that said they can wait for one.
+                              interactive ? 1u : 0u, "");
   if (r < 0) {
     sd_bus_message_unref(question);
     return r;
@@ -57,16 +78,16 @@ int Authorizer::Check(sd_bus_message* call, Grant grant) {
   Pending& pending = pending_.emplace_back();
   pending.owner = this;
   pending.call = sd_bus_message_ref(call);
-  pending.grant = std::move(grant);
+  pending.decide = std::move(decide);
   pending.self = std::prev(pending_.end());
   // Interactive authentication may take as long as the user takes.
   r = sd_bus_call_async(bus_, &pending.slot, question, OnAnswer, &pending, 300ull * 1000 * 1000);
   sd_bus_message_unref(question);
   if (r < 0) {
+    Decide undecided = std::move(pending.decide);
     sd_bus_message_unref(pending.call);
     pending_.erase(pending.self);
-    return sd_bus_reply_method_errorf(call, bus::kNotAuthorizedError,
-                                      "the authority cannot be asked");
+    return undecided(call, Verdict::Unknown, "the authority cannot be asked");
   }
   return 1;
 }
@@ -79,17 +100,14 @@ int Authorizer::OnAnswer(sd_bus_message* answer, void* userdata, sd_bus_error*) 
   if (const sd_bus_error* failure = sd_bus_message_get_error(answer)) {
     Log(std::string("the authority failed: ") +
         (failure->message ? failure->message : failure->name));
-    r = sd_bus_reply_method_errorf(pending->call, bus::kNotAuthorizedError,
-                                   "the authority cannot decide");
+    r = pending->decide(pending->call, Verdict::Unknown, "the authority cannot decide");
   } else if (sd_bus_message_enter_container(answer, 'r', "bba{ss}") < 0 ||
              sd_bus_message_read(answer, "bb", &authorized, &challenge) < 0) {
-    r = sd_bus_reply_method_errorf(pending->call, bus::kNotAuthorizedError,
-                                   "the authority gave an answer that cannot be read");
-  } else if (!authorized) {
-    r = sd_bus_reply_method_errorf(pending->call, bus::kNotAuthorizedError,
-                                   "not authorised to change the fan settings");
+    r = pending->decide(pending->call, Verdict::Unknown,
+                        "the authority gave an answer that cannot be read");
   } else {
-    r = pending->grant(pending->call);
+    const Verdict verdict = authorized ? Verdict::Yes : challenge ? Verdict::Auth : Verdict::No;
+    r = pending->decide(pending->call, verdict, "");
     if (r < 0) sd_bus_reply_method_errnof(pending->call, -r, "the change failed");
   }
   Authorizer* owner = pending->owner;

@@ -1,8 +1,9 @@
 #pragma once
-// Who may change things: root always; anyone else as polkit's authority decides for the change
-// action, asked about the caller's unique bus name (the form polkit cannot be fooled with, since
-// the bus itself vouches for the name's process). The question is asked asynchronously, so a
-// password dialog never stalls the control loop.
+// Who may change things: root, and a caller running as the daemon's own user (a daemon run by a
+// user for a demo or a test serves that user's window), always; anyone else as polkit's
+// authority decides for the change action, asked about the caller's unique bus name (the form
+// polkit cannot be fooled with, since the bus itself vouches for the name's process). The question
+// is asked asynchronously, so a password dialog never stalls the control loop.
 
 #include <systemd/sd-bus.h>
 
@@ -23,9 +24,16 @@ class Authorizer {
 
   // For a method handler: returns what the handler returns.
   int Check(sd_bus_message* call, Grant grant);
+  // Answers the call with what a change by its caller would meet, asking no one for a password:
+  // "yes", "auth" (after the user authenticates) or "no".
+  int AnswerCanChange(sd_bus_message* call);
 
  private:
+  enum class Verdict { Yes, Auth, No, Unknown };
+  // Decides the call once the verdict is known; `cause` says why it is Unknown.
+  using Decide = std::function<int(sd_bus_message* call, Verdict verdict, const char* cause)>;
   struct Pending;
+  int Ask(sd_bus_message* call, bool interactive, Decide decide);
   static int OnAnswer(sd_bus_message* answer, void* userdata, sd_bus_error* error);
 
   sd_bus* bus_;

@@ -2,6 +2,7 @@
 
 #include "BusNames.h"
 #include "Log.h"
+#include "OutputRole.h"
 #include "ServiceState.h"
 #include "SimulatedBoard.h"
 
@@ -18,6 +19,20 @@ constexpr double kNothing = std::numeric_limits<double>::quiet_NaN();
 double Or(const std::optional<double>& value) { return value.value_or(kNothing); }
 
 bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
+
+// What ListReadings says of a reading: 0 it reads, 1 it does not, 2 the control of this fan found
+// it stalled, 3 the control of this fan lost its temperature source (both run it at full).
+std::uint32_t ReadingStatusOf(FanController& controller, const SensorReading& sensor) {
+  if (!sensor.value) return 1;
+  if (sensor.kind != SensorKind::Fan) return 0;
+  for (const OutputDescription& output : controller.Hardware().Outputs()) {
+    if (output.fanIdentity != sensor.identity) continue;
+    const ControlStatus* status = controller.Status(output.identity);
+    if (status && status->stalled) return 2;
+    if (status && status->lostSource) return 3;
+  }
+  return 0;
+}
 
 int AppendCurve(sd_bus_message* message, const fancontrol::FanCurve& curve) {
   int r = sd_bus_message_open_container(message, 'a', "(ii)");
@@ -58,8 +73,10 @@ int ReplyStatus(sd_bus_message* call, const outside::Status& status) {
 
 BusApi::BusApi(sd_bus* bus, FanController& controller, std::chrono::milliseconds tick)
     : bus_(bus), controller_(controller), tick_(tick), authorizer_(bus) {
-  for (const SensorReading& sensor : controller_.Hardware().Sensors())
+  for (const SensorReading& sensor : controller_.Hardware().Sensors()) {
     sensors_[sensor.identity] = std::make_unique<Object>(Object{this, sensor.identity});
+    sensorOrder_.push_back(sensor.identity);
+  }
   for (const ControlDefaults& control : controller_.Service().Controls())
     controls_[control.identity] = std::make_unique<Object>(Object{this, control.identity});
 }
@@ -80,9 +97,15 @@ int BusApi::Publish() {
                                SD_BUS_PARAM(identity_label_kind_value_low_high_critical_alarm),
                                ListManager, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES(
+          "ListReadings", "", , "a(sssddddbu)",
+          SD_BUS_PARAM(identity_label_kind_value_low_high_critical_alarm_status), ListManager,
+          SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES(
           "ListControls", "", , "a(sssuudbbb)",
           SD_BUS_PARAM(identity_name_displayname_profile_duty_rpm_stalled_lostsource_owned),
           ListManager, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("CanChange", "", , "s", SD_BUS_PARAM(answer), AnswerCanChange,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Release", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Resume", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("InjectFault", "ssb",
@@ -108,6 +131,8 @@ int BusApi::Publish() {
       SD_BUS_VTABLE_START(0),
       FIXED("Identity", "s", GetControlProperty),
       FIXED("Name", "s", GetControlProperty),
+      FIXED("Fan", "s", GetControlProperty),
+      FIXED("Role", "s", GetControlProperty),
       SETTING("DisplayName", "s", GetControlProperty),
       FIXED("MinimalDuty", "u", GetControlProperty),
       SETTING("ActiveProfile", "u", GetControlProperty),
@@ -202,12 +227,12 @@ int BusApi::FindControl(sd_bus*, const char* path, const char*, void* userdata, 
   return FindByPath(static_cast<BusApi*>(userdata)->controls_, bus::kControlPrefix, path, found);
 }
 
-static int ListObjects(const std::map<std::string, std::unique_ptr<BusApi::Object>>& objects,
-                       const char* prefix, char*** nodes) {
-  char** list = static_cast<char**>(std::calloc(objects.size() + 1, sizeof(char*)));
+static int ListObjects(const std::vector<std::string>& identities, const char* prefix,
+                       char*** nodes) {
+  char** list = static_cast<char**>(std::calloc(identities.size() + 1, sizeof(char*)));
   if (!list) return -ENOMEM;
   std::size_t i = 0;
-  for (const auto& [identity, object] : objects) {
+  for (const std::string& identity : identities) {
     if (sd_bus_path_encode(prefix, identity.c_str(), &list[i]) < 0) break;
     ++i;
   }
@@ -216,11 +241,16 @@ static int ListObjects(const std::map<std::string, std::unique_ptr<BusApi::Objec
 }
 
 int BusApi::ListSensors(sd_bus*, const char*, void* userdata, char*** nodes, sd_bus_error*) {
-  return ListObjects(static_cast<BusApi*>(userdata)->sensors_, bus::kSensorPrefix, nodes);
+  // In the daemon's sensor order, as ListSensors gives them.
+  return ListObjects(static_cast<BusApi*>(userdata)->sensorOrder_, bus::kSensorPrefix, nodes);
 }
 
 int BusApi::ListControls(sd_bus*, const char*, void* userdata, char*** nodes, sd_bus_error*) {
-  return ListObjects(static_cast<BusApi*>(userdata)->controls_, bus::kControlPrefix, nodes);
+  std::vector<std::string> identities;
+  for (const ControlDefaults& control :
+       static_cast<BusApi*>(userdata)->controller_.Service().Controls())
+    identities.push_back(control.identity);
+  return ListObjects(identities, bus::kControlPrefix, nodes);
 }
 
 // --- Properties ----------------------------------------------------------------------------
@@ -273,6 +303,16 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
   const ControlSettings settings = controller.Service().Settings(object->identity);
   if (Is(property, "Identity")) return sd_bus_message_append(reply, "s", control->identity.c_str());
   if (Is(property, "Name")) return sd_bus_message_append(reply, "s", control->name.c_str());
+  if (Is(property, "Fan") || Is(property, "Role")) {
+    const OutputDescription* output = nullptr;
+    for (const OutputDescription& candidate : controller.Hardware().Outputs())
+      if (candidate.identity == control->identity) output = &candidate;
+    // The fan sensor that answers this output, for clients pairing read-outs with controls.
+    if (Is(property, "Fan"))
+      return sd_bus_message_append(reply, "s", output ? output->fanIdentity.c_str() : "");
+    const OutputRole role = output ? controller.Options().RoleFor(*output) : OutputRole::Other;
+    return sd_bus_message_append(reply, "s", OutputRoleName(role));
+  }
   if (Is(property, "DisplayName"))
     return sd_bus_message_append(reply, "s", settings.displayName.c_str());
   if (Is(property, "MinimalDuty"))
@@ -333,14 +373,22 @@ int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   FanController& controller = api->controller_;
   sd_bus_message* reply = nullptr;
   int r = sd_bus_message_new_method_return(call, &reply);
-  if (Is(sd_bus_message_get_member(call), "ListSensors")) {
-    if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(sssddddb)");
-    for (const SensorReading& sensor : controller.Hardware().Sensors())
+  const char* member = sd_bus_message_get_member(call);
+  const bool withStatus = Is(member, "ListReadings");
+  if (withStatus || Is(member, "ListSensors")) {
+    const char* fields = withStatus ? "sssddddbu" : "sssddddb";
+    const std::string entry = std::string("(") + fields + ")";
+    if (r >= 0) r = sd_bus_message_open_container(reply, 'a', entry.c_str());
+    for (const SensorReading& sensor : controller.Hardware().Sensors()) {
+      if (r >= 0) r = sd_bus_message_open_container(reply, 'r', fields);
       if (r >= 0)
-        r = sd_bus_message_append(reply, "(sssddddb)", sensor.identity.c_str(),
-                                  sensor.label.c_str(), KindName(sensor.kind), Or(sensor.value),
-                                  Or(sensor.low), Or(sensor.high), Or(sensor.critical),
-                                  sensor.alarm ? 1 : 0);
+        r = sd_bus_message_append(reply, "sssddddb", sensor.identity.c_str(), sensor.label.c_str(),
+                                  KindName(sensor.kind), Or(sensor.value), Or(sensor.low),
+                                  Or(sensor.high), Or(sensor.critical), sensor.alarm ? 1 : 0);
+      if (r >= 0 && withStatus)
+        r = sd_bus_message_append(reply, "u", ReadingStatusOf(controller, sensor));
+      if (r >= 0) r = sd_bus_message_close_container(reply);
+    }
   } else {
     if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(sssuudbbb)");
     for (const ControlDefaults& control : controller.Service().Controls()) {
@@ -358,6 +406,10 @@ int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
   sd_bus_message_unref(reply);
   return r;
+}
+
+int BusApi::AnswerCanChange(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  return static_cast<BusApi*>(userdata)->authorizer_.AnswerCanChange(call);
 }
 
 int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {

@@ -45,6 +45,7 @@ class BusApi {
                                 sd_bus_message* reply, void* userdata, sd_bus_error*);
   static int ListManager(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int CallManager(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int AnswerCanChange(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int CallControl(sd_bus_message* call, void* userdata, sd_bus_error*);
   int ChangeControl(sd_bus_message* call, const std::string& identity);
   void ControlChanged(const std::string& identity);
@@ -54,6 +55,7 @@ class BusApi {
   const std::chrono::milliseconds tick_;
   Authorizer authorizer_;
   std::map<std::string, std::unique_ptr<Object>> sensors_;
+  std::vector<std::string> sensorOrder_;  // the sensors' identities in the daemon's order
   std::map<std::string, std::unique_ptr<Object>> controls_;
   std::vector<sd_bus_slot*> slots_;
 };

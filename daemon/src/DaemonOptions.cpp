@@ -93,6 +93,11 @@ ControlTuning DaemonOptions::TuningFor(const std::string& identity) const {
   return tuning;
 }
 
+OutputRole DaemonOptions::RoleFor(const OutputDescription& output) const {
+  auto configured = roles.find(output.identity);
+  return configured != roles.end() ? configured->second : RoleOfOutput(output);
+}
+
 std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions& options) {
   std::vector<std::string> faults;
   platform::ProfileDocument document = platform::ProfileDocument::Parse(text);
@@ -110,9 +115,18 @@ std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions&
     const std::string identity = section.substr(prefix.size());
     ControlTuning tuning = options.tuning;
     std::optional<int> minimalDuty;
-    for (const std::string& key : document.KeyNames(section))
-      if (auto fault = ReadTuningKey(key, *document.Find(section, key), tuning, &minimalDuty))
+    for (const std::string& key : document.KeyNames(section)) {
+      const std::string& value = *document.Find(section, key);
+      if (key == "role") {
+        if (std::optional<OutputRole> role = ParseOutputRole(value))
+          options.roles[identity] = *role;
+        else
+          faults.push_back("[" + section + "] role: role must be cpu, chassis or other");
+        continue;
+      }
+      if (auto fault = ReadTuningKey(key, value, tuning, &minimalDuty))
         faults.push_back("[" + section + "] " + key + ": " + *fault);
+    }
     options.perControl[identity] = tuning;
     if (minimalDuty) options.minimalDuty[identity] = *minimalDuty;
   }

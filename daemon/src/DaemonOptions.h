@@ -19,9 +19,11 @@
 //   start-duty = 60
 //   stop-duty = 0             ; percent at or below which 0 rpm is no stall
 //   minimal-duty = 15         ; percent
+//   role = cpu                ; what it drives: cpu, chassis or other (else from its label)
 
 #include "ControlLoop.h"
 #include "Expected.h"
+#include "OutputRole.h"
 
 #include <filesystem>
 #include <map>
@@ -45,12 +47,15 @@ struct DaemonOptions {
   ControlTuning tuning;
   std::map<std::string, ControlTuning> perControl;  // identity to its own tuning
   std::map<std::string, int> minimalDuty;           // identity to duty 0..255
+  std::map<std::string, OutputRole> roles;          // identity to what it drives, when set
   std::set<std::string> leaveAlone;
   bool restore = false;
   bool help = false;
 
   // The tuning of one control: its own section over the daemon's.
   ControlTuning TuningFor(const std::string& identity) const;
+  // What an output drives: its section's role, else what its label and chip say.
+  OutputRole RoleFor(const OutputDescription& output) const;
 };
 
 // Reads the configuration text over `options`; each bad value is named in the returned list and

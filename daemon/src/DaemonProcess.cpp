@@ -8,6 +8,7 @@
 #include "HwmonBackend.h"
 #include "Log.h"
 #include "MetricsText.h"
+#include "OrderedBackend.h"
 #include "OutputKeeper.h"
 #include "SimulatedBoard.h"
 #include "SleepWatch.h"
@@ -78,7 +79,7 @@ int OnStopSignal(sd_event_source*, const signalfd_siginfo* info, void* userdata)
 }
 
 std::unique_ptr<Backend> MakeBackend(const DaemonOptions& options) {
-  if (options.backend == "sim") return std::make_unique<SimulatedBoard>(options.simSpeed);
+  if (options.backend == "sim") return SimulatedBoard::ForThisBoard(options.simSpeed);
   auto backend = HwmonBackend::Open(options.sensorsConfig);
   if (!backend) {
     Log(backend.Error());
@@ -118,9 +119,12 @@ int RunDaemon(const std::vector<std::string>& arguments) {
     RestoreFromRecord(record);
   }
 
-  std::unique_ptr<Backend> backend = MakeBackend(options);
-  if (!backend) return 1;
-  backend->Refresh(MonotonicNow());
+  std::unique_ptr<Backend> found = MakeBackend(options);
+  if (!found) return 1;
+  found->Refresh(MonotonicNow());
+  // Sensors keep the order they were first seen in, across restarts and re-enumerations.
+  auto backend =
+      std::make_unique<OrderedBackend>(std::move(found), options.stateDir / "sensors.order");
   FanController controller(options, std::move(backend));
   Log(std::string("running on the ") + controller.Hardware().Name() + " backend with " +
       std::to_string(controller.Service().Controls().size()) + " controls, " +

@@ -30,6 +30,7 @@ class FanController {
   FanController(const DaemonOptions& options, std::unique_ptr<Backend> backend);
 
   Backend& Hardware() { return *backend_; }
+  const DaemonOptions& Options() const { return options_; }
   FanService& Service() { return *service_; }
   const FanService& Service() const { return *service_; }
   const ControlStatus* Status(const std::string& identity) const;

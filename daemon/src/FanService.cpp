@@ -113,8 +113,9 @@ ControlSettings FanService::Settings(const std::string& identity) const {
 }
 
 std::vector<std::string> FanService::WeightSlots() const {
+  // The sources come in the daemon's first-seen order, so a slot names the same sensor on
+  // every start.
   std::vector<std::string> slots = temperatureSources_;
-  std::sort(slots.begin(), slots.end());
   slots.resize(fancontrol::kTemperatureSources);
   return slots;
 }

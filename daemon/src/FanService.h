@@ -34,7 +34,8 @@ class FanService {
   const ControlDefaults* Find(const std::string& identity) const;
   // The stored settings over the defaults.
   ControlSettings Settings(const std::string& identity) const;
-  // The service's 12 temperature-source slots: sensor identities (sorted), empty past the end.
+  // The service's 12 temperature-source slots: the first 12 temperature
+  // sensors in the order given (the daemon's first-seen order), empty past the end.
   std::vector<std::string> WeightSlots() const;
 
   outside::Expected<fancontrol::FanCurve> ProfileCurve(const std::string& identity,

@@ -6,18 +6,16 @@
 #include <sensors/sensors.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <regex>
+#include <string_view>
 
 namespace kelvaned {
 
-struct HwmonBackend::Input {
-  const sensors_chip_name* chip = nullptr;
-  int valueNumber = -1;  // subfeature numbers; -1 when the chip has none
-  int alarmNumber = -1;
-};
-
 namespace {
+
+// Limits seldom change (a user's sensors -s, a BIOS setting): a minute is soon enough.
+constexpr std::chrono::minutes kLimitsPeriod{1};
 
 struct KindParts {
   SensorKind kind;
@@ -57,15 +55,32 @@ std::optional<KindParts> PartsOf(sensors_feature_type type) {
   }
 }
 
+const sensors_subfeature* SubfeatureOf(const sensors_chip_name* chip,
+                                       const sensors_feature* feature,
+                                       sensors_subfeature_type type) {
+  if (type == SENSORS_SUBFEATURE_UNKNOWN) return nullptr;
+  return sensors_get_subfeature(chip, feature, type);
+}
+
+// Through libsensors, which applies the feature's compute line.
 std::optional<double> ValueOf(const sensors_chip_name* chip, const sensors_feature* feature,
-                              sensors_subfeature_type type, int* number = nullptr) {
-  if (type == SENSORS_SUBFEATURE_UNKNOWN) return std::nullopt;
-  const sensors_subfeature* part = sensors_get_subfeature(chip, feature, type);
-  if (!part) return std::nullopt;
-  if (number) *number = part->number;
+                              sensors_subfeature_type type) {
+  const sensors_subfeature* part = SubfeatureOf(chip, feature, type);
   double value = 0;
-  if (sensors_get_value(chip, part->number, &value) != 0) return std::nullopt;
+  if (!part || sensors_get_value(chip, part->number, &value) != 0) return std::nullopt;
   return value;
+}
+
+// N of a file named pwmN; none for any other name (pwm1_enable, pwm1_mode, ...).
+std::optional<int> PwmNumber(std::string_view name) {
+  constexpr std::string_view prefix = "pwm";
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  const std::string_view digits = name.substr(prefix.size());
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  int number = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc{}) return std::nullopt;
+  return number;
 }
 
 std::string ChipName(const sensors_chip_name* chip) {
@@ -76,10 +91,19 @@ std::string ChipName(const sensors_chip_name* chip) {
 
 }  // namespace
 
+struct HwmonBackend::Input {
+  const sensors_chip_name* chip;
+  const sensors_feature* feature;
+  KindParts parts;
+  SubfeatureReader value;
+  std::optional<SubfeatureReader> alarm;
+};
+
 HwmonBackend::HwmonBackend() = default;
 
 HwmonBackend::~HwmonBackend() {
   pwms_.clear();
+  inputs_.clear();  // their descriptors, and their pointers into libsensors, go first
   sensors_cleanup();
 }
 
@@ -94,13 +118,16 @@ outside::Expected<std::unique_ptr<HwmonBackend>> HwmonBackend::Open(
   if (config) std::fclose(config);
   if (error != 0)
     return outside::Failure{std::string("libsensors cannot start: ") + sensors_strerror(error)};
+  outside::Expected<ComputeLines> computeLines = ComputeLines::Load(sensorsConfig);
+  if (!computeLines)
+    Log("cannot read the sensors configuration's compute lines (" + computeLines.Error() +
+        "); reading every input through libsensors");
   std::unique_ptr<HwmonBackend> backend(new HwmonBackend());
-  backend->Scan();
+  backend->Scan(computeLines ? computeLines.Value() : ComputeLines::Everything());
   return backend;
 }
 
-void HwmonBackend::Scan() {
-  static const std::regex pwmName("pwm([0-9]+)");
+void HwmonBackend::Scan(const ComputeLines& computeLines) {
   int chipIndex = 0;
   while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
     const std::string chipName = ChipName(chip);
@@ -118,27 +145,23 @@ void HwmonBackend::Scan() {
       } else {
         reading.label = feature->name;
       }
-      Input input{chip};
-      reading.value = ValueOf(chip, feature, parts->input, &input.valueNumber);
-      reading.low = ValueOf(chip, feature, parts->low);
-      reading.high = ValueOf(chip, feature, parts->high);
-      reading.critical = ValueOf(chip, feature, parts->critical);
-      reading.alarm = ValueOf(chip, feature, parts->alarm, &input.alarmNumber).value_or(0) != 0;
-      if (input.valueNumber < 0) continue;  // nothing to read
+      const sensors_subfeature* value = SubfeatureOf(chip, feature, parts->input);
+      if (!value) continue;  // nothing to read
+      const ComputeLine computeLine = computeLines.For(chip, feature->name);
+      Input input{chip, feature, *parts, SubfeatureReader(chip, value, computeLine), std::nullopt};
+      if (const sensors_subfeature* alarm = SubfeatureOf(chip, feature, parts->alarm))
+        input.alarm.emplace(chip, alarm, computeLine);
       if (parts->kind == SensorKind::Fan) fans.push_back(feature->name);
       sensors_.push_back(reading);
-      inputs_.push_back(input);
+      inputs_.push_back(std::move(input));
     }
 
     if (!chip->path) continue;
     std::error_code error;
     std::vector<std::pair<int, std::filesystem::path>> pwmFiles;
-    for (const auto& entry : std::filesystem::directory_iterator(chip->path, error)) {
-      std::smatch match;
-      const std::string name = entry.path().filename().string();
-      if (std::regex_match(name, match, pwmName))
-        pwmFiles.push_back({std::stoi(match[1]), entry.path()});
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(chip->path, error))
+      if (std::optional<int> number = PwmNumber(entry.path().filename().string()))
+        pwmFiles.push_back({*number, entry.path()});
     std::sort(pwmFiles.begin(), pwmFiles.end());
     for (const auto& [number, path] : pwmFiles) {
       OutputDescription output;
@@ -156,17 +179,27 @@ void HwmonBackend::Scan() {
   }
 }
 
-void HwmonBackend::Refresh(std::chrono::milliseconds) {
+void HwmonBackend::ReadLimits() {
   for (std::size_t i = 0; i < sensors_.size(); ++i) {
     const Input& input = inputs_[i];
     SensorReading& reading = sensors_[i];
-    double value = 0;
-    if (sensors_get_value(input.chip, input.valueNumber, &value) == 0)
-      reading.value = value;
-    else
-      reading.value.reset();
-    if (input.alarmNumber >= 0 && sensors_get_value(input.chip, input.alarmNumber, &value) == 0)
-      reading.alarm = value != 0;
+    reading.low = ValueOf(input.chip, input.feature, input.parts.low);
+    reading.high = ValueOf(input.chip, input.feature, input.parts.high);
+    reading.critical = ValueOf(input.chip, input.feature, input.parts.critical);
+  }
+}
+
+void HwmonBackend::Refresh(std::chrono::milliseconds now) {
+  if (!limitsReadAt_ || now - *limitsReadAt_ >= kLimitsPeriod) {
+    ReadLimits();
+    limitsReadAt_ = now;
+  }
+  for (std::size_t i = 0; i < sensors_.size(); ++i) {
+    Input& input = inputs_[i];
+    SensorReading& reading = sensors_[i];
+    reading.value = input.value.Read();
+    if (input.alarm)
+      if (std::optional<double> alarm = input.alarm->Read()) reading.alarm = *alarm != 0;
   }
 }
 

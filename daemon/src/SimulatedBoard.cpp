@@ -1,5 +1,7 @@
 #include "SimulatedBoard.h"
 
+#include "Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,9 +9,12 @@ namespace kelvaned {
 namespace {
 
 constexpr double kAmbient = 28.0;
-constexpr double kThermalSeconds = 12.0;  // how quickly a temperature settles
-constexpr double kFanLagSeconds = 1.5;    // how quickly a fan's rpm follows its duty
-constexpr int kSpinUpDuty = 20;           // below this a fan stands still
+constexpr double kThermalSeconds = 12.0;   // how quickly a temperature settles
+constexpr double kFanLagSeconds = 1.5;     // how quickly a fan's rpm follows its duty
+constexpr int kSpinUpDuty = 20;            // below this a fan stands still
+constexpr double kTypicalLoad = 0.5;       // where a demo sensor's resting value is reached
+constexpr double kTypicalFlow = 0.5;       // ... with the fans at about half their top speed
+constexpr double kRestingDutyShare = 0.6;  // a demo fan's resting rpm is at 60 % of its top
 
 std::string Feature(const char* name, int number) {
   return std::string(SimulatedBoard::kChip) + "/" + name + std::to_string(number);
@@ -33,6 +38,18 @@ struct SimulatedBoard::Fan {
     if (mode == kManualMode) return duty;
     return std::clamp(static_cast<int>(60 + (cpuTemperature - 40) * 5), 60, 255);
   }
+  // The rpm the fan settles at.
+  double TargetRpm(double cpuTemperature) const {
+    const int effective = EffectiveDuty(cpuTemperature);
+    return stalled || effective < kSpinUpDuty ? 0.0 : topRpm * effective / 255.0;
+  }
+};
+
+// A voltage rail: its demo value with a slow wobble.
+struct SimulatedBoard::Rail {
+  std::string label;
+  double volts = 0;
+  double wobble = 0;  // volts either side
 };
 
 struct SimulatedBoard::Heat {
@@ -74,13 +91,16 @@ class SimulatedBoard::SimulatedPwm final : public PwmOutput {
   Fan& fan_;
 };
 
-SimulatedBoard::SimulatedBoard(double speed) : speed_(speed) {
+SimulatedBoard::SimulatedBoard(double speed, const quillmon::DemoBoard& board) : speed_(speed) {
   const char* names[] = {"CPU Fan",       "Chassis Fan 1",   "Chassis Fan 2",  "Chassis Fan 3",
                          "Chassis Fan 4", "Assistant Fan 1", "Assistant Fan 2"};
   for (std::size_t i = 0; i < std::size(names); ++i) {
     auto fan = std::make_unique<Fan>();
     fan->label = names[i];
     fan->topRpm = i == 0 ? 2200 : 1500;
+    // A fan the demo board lists turns as fast as it shows there.
+    for (const quillmon::DemoSensor& demo : board.fans)
+      if (demo.name == fan->label) fan->topRpm = demo.rest / kRestingDutyShare;
     fan->chipMissing = &chipMissing_;
     const int number = static_cast<int>(i) + 1;
     outputs_.push_back({Feature("pwm", number), fan->label, Feature("fan", number)});
@@ -88,11 +108,34 @@ SimulatedBoard::SimulatedBoard(double speed) : speed_(speed) {
         std::make_unique<SimulatedPwm>(outputs_.back().identity, *fan);
     fans_.push_back(std::move(fan));
   }
-  heats_ = {{"CPU", 55, 1.6, 0},
-            {"Motherboard", 14, 1.0, 1},
-            {"VRM MOS", 30, 1.2, 0},
-            {"Chipset", 18, 0.8, 2}};
+  // Each temperature settles at its demo resting value under typical load and airflow; the CPU
+  // is cooled most by the CPU fan, the others each by one chassis fan.
+  for (std::size_t i = 0; i < board.temperatures.size(); ++i) {
+    const quillmon::DemoSensor& demo = board.temperatures[i];
+    Heat heat;
+    heat.label = demo.name;
+    heat.cooling = i == 0 ? 1.6 : 1.0;
+    heat.mainFan = i == 0 ? 0 : 1 + (i - 1) % 4;
+    const double restingRise = std::max(1.0, demo.rest / 10.0 - kAmbient);
+    heat.rise = restingRise * (1.0 + heat.cooling * kTypicalFlow) / kTypicalLoad;
+    // The machine has been running before the daemon starts: it starts warm.
+    heat.temperature = kAmbient + restingRise;
+    heats_.push_back(heat);
+  }
+  if (heats_.empty()) heats_.push_back({"CPU", 55, 1.6, 0});
+  for (const quillmon::DemoSensor& demo : board.voltages)
+    rails_.push_back({demo.name, demo.rest / 1000.0, demo.amplitude / 1000.0});
+  // ...and its fans already turn as the firmware drives them.
+  for (auto& fan : fans_) fan->rpm = fan->TargetRpm(heats_[0].temperature);
   Publish();
+}
+
+std::unique_ptr<SimulatedBoard> SimulatedBoard::ForThisBoard(double speed) {
+  auto name = quillmon::BoardNameFromEnvironment();
+  if (!name) Log(name.Error() + "; simulating a generic board");
+  const std::string product = name ? name.Value() : std::string();
+  Log("simulating the demo board \"" + product + "\"");
+  return std::make_unique<SimulatedBoard>(speed, quillmon::DemoBoardFor(product));
 }
 
 SimulatedBoard::~SimulatedBoard() = default;
@@ -122,8 +165,7 @@ void SimulatedBoard::Step(double seconds) {
     heat.temperature += (settled - heat.temperature) * (1.0 - std::exp(-seconds / kThermalSeconds));
   }
   for (auto& fan : fans_) {
-    const int duty = fan->EffectiveDuty(cpu);
-    const double target = fan->stalled || duty < kSpinUpDuty ? 0.0 : fan->topRpm * duty / 255.0;
+    const double target = fan->TargetRpm(cpu);
     fan->rpm += (target - fan->rpm) * (1.0 - std::exp(-seconds / kFanLagSeconds));
     if (fan->stalled) fan->rpm = 0;
   }
@@ -155,6 +197,18 @@ void SimulatedBoard::Publish() {
     reading.high = 80;
     reading.critical = 95;
     reading.alarm = *reading.value >= 80;
+    sensors_.push_back(reading);
+  }
+  for (std::size_t i = 0; i < rails_.size(); ++i) {
+    const Rail& rail = rails_[i];
+    SensorReading reading;
+    reading.identity = Feature("in", static_cast<int>(i));
+    reading.label = rail.label;
+    reading.kind = SensorKind::Voltage;
+    const double wobble = rail.wobble * std::sin(boardSeconds_ / (7.0 + static_cast<double>(i)));
+    reading.value = std::round((rail.volts + wobble) * 1000) / 1000;
+    reading.low = std::round(rail.volts * 950) / 1000;
+    reading.high = std::round(rail.volts * 1050) / 1000;
     sensors_.push_back(reading);
   }
   for (std::size_t i = 0; i < fans_.size(); ++i) {

@@ -1,10 +1,13 @@
 #pragma once
-// The `sim` backend: a board whose temperatures follow a load pattern and cool with the fans'
-// duty (a first-order thermal model), whose fans' rpm follow their duty with a lag, and on which
-// faults can be injected. Its controls carry the fan control service's names, so a state file of
-// the in-process service imports onto it.
+// The `sim` backend: the demo board's sensors (the same temperatures, voltages and fan names as
+// the hardware monitor library's simulated board for that product name), whose temperatures
+// follow a load pattern and cool with the fans' duty (a first-order thermal model), whose fans'
+// rpm follow their duty with a lag, and on which faults can be injected. Its controls carry the
+// fan control service's names, and each control's fan sensor the same label, so a state file of
+// the in-process service imports onto it and the window pairs controls with fans by name.
 
 #include "Backend.h"
+#include "DemoBoard.h"
 
 #include <map>
 #include <memory>
@@ -16,7 +19,9 @@ enum class SimulatedFault { StalledFan, DeadSensor, MissingChip };
 class SimulatedBoard final : public Backend {
  public:
   // `speed` runs the board's physics faster than the wall clock (tests, demos).
-  explicit SimulatedBoard(double speed = 1.0);
+  explicit SimulatedBoard(double speed = 1.0, const quillmon::DemoBoard& board = {});
+  // The demo board named in <KELVANE_SYSFS_ROOT or /sys>/class/dmi/id/board_name.
+  static std::unique_ptr<SimulatedBoard> ForThisBoard(double speed);
   ~SimulatedBoard() override;
 
   const char* Name() const override { return "sim"; }
@@ -37,6 +42,7 @@ class SimulatedBoard final : public Backend {
  private:
   struct Fan;
   struct Heat;
+  struct Rail;
   class SimulatedPwm;
   double LoadAt(double seconds) const;
   void Step(double seconds);
@@ -49,6 +55,7 @@ class SimulatedBoard final : public Backend {
   std::vector<std::unique_ptr<Fan>> fans_;
   std::map<std::string, std::unique_ptr<PwmOutput>> pwms_;  // drives fans_
   std::vector<Heat> heats_;
+  std::vector<Rail> rails_;
   std::vector<SensorReading> sensors_;
   std::vector<OutputDescription> outputs_;
   std::map<std::string, bool> deadSensors_;

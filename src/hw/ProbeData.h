@@ -13,15 +13,23 @@ constexpr ProbeKind kProbeKinds[] = {ProbeKind::Voltage, ProbeKind::Temperature,
 
 constexpr std::size_t kProbeNameSize = 32;  // with the terminator
 
+// Why a reading is what it is, beyond its value: the library's status in reserved[0].
+enum class ReadingStatus : std::int32_t {
+  Ok = 0,
+  Failed = 1,      // no reading: the sensor, or the service behind the library, is gone
+  Stalled = 2,     // a fan that does not turn; its control holds it at full speed
+  LostSource = 3,  // a fan whose control lost its temperature source and runs at full speed
+};
+
 // One sensor as the library fills it. All integers 32-bit little-endian, 68 bytes.
 template <class C>
 struct BasicProbeData {
-  std::int32_t id;       // for a fan: the item id of its firmware fan-name item (group 6)
-  std::int32_t value;    // tenths of a degree, millivolts (unsigned) or rpm
-  std::int32_t warning;  // nonzero when the library finds the reading out of its limits
-  std::int32_t reserved[3];
-  std::int32_t setting1;  // kept and written back unchanged
-  std::int32_t setting2;  // kept and written back unchanged
+  std::int32_t id;           // for a fan: the item id of its firmware fan-name item (group 6)
+  std::int32_t value;        // tenths of a degree, millivolts (unsigned) or rpm
+  std::int32_t warning;      // nonzero when the library finds the reading out of its limits
+  std::int32_t reserved[3];  // reserved[0]: the reading's ReadingStatus
+  std::int32_t setting1;     // kept and written back unchanged
+  std::int32_t setting2;     // kept and written back unchanged
   std::int32_t alertEnabled;
   C name[kProbeNameSize];  // NUL-terminated, at most 31 characters
 };

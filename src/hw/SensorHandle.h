@@ -25,6 +25,8 @@ class SensorImp {
   virtual int SetAlertEnabled(unsigned /*index*/, bool /*on*/) { return -1; }
   virtual bool Refresh() = 0;
   virtual ~SensorImp() = default;
+  // Why the reading is what it is (a stalled fan, a lost source, no reading at all).
+  virtual ReadingStatus Status(unsigned /*index*/) { return ReadingStatus::Ok; }
 };
 
 // A kind's implementation over the hardware monitor's records: everything but the value and the
@@ -40,6 +42,7 @@ class RecordSensorImp : public SensorImp<ValueType> {
     return records_.SetAlertEnabled(index, on);
   }
   bool Refresh() override { return records_.Refresh(); }
+  ReadingStatus Status(unsigned index) override { return records_.Status(index); }
 
  protected:
   RecordSensorImp(ProbeTables& tables, ProbeKind kind) : records_(tables, kind) {}
@@ -61,6 +64,7 @@ class SensorHandle {
   int AlertEnabled(unsigned index) { return imp_->AlertEnabled(index); }
   int SetAlertEnabled(unsigned index, bool on) { return imp_->SetAlertEnabled(index, on); }
   bool Refresh() { return imp_->Refresh(); }
+  ReadingStatus Status(unsigned index) { return imp_->Status(index); }
 
  protected:
   Imp& Implementation() { return *imp_; }

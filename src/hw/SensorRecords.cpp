@@ -70,6 +70,13 @@ bool SensorRecords::SetName(unsigned index, const std::string& name) {
   return false;
 }
 
+ReadingStatus SensorRecords::Status(unsigned index) const {
+  const std::int32_t status = Probe(index).reserved[0];
+  if (status < 0 || status > static_cast<std::int32_t>(ReadingStatus::LostSource))
+    return ReadingStatus::Failed;
+  return static_cast<ReadingStatus>(status);
+}
+
 bool SensorRecords::Refresh() {
   tables_.ReadProbes(kind_);
   return true;

@@ -20,6 +20,8 @@ class SensorRecords {
   AppSensorData& App(unsigned index);
 
   std::string Name(unsigned index) const;
+  // The library's status of the reading; an unknown number reads as no reading.
+  ReadingStatus Status(unsigned index) const;
   // Stores the switch in the application record and writes every table back: 0 when the
   // library kept it; -1 when it did not, and the record then holds the switch as before, so
   // the screen shows what is stored.

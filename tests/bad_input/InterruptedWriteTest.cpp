@@ -142,6 +142,7 @@ class InterruptedWriteTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder / "state");
     setenv("KELVANE_STATE_DIR", (folder / "state").c_str(), 1);
+    setenv("KELVANE_FAN_SERVICE", "local", 1);  // the in-process service, not the daemon
     setenv("KELVANE_REGISTRY", (folder / "registry").c_str(), 1);
     setenv("QUILLMON_SOURCE", "sim", 1);
     platform::SetProgramFolder(KELVANE_BIN_DIR);

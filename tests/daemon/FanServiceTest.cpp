@@ -44,7 +44,9 @@ TEST_F(FanServiceTest, ChangesAreKeptByIdentityAcrossRestarts) {
   EXPECT_EQ(settings.userCurve, (fancontrol::FanCurve{{30, 60}, {45, 100}, {60, 200}}));
   EXPECT_EQ(settings.activeProfile, fancontrol::kUserProfile);
   EXPECT_EQ(again->CalculatedDuty("chip-isa-0290/pwm2", 45).Value(), 100);
-  EXPECT_EQ(again->WeightSlots()[0], "chip-isa-0290/temp1");
+  // The slots follow the order the sources are given in (the daemon's first-seen order).
+  EXPECT_EQ(again->WeightSlots()[0], "cpu-pci-00c3/temp1");
+  EXPECT_EQ(again->WeightSlots()[1], "chip-isa-0290/temp1");
   EXPECT_EQ(again->WeightSlots()[2], "");
 }
 
@@ -85,8 +87,9 @@ TEST_F(FanServiceTest, ImportsTheInProcessServiceStateOnceByFanName) {
   EXPECT_EQ(service->Settings("chip-isa-0290/pwm1").activeProfile, 3u);
   const ControlSettings chassis = service->Settings("chip-isa-0290/pwm2");
   EXPECT_EQ(chassis.userCurve, legacy.controls[1].userCurve);
-  EXPECT_EQ(chassis.weights, (std::map<std::string, unsigned>{{"chip-isa-0290/temp1", 60},
-                                                              {"cpu-pci-00c3/temp1", 40}}));
+  // Slot 0 is the first source given, slot 1 the second.
+  EXPECT_EQ(chassis.weights, (std::map<std::string, unsigned>{{"cpu-pci-00c3/temp1", 60},
+                                                              {"chip-isa-0290/temp1", 40}}));
 
   // Once: a later change to the old file is not imported again.
   ASSERT_TRUE(service->ApplyProfile("chip-isa-0290/pwm1", 1));

@@ -1,12 +1,18 @@
-// kelvaned on fake hwmon trees: identities, driving and giving back the pwm files, surviving
-// shuffled hwmon numbers, a failing sensor, a chip that goes away, kill -9, a refusing driver
-// and sleep.
+// kelvaned on fake hwmon trees: identities, driving and giving back the pwm files, reading what
+// libsensors reads without opening a file per tick, surviving shuffled hwmon numbers, a failing
+// sensor, a chip that goes away, kill -9, a refusing driver and sleep.
 #include "DaemonHarness.h"
 #include "FakeHwmonTree.h"
+#include "OpenWatch.h"
 
 #include <gtest/gtest.h>
+#include <sensors/sensors.h>
 
+#include <algorithm>
 #include <csignal>
+#include <map>
+#include <set>
+#include <cstdio>
 #include <sys/mount.h>
 #include <thread>
 
@@ -17,6 +23,81 @@ namespace fs = std::filesystem;
 
 const std::vector<int> kFirstBoot = {3, 1, 4, 5, 2};
 const std::vector<int> kSecondBoot = {0, 6, 2, 1, 4};  // the same chips, other numbers
+
+// sysfs makes a descriptor on a device that went away fail (ENODEV); a tmpfs would go on showing
+// the old text, so the fixture empties an attribute before it takes it away.
+void EmptyAndRemove(const fs::path& path) {
+  if (fs::is_directory(path)) {
+    for (const auto& entry : fs::recursive_directory_iterator(path))
+      if (entry.is_regular_file() && !entry.is_symlink()) WriteText(entry.path(), "");
+  } else {
+    WriteText(path, "");
+  }
+  fs::remove_all(path);
+}
+
+// A driver that errors: a kept descriptor reads nothing and opening the file afresh fails too.
+void BreakAttribute(const fs::path& file) {
+  EmptyAndRemove(file);
+  fs::create_directory(file);
+}
+
+// Every input's value and alarm as libsensors reads them in this process (same namespace, same
+// system configuration as the daemon), as "value alarm" text the way kelvanectl --json shows it.
+std::map<std::string, std::string> LibsensorsReadings() {
+  std::map<std::string, std::string> readings;
+  if (sensors_init(nullptr) != 0) return readings;
+  int chipIndex = 0;
+  while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
+    char chipName[256];
+    sensors_snprintf_chip_name(chipName, sizeof chipName, chip);
+    int featureIndex = 0;
+    while (const sensors_feature* feature = sensors_get_features(chip, &featureIndex)) {
+      const std::map<sensors_feature_type,
+                     std::pair<sensors_subfeature_type, sensors_subfeature_type>>
+          parts = {
+              {SENSORS_FEATURE_TEMP,
+               {SENSORS_SUBFEATURE_TEMP_INPUT, SENSORS_SUBFEATURE_TEMP_ALARM}},
+              {SENSORS_FEATURE_FAN, {SENSORS_SUBFEATURE_FAN_INPUT, SENSORS_SUBFEATURE_FAN_ALARM}},
+              {SENSORS_FEATURE_IN, {SENSORS_SUBFEATURE_IN_INPUT, SENSORS_SUBFEATURE_IN_ALARM}},
+              {SENSORS_FEATURE_POWER,
+               {SENSORS_SUBFEATURE_POWER_INPUT, SENSORS_SUBFEATURE_POWER_ALARM}},
+              {SENSORS_FEATURE_CURR,
+               {SENSORS_SUBFEATURE_CURR_INPUT, SENSORS_SUBFEATURE_CURR_ALARM}},
+          };
+      if (!parts.count(feature->type)) continue;
+      const auto [type, alarmType] = parts.at(feature->type);
+      const sensors_subfeature* input = sensors_get_subfeature(chip, feature, type);
+      const sensors_subfeature* alarm = sensors_get_subfeature(chip, feature, alarmType);
+      double value = 0;
+      double raised = 0;
+      if (!input || sensors_get_value(chip, input->number, &value) != 0) continue;
+      if (alarm) sensors_get_value(chip, alarm->number, &raised);
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6g %s", value, raised != 0 ? "true" : "false");
+      readings[std::string(chipName) + "/" + feature->name] = text;
+    }
+  }
+  sensors_cleanup();
+  return readings;
+}
+
+// The same from `kelvanectl sensors --json`.
+std::map<std::string, std::string> DaemonReadings(const DaemonHarness& harness) {
+  std::map<std::string, std::string> readings;
+  const std::string json = harness.Ctl({"sensors", "--json"}).out;
+  auto field = [&json](std::size_t from, const std::string& name) {
+    const std::size_t start = json.find("\"" + name + "\":", from) + name.size() + 3;
+    return json.substr(start, json.find_first_of(",}", start) - start);
+  };
+  for (std::size_t at = json.find("{\"identity\":"); at != std::string::npos;
+       at = json.find("{\"identity\":", at + 1)) {
+    const std::string identity = field(at, "identity");
+    readings[identity.substr(1, identity.size() - 2)] =
+        field(at, "value") + " " + field(at, "alarm");
+  }
+  return readings;
+}
 
 class HwmonDaemonTest : public ::testing::Test {
  protected:
@@ -90,6 +171,58 @@ TEST_F(HwmonDaemonTest, DrivesEveryPwmByIdentityAndGivesThemBackOnSigterm) {
   EXPECT_NE(log.find("pwm4: mode was changed to 2 by someone else"), std::string::npos);
 }
 
+TEST_F(HwmonDaemonTest, ReadsWhatLibsensorsReadsWithoutOpeningAFilePerTick) {
+  // Every kind the daemon reads, and alarms.
+  WriteText(Gpu() / "in0_input", "1250\n");
+  WriteText(Gpu() / "curr1_input", "3500\n");
+  WriteText(Gpu() / "power1_input", "45500000\n");
+  WriteText(Gpu() / "power1_alarm", "0\n");
+  WriteText(Gpu() / "temp1_alarm", "0\n");
+  WriteText(SuperIo() / "fan3_alarm", "1\n");
+  DaemonHarness harness;
+  Start(harness);
+  ASSERT_TRUE(WaitUntil([&] { return AllManual(); }));
+
+  // New values, written in place as sysfs shows them, are read on the next ticks.
+  WriteText(folders_[1] / "temp1_input", "61125\n");
+  WriteText(SuperIo() / "fan3_input", "1234\n");
+  WriteText(Gpu() / "power1_input", "50250000\n");
+  WriteText(Gpu() / "power1_alarm", "1\n");
+  WriteText(Gpu() / "temp1_alarm", "1\n");
+  WriteText(SuperIo() / "fan3_alarm", "0\n");
+  ASSERT_TRUE(WaitUntil([&] {
+    std::map<std::string, std::string> readings = DaemonReadings(harness);
+    return readings["k10temp-pci-00c3/temp1"] == "61.125 false" &&
+           readings["nct6798-isa-0290/fan3"] == "1234 false";
+  }));
+  OpenWatch watch(folders_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // six ticks
+  EXPECT_EQ(watch.Opened(), std::vector<std::string>{});
+
+  // Each input is held open by the daemon.
+  std::set<fs::path> held;
+  for (const auto& entry :
+       fs::directory_iterator("/proc/" + std::to_string(harness.Daemon().Pid()) + "/fd"))
+    held.insert(fs::read_symlink(entry.path()));
+  for (const fs::path& folder : folders_)
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with("_input") || name.ends_with("_alarm")) {
+        EXPECT_TRUE(held.count(entry.path())) << entry.path();
+      }
+    }
+
+  const std::map<std::string, std::string> daemon = DaemonReadings(harness);
+  const std::map<std::string, std::string> libsensors = LibsensorsReadings();
+  EXPECT_EQ(daemon.size(), 18u);
+  EXPECT_EQ(daemon, libsensors);
+  EXPECT_EQ(daemon.at("amdgpu-pci-0300/power1"), "50.25 true");
+  EXPECT_EQ(daemon.at("amdgpu-pci-0300/temp1"), "52 true");
+  EXPECT_EQ(daemon.at("amdgpu-pci-0300/in0"), "1.25 false");
+  EXPECT_EQ(daemon.at("amdgpu-pci-0300/curr1"), "3.5 false");
+  EXPECT_EQ(daemon.at("nct6798-isa-0290/fan3"), "1234 false");
+}
+
 TEST_F(HwmonDaemonTest, TheSensorsConfigurationNamesIgnoresAndComputes) {
   DaemonHarness harness;
   const fs::path config = harness.Folder() / "sensors.conf";
@@ -97,7 +230,9 @@ TEST_F(HwmonDaemonTest, TheSensorsConfigurationNamesIgnoresAndComputes) {
             "chip \"nct6798-*\"\n"
             "  label temp2 \"CPU socket\"\n"
             "  ignore temp3\n"
-            "  compute temp1 @*2, @/2\n");
+            "  compute temp1 @*2, @/2\n"
+            "chip \"it8728-*\" \"k10temp-*\"\n"  // not this chip: its temp2 is read as it is
+            "  compute temp2 @*3, @/3\n");
   Start(harness, "sensors-config = " + config.string() + "\n");
   const std::string sensors = harness.Ctl({"sensors"}).out;
   EXPECT_NE(sensors.find("CPU socket"), std::string::npos) << sensors;
@@ -105,6 +240,22 @@ TEST_F(HwmonDaemonTest, TheSensorsConfigurationNamesIgnoresAndComputes) {
   EXPECT_NE(sensors.find("nct6798-isa-0290/temp1           SYSTIN               64.0 C"),
             std::string::npos)
       << sensors;
+
+  // The computed input follows its file through libsensors, tick by tick, and is the only one
+  // opened on a tick.
+  WriteText(SuperIo() / "temp1_input", "40500\n");
+  WriteText(SuperIo() / "temp2_input", "41500\n");
+  EXPECT_TRUE(WaitUntil([&] {
+    std::map<std::string, std::string> readings = DaemonReadings(harness);
+    return readings["nct6798-isa-0290/temp1"] == "81 false" &&
+           readings["nct6798-isa-0290/temp2"] == "41.5 false";
+  }));
+  OpenWatch watch(folders_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::vector<std::string> opened = watch.Opened();
+  EXPECT_FALSE(opened.empty());
+  opened.erase(std::remove(opened.begin(), opened.end(), "hwmon3/temp1_input"), opened.end());
+  EXPECT_EQ(opened, std::vector<std::string>{});
 }
 
 TEST_F(HwmonDaemonTest, ShuffledHwmonNumbersKeepEveryIdentityAndStoredCurve) {
@@ -132,8 +283,7 @@ TEST_F(HwmonDaemonTest, AFailingSensorAndAVanishingChipGoToFullDuty) {
   ASSERT_TRUE(WaitUntil([&] { return AllManual(); }));
   // The Super I/O fans follow the CPU chip by default; its reading starts failing.
   const fs::path cpu = folders_[1] / "temp1_input";
-  fs::remove(cpu);
-  fs::create_directory(cpu);
+  BreakAttribute(cpu);
   EXPECT_TRUE(WaitUntil([&] { return ReadNumber(SuperIo() / "pwm1") == 255; }));
   EXPECT_EQ(harness.ControlNumber("nct6798-isa-0290/pwm1", "LostSource"), 1);
   EXPECT_NE(harness.Ctl({"controls"}).out.find("lost-source"), std::string::npos);
@@ -142,8 +292,16 @@ TEST_F(HwmonDaemonTest, AFailingSensorAndAVanishingChipGoToFullDuty) {
   EXPECT_TRUE(
       WaitUntil([&] { return harness.ControlNumber("nct6798-isa-0290/pwm1", "LostSource") == 0; }));
 
+  // The CPU chip goes away and comes back at the same path: read again.
+  EmptyAndRemove(folders_[1]);
+  EXPECT_TRUE(
+      WaitUntil([&] { return harness.ControlNumber("nct6798-isa-0290/pwm1", "LostSource") == 1; }));
+  LayOutChips({chips_[1]}, {kFirstBoot[1]});
+  EXPECT_TRUE(
+      WaitUntil([&] { return harness.ControlNumber("nct6798-isa-0290/pwm1", "LostSource") == 0; }));
+
   // The GPU goes away: its control loses its source; the record keeps what cannot go back.
-  fs::remove_all(Gpu());
+  EmptyAndRemove(Gpu());
   EXPECT_TRUE(
       WaitUntil([&] { return harness.ControlNumber("amdgpu-pci-0300/pwm1", "LostSource") == 1; }));
   EXPECT_NE(harness.StopDaemon(SIGTERM), 0);

@@ -57,6 +57,28 @@ TEST_F(SensorModelTest, OnlyFanWarningsFollowTheAlertSwitch) {
   EXPECT_EQ(fans.Warning(1), 0) << "a fan with its alert off never warns";
 }
 
+// The library's status of a reading reaches the fan and temperature objects; a number it does
+// not know reads as no reading.
+TEST_F(SensorModelTest, TheReadingsStatusIsOnTheSensorObjects) {
+  auto& world = fake_monitor::TheWorld();
+  world.tables[kFan][0].reserved[0] = 2;
+  world.tables[kFan][1].reserved[0] = 3;
+  world.tables[kTemp][1].reserved[0] = 1;
+  world.tables[kTemp][0].reserved[0] = 77;
+  dali::TempSensor temps(std::make_unique<dali::TempSensorImpNew>(tables_));
+  dali::FanSensorImpNew fans(tables_);
+
+  EXPECT_EQ(fans.Status(0), dali::ReadingStatus::Stalled);
+  EXPECT_EQ(fans.Warning(0), 1);
+  EXPECT_EQ(fans.Status(1), dali::ReadingStatus::LostSource);
+  EXPECT_EQ(temps.Status(1), dali::ReadingStatus::Failed);
+  EXPECT_EQ(temps.Status(0), dali::ReadingStatus::Failed);
+
+  world.tables[kFan][0].reserved[0] = 0;
+  fans.Refresh();
+  EXPECT_EQ(fans.Status(0), dali::ReadingStatus::Ok);
+}
+
 TEST_F(SensorModelTest, CountsAreFixedAtTheFirstLoad) {
   dali::TempSensorImpNew temps(tables_);
   auto& world = fake_monitor::TheWorld();

@@ -31,6 +31,7 @@ class FanProfileApplierTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder / "state");
     setenv("KELVANE_STATE_DIR", (folder / "state").c_str(), 1);
+    setenv("KELVANE_FAN_SERVICE", "local", 1);  // the in-process service, not the daemon
     platform::SetProgramFolder(KELVANE_BIN_DIR);
     const OleObject manager =
         platform::CreateOleObject(u"NorvikFanControlService.FanControlManager");

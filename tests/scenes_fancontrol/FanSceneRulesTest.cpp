@@ -27,10 +27,13 @@ TEST(FanNameMatchingTest, FirstCandidateContainingTheKeyInAnyCaseWins) {
 }
 
 std::vector<FanControlNames> ServiceControls() {
-  return {{u"CPU Fan", u"Processor"},           {u"Chassis Fan 1", u"Front"},
-          {u"Chassis Fan 2", u"Chassis Fan 2"}, {u"Assistant Fan 1", u"Pump"},
-          {u"Chassis Fan 3", u"Chassis Fan 2"},  // its name is not an entry yet: listed
-          {u"Assistant Fan 2", u"Rear"}};
+  return {{u"CPU Fan", u"Processor", kCpuFanGroup},
+          {u"Chassis Fan 1", u"Front", kChassisFanGroup},
+          {u"Chassis Fan 2", u"Chassis Fan 2", kChassisFanGroup},
+          {u"Assistant Fan 1", u"Pump", kAssistantFanGroup},
+          // its name is not an entry yet: listed
+          {u"Chassis Fan 3", u"Chassis Fan 2", kChassisFanGroup},
+          {u"Assistant Fan 2", u"Rear", kAssistantFanGroup}};
 }
 
 std::vector<int> ControlsOf(const std::vector<FanListEntry>& list) {
@@ -55,8 +58,30 @@ TEST(FanGroupsTest, EachGroupListsItsControlsWithTheirDisplayNames) {
 TEST(FanGroupsTest, ChassisControlWhoseNameIsAlreadyListedIsSkipped) {
   // Control 1 was renamed to control 2's fixed name: the list would show that name twice.
   const std::vector<FanControlNames> controls{
-      {u"CPU Fan", u"CPU Fan"}, {u"Chassis Fan 1", u"Chassis Fan 2"}, {u"Chassis Fan 2", u"Rear"}};
+      {u"CPU Fan", u"CPU Fan", kCpuFanGroup},
+      {u"Chassis Fan 1", u"Chassis Fan 2", kChassisFanGroup},
+      {u"Chassis Fan 2", u"Rear", kChassisFanGroup}};
   EXPECT_EQ(ControlsOf(FanListOfGroup(kChassisFanGroup, controls)), (std::vector<int>{1}));
+}
+
+// The groups follow what each output drives, not its place or its name: a machine without a CPU
+// fan header, one with seven chassis headers, a CPU fan listed second.
+TEST(FanGroupsTest, GroupsFollowTheRoleOfEachControl) {
+  std::vector<FanControlNames> sevenChassis;
+  for (char16_t n = u'1'; n <= u'7'; ++n)
+    sevenChassis.push_back({u"SYS_FAN" + std::u16string(1, n), u"Fan", kChassisFanGroup});
+  sevenChassis[6].displayName = u"Seventh";
+  EXPECT_TRUE(FanListOfGroup(kCpuFanGroup, sevenChassis).empty());
+  const auto chassis = FanListOfGroup(kChassisFanGroup, sevenChassis);
+  EXPECT_EQ(ControlsOf(chassis), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(chassis[6].displayName, u"Seventh");
+  EXPECT_TRUE(FanListOfGroup(kAssistantFanGroup, sevenChassis).empty());
+
+  const std::vector<FanControlNames> cpuSecond{{u"Pump", u"Pump", kAssistantFanGroup},
+                                               {u"CPU_OPT", u"CPU_OPT", kCpuFanGroup},
+                                               {u"CPU_FAN", u"CPU_FAN", kCpuFanGroup}};
+  EXPECT_EQ(ControlsOf(FanListOfGroup(kCpuFanGroup, cpuSecond)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(ControlsOf(FanListOfGroup(kAssistantFanGroup, cpuSecond)), (std::vector<int>{0}));
 }
 
 TEST(ProfileCurveTest, ChartModeFollowsProfileGroupAndBoard) {

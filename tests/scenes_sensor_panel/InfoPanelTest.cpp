@@ -144,6 +144,22 @@ TEST_F(InfoPanelTest, RefreshReadsAgainAndColoursAlarmsOnTheOpenPageOnly) {
   EXPECT_TRUE(RowShows(Row(2, 0), 1.225, kLedNormal)) << "a closed page keeps its readings";
 }
 
+// The fan control service's word on a fan (stalled, lost source) comes with the warning, so the
+// fan's row turns red.
+TEST_F(InfoPanelTest, AStalledFanOrALostSourceShowsRed) {
+  ClickHeader(1);
+  RunAnimations();
+  sensors.Record(kFanKind, 0).value = 0;
+  sensors.Record(kFanKind, 0).warning = 1;
+  sensors.Record(kFanKind, 0).reserved[0] = 2;
+  sensors.Record(kFanKind, 1).warning = 1;
+  sensors.Record(kFanKind, 1).reserved[0] = 3;
+  panel->RefreshCurrent();
+  EXPECT_TRUE(RowShows(Row(1, 0), 0, kLedRed));
+  EXPECT_TRUE(RowShows(Row(1, 1), 900, kLedRed));
+  EXPECT_TRUE(RowShows(Row(1, 2), 12345, kLedNormal));
+}
+
 TEST_F(InfoPanelTest, AlertSwitchIsHandedToTheMonitor) {
   // The fan page is closed; open it first so its rows take the pointer.
   panel->SelectPage(WdgInfoPanel::kFanPage);

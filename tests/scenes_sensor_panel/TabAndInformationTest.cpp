@@ -13,6 +13,7 @@
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
 #include "platform/MessageBox.h"
+#include "scenes/sensor/ReadingStatusText.h"
 #include "scenes/sensor/WdgFanInformation.h"
 #include "scenes/sensor/WdgFanInformation2.h"
 #include "scenes/sensor/WdgTab.h"
@@ -180,6 +181,42 @@ TEST(WdgFanInformation, SettingCaptionIsTranslatedAndLongLanguagesUseASmallerFon
     EXPECT_EQ(setting.TextEffect().Hovered().Font().Height(), c.fontHeight) << "every look follows";
     EXPECT_EQ(setting.TextMargins().Left(), 20);
   }
+}
+
+TEST(WdgFanInformation, SaysWhyTheFansOfItsGroupReadInWarning) {
+  LanguageOverride language("en_US.UTF-8");
+  using dali::ReadingStatus;
+  const std::vector<std::pair<std::string, ReadingStatus>> fans = {
+      {"CPU Fan", ReadingStatus::Stalled},
+      {"Chassis Fan 1", ReadingStatus::Ok},
+      {"Chassis Fan 2", ReadingStatus::LostSource},
+      {"Assistant Fan 1", ReadingStatus::Failed}};
+  EXPECT_EQ(FanStatusLines(fans, 0),
+            "CPU Fan: Stalled: the fan does not turn; it is held at full speed");
+  EXPECT_EQ(FanStatusLines(fans, 1),
+            "Chassis Fan 2: Lost temperature source: running at full speed");
+  EXPECT_EQ(FanStatusLines(fans, 2),
+            "Assistant Fan 1: No reading: the sensor or the fan control service is gone");
+  // Names that tell no group (a chip's own labels): every fan that does not read well.
+  EXPECT_EQ(FanStatusLines({{"fan1", ReadingStatus::Stalled},
+                            {"fan2", ReadingStatus::Ok},
+                            {"fan3", ReadingStatus::LostSource}},
+                           1),
+            "fan1: " + ReadingStatusText(ReadingStatus::Stalled) +
+                "\nfan3: " + ReadingStatusText(ReadingStatus::LostSource));
+  EXPECT_EQ(FanStatusLines({{"CPU Fan", ReadingStatus::Ok}}, 0), "");
+
+  // The temperature panel says when its sensor does not read, and nothing when it does.
+  std::unique_ptr<WdgTempInformation> temperature(NewTempInformation());
+  temperature->ShowSensorStatus(ReadingStatus::Failed);
+  EXPECT_EQ(temperature->StatusLabel().Caption(),
+            u"No reading: the sensor or the fan control service is gone");
+  temperature->ShowSensorStatus(ReadingStatus::Ok);
+  EXPECT_EQ(temperature->StatusLabel().Caption(), u"");
+
+  LanguageOverride german("de_DE.UTF-8");
+  EXPECT_EQ(ReadingStatusText(ReadingStatus::Stalled),
+            "Blockiert: der L\u00fcfter dreht sich nicht; er wird auf voller Drehzahl gehalten");
 }
 
 }  // namespace

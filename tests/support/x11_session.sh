@@ -4,7 +4,9 @@
 # lays out a demo world of board $x11_board (default "VANTARA VKA R2.0") with
 # $demo/prepare-world; exports what the program needs.
 # Sets $work (a private folder, removed at exit) and $pids (killed at exit; add the programs you
-# start). Gives fail, check, wait_for and png_size.
+# start), and $kelvane_command, how to start the program: on the demo chain ($demo/demo-chain:
+# a private bus and kelvaned on the simulated board, as scripts/run starts it) when $x11_chain is
+# 1, else alone on the in-process demo world. Gives fail, check, wait_for and png_size.
 for needed in ${x11_tools:-Xvfb xwininfo}; do
   command -v "$needed" >/dev/null || { echo "SKIP: $needed is not installed"; exit 77; }
 done
@@ -43,3 +45,10 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 eval "$("$demo/prepare-world" "${x11_board:-VANTARA VKA R2.0}" "$work/world")"
 export KELVANE_REGISTRY="$work/registry"
 unset KELVANE_HEADLESS
+if [ "${x11_chain:-0}" = 1 ]; then
+  kelvane_command=("$demo/demo-chain" "$work/world" "$bin/kelvane")
+  # kelvanectl in the test reaches the chain's daemon on the chain's bus.
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/world/daemon/bus"
+else
+  kelvane_command=("$bin/kelvane")
+fi

@@ -1,8 +1,11 @@
-// x11-walk-compare [--channel-tolerance N] [--max-share FRACTION] [--diff OUT.png] ACTUAL.png
-// REFERENCE.png Exit status: 0 the frames match within the tolerance, 1 they differ, 2 bad
-// arguments or a picture that cannot be read. Prints one line saying how far apart the frames are.
+// x11-walk-compare [--channel-tolerance N] [--max-share FRACTION] [--diff OUT.png]
+// [--region X Y W H] ACTUAL.png REFERENCE.png
+// Exit status: 0 the frames match within the tolerance, 1 they differ, 2 bad arguments or a
+// picture that cannot be read. Prints one line saying how far apart the frames are. --region
+// compares only that rectangle of both (one read-out row, say).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -16,7 +19,7 @@ int Usage() {
   std::fprintf(
       stderr,
       "usage: x11-walk-compare [--channel-tolerance N] [--max-share FRACTION] [--diff OUT.png] "
-      "ACTUAL.png REFERENCE.png\n");
+      "[--region X Y W H] ACTUAL.png REFERENCE.png\n");
   return 2;
 }
 
@@ -27,6 +30,23 @@ std::optional<double> ParseNumber(const std::string& text, double low, double hi
   return value;
 }
 
+struct Region {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Keeps only `region` of `bitmap`; false when the region is not inside it.
+bool CropTo(TBitmap& bitmap, const Region& region) {
+  if (region.left + region.width > bitmap.Width() || region.top + region.height > bitmap.Height())
+    return false;
+  TBitmap cropped(region.width, region.height, bitmap.PixelFormat());
+  const int bytes = bitmap.BytesPerPixel();
+  for (int row = 0; row < region.height; ++row)
+    std::memcpy(cropped.ScanLine(row), bitmap.ScanLine(region.top + row) + region.left * bytes,
+                static_cast<std::size_t>(region.width * bytes));
+  bitmap.Assign(cropped);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,6 +54,7 @@ int main(int argc, char** argv) {
   std::string diffFile;
   std::string files[2];
   int fileCount = 0;
+  std::optional<Region> region;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -47,6 +68,14 @@ int main(int argc, char** argv) {
       tolerance.maxDifferingShare = *value;
     } else if (arg == "--diff" && hasValue) {
       diffFile = argv[++i];
+    } else if (arg == "--region" && i + 4 < argc) {
+      int numbers[4];
+      for (int& number : numbers) {
+        const auto value = ParseNumber(argv[++i], 0, 100000);
+        if (!value) return Usage();
+        number = static_cast<int>(*value);
+      }
+      region = Region{numbers[0], numbers[1], numbers[2], numbers[3]};
     } else if (!arg.starts_with("--") && fileCount < 2) {
       files[fileCount++] = arg;
     } else {
@@ -60,6 +89,10 @@ int main(int argc, char** argv) {
   for (auto [file, bitmap] : {std::pair{&files[0], &actual}, std::pair{&files[1], &reference}}) {
     if (const platform::PngResult loaded = platform::LoadPng(*file, *bitmap); !loaded) {
       std::fprintf(stderr, "x11-walk-compare: %s\n", loaded.error.c_str());
+      return 2;
+    }
+    if (region && !CropTo(*bitmap, *region)) {
+      std::fprintf(stderr, "x11-walk-compare: the region is not inside %s\n", file->c_str());
       return 2;
     }
   }

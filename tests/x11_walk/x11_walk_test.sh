@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# A new user's first walk through Kelvane on a real X server (Xvfb), driven by xdotool: hover and
-# click hot-spots on every level, open each read-out page, switch an alert off and on, open a fan's
-# "Setting", pick another fan and the user profile, drag a curve point, link a weight, Apply,
-# rename the fan by typing in the dialog, Back, close. After every step the window's frame is
+# A new user's first walk through Kelvane on a real X server (Xvfb), driven by xdotool, on the
+# demo chain as scripts/run starts it (a private bus, kelvaned on the simulated board, the window
+# as its client): hover and click hot-spots on every level, open each read-out page, switch an
+# alert off and on, open a fan's "Setting", pick another fan and the user profile, drag a curve
+# point, link a weight, Apply, then "Full Speed" and Apply (the daemon's duty for that fan goes to
+# 100 %), rename the fan by typing in the dialog, Back, find the fan's rpm changed in the fan
+# read-outs, close. After every step the window's frame is
 # compared with the committed reference frame of that step; a frame further from it than the
 # tolerance below fails the test (its difference picture lands in OUT_DIR).
 #
@@ -19,6 +22,7 @@ channel_tolerance=24
 max_share=0.01
 
 x11_tools="Xvfb xdotool xwininfo"
+x11_chain=1
 source "$(dirname "$0")/../support/x11_session.sh"
 mkdir -p "$out"
 rm -f "$out"/*.png
@@ -105,14 +109,39 @@ no_other_window() { [ -z "$(other_windows)" ]; }
 running() { kill -0 "$kelvane_pid" 2>/dev/null; }
 state_has() { grep -q -- "$2" "$KELVANE_STATE_DIR/$1" 2>/dev/null; }
 state_lacks() { ! state_has "$@"; }
+daemon_state_has() { grep -q -- "$1" "$work/world/daemon/state/kelvaned.state" 2>/dev/null; }
+# The daemon's duty (percent) and rpm of a control, by its display name, from kelvanectl.
+daemon_reading() { "$bin/kelvanectl" controls 2>/dev/null | grep -F -- "$1" | grep -o '[0-9]*%  *[0-9.]* rpm' | tr -d '%' | awk '{print $1, $2}'; }
+daemon_duty_is() { [ "$(daemon_reading "$1" | awk '{print $1}')" = "$2" ]; }
+# Every fan's rpm moves by at most 20 over a second: the simulated fans, started from rest with the
+# daemon, have spun up.
+fans_settled() {
+  local before after
+  before=$("$bin/kelvanectl" controls 2>/dev/null | grep -o '[0-9.]* rpm') || return 1
+  sleep 1
+  after=$("$bin/kelvanectl" controls 2>/dev/null | grep -o '[0-9.]* rpm') || return 1
+  awk 'NR == FNR {rpm[FNR] = $1; next} {d = $1 - rpm[FNR]; if (d > 20 || d < -20) moving = 1} END {exit moving}' \
+    <(echo "$before") <(echo "$after")
+}
+# Chassis Fan 2's rpm digits in the fan read-outs (its row is the third, as in 04-fan-page), in
+# window coordinates.
+fan_row="690 154 60 20"
+fan_row_changed() {
+  grab "$window" "$work/fan-page.png"
+  ! "$compare" --channel-tolerance "$channel_tolerance" --max-share 0.1 --region $fan_row \
+    "$work/fan-page.png" "$out/04-fan-page.png" >/dev/null
+}
 
 # --- the walk ------------------------------------------------------------------------------------
-"$bin/kelvane" >"$work/kelvane.log" 2>&1 &
+"${kelvane_command[@]}" >"$work/kelvane.log" 2>&1 &
 kelvane_pid=$!
 pids+=("$kelvane_pid")
 find_window() { window=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | head -n1); [ -n "$window" ]; }
 wait_for 10 find_window || { cat "$work/kelvane.log"; fail "the window did not appear"; }
 read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+# The read-outs show the fans once the daemon has spun them up and a refresh tick (3 s) has come.
+check "the daemon's simulated fans spin up" wait_for 20 fans_settled
+sleep 3.5
 settle "$window"
 step 01-start
 
@@ -155,6 +184,12 @@ click 280 169; changed; step 17-user-profile
 drag 198 226 198 204; changed
 drag 578 89 640 160; changed; step 18-edited
 click 410 503; changed; step 19-applied
+# "Full Speed", the first profile, applied: the daemon ramps the fan's output to 100 %.
+read -r duty_before rpm_before < <(daemon_reading "Chassis Fan 2")
+click 365 83; changed
+click 280 105; changed; step 19-full-speed
+click 410 503; changed; step 19-full-speed-applied
+check "the daemon runs Chassis Fan 2 at 100 % (it ran at $duty_before %)" wait_for 15 daemon_duty_is "Chassis Fan 2" 100
 
 # Rename opens the position dialog for a chassis fan; a name typed there and Save name the fan.
 click $((160 + button_w / 2)) $((490 + button_h / 2))
@@ -170,11 +205,17 @@ xdotool type --delay 30 "Rear Intake"
 settle "$dialog"; step 20-rename-dialog
 xdotool mousemove "$((dx + 517 + button_w / 2))" "$((dy + 258 + button_h / 2))" click 1
 check "Save closes the dialog" wait_for 5 no_other_window
-check "the fan control service keeps the new name" wait_for 3 state_has fancontrol.state 'Rear Intake'
+check "the fan control daemon keeps the new name" wait_for 3 daemon_state_has 'Rear Intake'
 settle "$window"; step 21-renamed
 
 # Back to the sensor scene, then the close button.
 click 505 504; changed; step 22-back
+# Level 2 came back with the fan read-outs open; within a refresh tick or two Chassis Fan 2 (now
+# Rear Intake) shows the rpm of full duty.
+check "the fan read-out of Chassis Fan 2 changes after Apply" wait_for 10 fan_row_changed
+settle "$window"; step 23-fan-page-after-apply
+read -r _ rpm_after < <(daemon_reading "Rear Intake")
+check "the daemon's rpm for it rose ($rpm_before to $rpm_after)" awk -v a="$rpm_before" -v b="$rpm_after" 'BEGIN{exit !(b > a + 300)}'
 xdotool mousemove "$((x + 823 + 8))" "$((y + 11 + 8))" click 1
 check "the close button ends the program" wait_for 5 eval '! running'
 wait "$kelvane_pid" && status=0 || status=$?

@@ -1,6 +1,9 @@
 #include "ScenarioPlayer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ostream>
+#include <thread>
 #include <type_traits>
 
 #include "KeyNames.h"
@@ -41,7 +44,8 @@ std::filesystem::path DialogShotName(const std::filesystem::path& file) {
 
 }  // namespace
 
-ScenarioPlayer::ScenarioPlayer(std::ostream& out) : output(out) {}
+ScenarioPlayer::ScenarioPlayer(std::ostream& out, OutsideClock outside)
+    : output(out), outside_(outside) {}
 
 ScenarioPlayer::~ScenarioPlayer() { Stop(); }
 
@@ -63,6 +67,21 @@ void ScenarioPlayer::Stop() {
   // Run returns at once after Terminate and then frees every form, as at the end of a session.
   Application->Terminate();
   Application->Run();
+}
+
+void ScenarioPlayer::Wait(int milliseconds) {
+  if (outside_ == OutsideClock::Virtual) {
+    platform::Clock::Advance(milliseconds);
+    return;
+  }
+  constexpr int kStep = 50;
+  const auto start = std::chrono::steady_clock::now();
+  for (int waited = 0; waited < milliseconds;) {
+    const int step = std::min(kStep, milliseconds - waited);
+    platform::Clock::Advance(step);
+    waited += step;
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(waited));
+  }
 }
 
 bool ScenarioPlayer::Run(const Script& script, const std::filesystem::path& scriptFolder) {
@@ -95,7 +114,7 @@ std::string ScenarioPlayer::Execute(const Command& command, const std::filesyste
           platform::Clock::Settle();
           Desktop().MouseUp(main, c.x, c.y, mbLeft);
         } else if constexpr (std::is_same_v<T, WaitCommand>) {
-          platform::Clock::Advance(c.milliseconds);
+          Wait(c.milliseconds);
         } else if constexpr (std::is_same_v<T, TickCommand>) {
           MainForm()->GetDirector().Tick();
         } else if constexpr (std::is_same_v<T, TypeCommand>) {

@@ -9,10 +9,18 @@
 
 namespace play {
 
+// What "wait" does besides advancing the program's virtual time.
+enum class OutsideClock {
+  Virtual,  // the world outside the program is in-process and moves with virtual time
+  Wall,     // the world outside runs in other processes on the wall clock (the demo chain's
+            // daemon): a wait lets as much real time pass, in small steps, so the program's
+            // refresh ticks read that world as it moves
+};
+
 class ScenarioPlayer {
  public:
   // `output` receives what "messages" prints and the error lines.
-  explicit ScenarioPlayer(std::ostream& output);
+  explicit ScenarioPlayer(std::ostream& output, OutsideClock outside = OutsideClock::Virtual);
   ~ScenarioPlayer();
   ScenarioPlayer(const ScenarioPlayer&) = delete;
   ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
@@ -32,7 +40,10 @@ class ScenarioPlayer {
   // Returns an empty string on success, else why the line failed.
   std::string Execute(const Command& command, const std::filesystem::path& scriptFolder);
 
+  void Wait(int milliseconds);
+
   std::ostream& output;
+  OutsideClock outside_;
   bool started = false;
 };
 

@@ -1,16 +1,25 @@
-// kelvane-play SCRIPT: runs Kelvane headless on virtual time on the demo world and replays the
-// script. Frames named by "shot" are written relative to the current folder.
+// kelvane-play [--chain] SCRIPT: runs Kelvane headless on virtual time on the demo world and
+// replays the script. Frames named by "shot" are written relative to the current folder.
+//
+// Without --chain the outside libraries simulate the world in-process, on virtual time, so a
+// script replays the same way every time. With --chain the program runs as the daemon's client on
+// the demo chain (a private bus and kelvaned on the simulated board, see demo/DemoChain.h), as
+// scripts/run starts it; that world moves on the wall clock, so each "wait" also lets that much
+// real time pass.
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
+#include "DemoChain.h"
+#include "DemoWorld.h"
 #include "ScenarioPlayer.h"
 #include "ScenarioScript.h"
-#include "DemoWorld.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -37,13 +46,15 @@ class RunFolder {
 }  // namespace
 
 static int RunPlayer(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: kelvane-play SCRIPT\n";
+  const bool onChain = argc == 3 && std::string_view(argv[1]) == "--chain";
+  if (argc != 2 && !onChain) {
+    std::cerr << "usage: kelvane-play [--chain] SCRIPT\n";
     return 2;
   }
-  std::ifstream file(argv[1]);
+  const char* scriptPath = argv[argc - 1];
+  std::ifstream file(scriptPath);
   if (!file) {
-    std::cerr << "error: cannot read the script " << argv[1] << "\n";
+    std::cerr << "error: cannot read the script " << scriptPath << "\n";
     return 2;
   }
   std::stringstream text;
@@ -74,11 +85,22 @@ static int RunPlayer(int argc, char** argv) {
   }
   setenv("KELVANE_REGISTRY", (run.Path() / "registry").c_str(), 1);
   setenv("KELVANE_HEADLESS", "1", 1);
+  std::unique_ptr<kelvane::demo::DemoChain> chain;
+  if (onChain) {
+    auto started = kelvane::demo::DemoChain::Start(run.Path() / "world");
+    if (!started.chain) {
+      std::cout << "error: 0: " << started.error << std::endl;
+      return 1;
+    }
+    chain = std::move(started.chain);
+    chain->ExportEnvironment();
+  }
   platform::Clock::UseVirtualTime();
 
   bool ok = false;
   {
-    play::ScenarioPlayer player(std::cout);
+    play::ScenarioPlayer player(std::cout,
+                                onChain ? play::OutsideClock::Wall : play::OutsideClock::Virtual);
     try {
       player.Start();
     } catch (const std::exception& error) {
@@ -88,6 +110,11 @@ static int RunPlayer(int argc, char** argv) {
       return 1;
     }
     ok = player.Run(script, std::filesystem::current_path());
+  }
+  if (chain && !chain->Stop()) {
+    std::cout << "error: 0: kelvaned did not end cleanly; its log: " << chain->DaemonLog().string()
+              << std::endl;
+    return 1;
   }
   return ok ? 0 : 1;
 }

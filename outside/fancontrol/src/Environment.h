@@ -9,4 +9,14 @@ namespace fancontrol {
 // ~/.local/state/kelvane.
 std::filesystem::path StateFileFromEnvironment();
 
+// Who answers the service's objects.
+enum class ServiceKind {
+  Daemon,  // kelvaned on the system bus: the machine's real fans
+  Local,   // the in-process engine on the state file (tests and an explicitly asked-for demo)
+};
+
+// $KELVANE_FAN_SERVICE: "daemon" (the default) or "local"; any other value is named on stderr
+// and the daemon is used.
+ServiceKind ServiceKindFromEnvironment();
+
 }  // namespace fancontrol

@@ -55,7 +55,7 @@ outside::Failure FanControlEngine::NoSuchControl(std::size_t index) const {
           std::to_string(state_.controls.size() - 1) + ")"};
 }
 
-std::size_t FanControlEngine::ControlCount() const {
+std::size_t FanControlEngine::ControlCount() {
   std::lock_guard guard(lock_);
   return state_.controls.size();
 }
@@ -65,6 +65,14 @@ outside::Expected<ControlState> FanControlEngine::Control(std::size_t index) {
   PickUpNewerFile();
   if (index >= state_.controls.size()) return NoSuchControl(index);
   return state_.controls[index];
+}
+
+outside::Expected<ControlRole> FanControlEngine::Role(std::size_t index) {
+  outside::Expected<ControlState> control = Control(index);
+  if (!control) return outside::Failure{control.Error()};
+  if (index == 0) return ControlRole::CpuFan;
+  if (control.Value().name.find("Chassis") != std::string::npos) return ControlRole::ChassisFan;
+  return ControlRole::Other;
 }
 
 outside::Expected<FanCurve> FanControlEngine::ProfileCurve(std::size_t index, std::size_t profile) {

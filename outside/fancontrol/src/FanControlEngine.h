@@ -3,12 +3,13 @@
 // and weights, the duty they ask for, and the state file that keeps them.
 //
 // Several engines may share one state file (each manager object the program creates has its
-// own, and a separate service process may later hold another), so every call first picks up a
-// newer file, and every change is made to the newest state and written back whole, atomically.
+// own, and a second window or a test may hold another), so every call first picks up a newer
+// file, and every change is made to the newest state and written back whole, atomically.
 // A state file that cannot be read is reported on stderr and left untouched until a change is
 // saved; until then the defaults (or the last good state) are used.
 
 #include "Expected.h"
+#include "FanControlBackend.h"
 #include "ServiceState.h"
 
 #include <filesystem>
@@ -20,23 +21,25 @@
 
 namespace fancontrol {
 
-class FanControlEngine {
+class FanControlEngine : public FanControlBackend {
  public:
   explicit FanControlEngine(std::filesystem::path stateFile);
 
-  std::size_t ControlCount() const;
-  outside::Expected<ControlState> Control(std::size_t index);
-  // The curve of profile 0 to 3, or the user's curve for profile 4.
-  outside::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile);
-  // The active profile's duty at temperature (whole degrees).
-  outside::Expected<int> CalculatedDuty(std::size_t index, int temperature);
+  // Changes are always allowed: the state file is the user's own.
+  Availability CurrentAvailability() override { return Availability::Changeable; }
+  std::size_t ControlCount() override;
+  outside::Expected<ControlState> Control(std::size_t index) override;
+  // The CPU fan first, then the chassis fans ("Chassis" in their names), then the rest.
+  outside::Expected<ControlRole> Role(std::size_t index) override;
+  outside::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile) override;
+  outside::Expected<int> CalculatedDuty(std::size_t index, int temperature) override;
 
-  outside::Status SetDisplayName(std::size_t index, std::string name);
-  outside::Status SaveUserCurve(std::size_t index, FanCurve curve);
-  outside::Status SaveWeights(std::size_t index, const ThermalWeights& weights);
-  outside::Status ApplyProfile(std::size_t index, std::size_t profile);
-  outside::Status SetEcMode(std::size_t index, int mode);
-  outside::Status SetEcFanStop(std::size_t index, bool stop);
+  outside::Status SetDisplayName(std::size_t index, std::string name) override;
+  outside::Status SaveUserCurve(std::size_t index, FanCurve curve) override;
+  outside::Status SaveWeights(std::size_t index, const ThermalWeights& weights) override;
+  outside::Status ApplyProfile(std::size_t index, std::size_t profile) override;
+  outside::Status SetEcMode(std::size_t index, int mode) override;
+  outside::Status SetEcFanStop(std::size_t index, bool stop) override;
 
  private:
   // Every atomic write makes a new file, so the inode tells writes apart even within one

@@ -9,7 +9,7 @@ namespace {
 
 using platform::Variant;
 using platform::VariantArgs;
-using EnginePtr = std::shared_ptr<FanControlEngine>;
+using EnginePtr = std::shared_ptr<FanControlBackend>;
 
 // The convex-curve rule of the program's curve editor is on.
 constexpr int kConstraintType = 1;
@@ -147,6 +147,9 @@ class ControlObject : public MemberDispatch {
     AddProperty("ThermalWeights", 0, [engine, control, state](const VariantArgs&) {
       return Variant(std::make_shared<WeightsObject>(engine, control, state().weights));
     });
+    AddProperty("Role", 0, [engine, control](const VariantArgs&) {
+      return Variant(static_cast<int>(Require(engine->Role(control))));
+    });
     AddProperty("MinimalDuty", 0,
                 [state](const VariantArgs&) { return Variant(state().minimalDuty); });
     AddProperty("StartupProfileIndex", 0, [state](const VariantArgs&) {
@@ -193,6 +196,9 @@ class ManagerObject : public MemberDispatch {
  public:
   explicit ManagerObject(EnginePtr engine) {
     AddProperty("ConstraintType", 0, [](const VariantArgs&) { return Variant(kConstraintType); });
+    AddProperty("Availability", 0, [engine](const VariantArgs&) {
+      return Variant(static_cast<int>(engine->CurrentAvailability()));
+    });
     AddProperty("Controls", 0, [engine](const VariantArgs&) {
       return Variant(std::make_shared<ControlsObject>(engine));
     });
@@ -202,7 +208,7 @@ class ManagerObject : public MemberDispatch {
 }  // namespace
 
 std::unique_ptr<platform::IDispatchObject> MakeManagerObject(
-    std::shared_ptr<FanControlEngine> engine) {
+    std::shared_ptr<FanControlBackend> engine) {
   return std::make_unique<ManagerObject>(std::move(engine));
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 // The service's object model as the program reaches it by member name:
-//   FanControlManager: ConstraintType, Controls
+//   FanControlManager: ConstraintType, Availability (0 changes allowed, 1 the service is not
+//                      running, 2 not allowed to change fans), Controls
 //   Controls: Count, Item(i)                     -> Control
-//   Control: Name, DisplayName, Profiles, ThermalWeights, MinimalDuty, StartupProfileIndex,
-//            CalculatedDuty(t), EcMode, EcFanStop, NormalizeFanCurve(curve), ApplyIndex(p)
+//   Control: Name, DisplayName, Role (0 CPU fan, 1 chassis fan, 2 other), Profiles,
+//            ThermalWeights, MinimalDuty, StartupProfileIndex, CalculatedDuty(t), EcMode,
+//            EcFanStop, NormalizeFanCurve(curve), ApplyIndex(p)
 //   Profiles: Count, Item(p), SaveUserProfile(curve)
 //   Profile: Name, FanCurve                      -> a copy the caller may edit
 //   FanCurve: Count, Item(i), AddPoint(t, s)     Point: Temperature, Speed
 //   ThermalWeights: Count, Item(j) (read/write), Save
-// Objects only reach the engine; edits of a curve or of the weights stay in the object until
-// SaveUserProfile or Save hands them over.
+// Objects only reach the backend (the in-process engine or the daemon's client); edits of a curve
+// or of the weights stay in the object until SaveUserProfile or Save hands them over.
 
-#include "FanControlEngine.h"
+#include "FanControlBackend.h"
 
 #include "platform/AutomationDispatch.h"
 
@@ -20,6 +22,6 @@
 namespace fancontrol {
 
 std::unique_ptr<platform::IDispatchObject> MakeManagerObject(
-    std::shared_ptr<FanControlEngine> engine);
+    std::shared_ptr<FanControlBackend> engine);
 
 }  // namespace fancontrol

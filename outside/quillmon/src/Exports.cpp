@@ -1,7 +1,9 @@
 // The C interface. Every call is serialised by one lock, so callers on several threads are safe.
 
 #include "Environment.h"
+#include "DaemonSource.h"
 #include "Monitor.h"
+#include "OrderedSource.h"
 #include "SensorsSource.h"
 #include "Simulator.h"
 #include "quillmon/quillmon.h"
@@ -12,24 +14,33 @@
 namespace quillmon {
 namespace {
 
-// QUILLMON_SOURCE=sensors on a machine without chips: empty lists rather than made-up readings.
+// No daemon and no chips: empty lists rather than made-up readings.
 class NoSensors : public SensorSource {
  public:
   std::vector<SensorReading> Read(SensorKind) override { return {}; }
 };
 
+std::unique_ptr<SensorSource> ChipsOrNothing() {
+  if (std::unique_ptr<SensorSource> sensors = SensorsSource::Open())
+    return std::make_unique<OrderedSource>(std::move(sensors), OrderFileFromEnvironment());
+  std::fprintf(stderr, "quillmon: no fan control daemon and no sensor chip found; no readings\n");
+  return std::make_unique<NoSensors>();
+}
+
 std::unique_ptr<SensorSource> OpenSource() {
-  SourceChoice choice = SourceFromEnvironment();
-  if (choice != SourceChoice::Simulator) {
-    if (std::unique_ptr<SensorSource> sensors = SensorsSource::Open()) return sensors;
-    if (choice == SourceChoice::Sensors) {
-      std::fprintf(stderr,
-                   "quillmon: no sensor chip found; QUILLMON_SOURCE=sensors, so no readings\n");
-      return std::make_unique<NoSensors>();
-    }
-    std::fprintf(stderr, "quillmon: no sensor chip found; simulating the board\n");
+  switch (SourceFromEnvironment()) {
+    case SourceChoice::Simulator:
+      return std::make_unique<Simulator>(DemoBoardFor(BoardName()));
+    case SourceChoice::Daemon:
+      return std::make_unique<DaemonSource>(std::make_unique<DaemonClient>());
+    case SourceChoice::Sensors:
+      return ChipsOrNothing();
+    case SourceChoice::Automatic:
+      break;
   }
-  return std::make_unique<Simulator>(SimulatedBoardFor(BoardNameFromEnvironment()));
+  auto client = std::make_unique<DaemonClient>();
+  if (client->DaemonRuns()) return std::make_unique<DaemonSource>(std::move(client));
+  return ChipsOrNothing();
 }
 
 struct Library {

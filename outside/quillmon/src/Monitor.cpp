@@ -104,11 +104,14 @@ void Monitor::Refresh(SensorKind kind) {
   std::vector<SensorReading>& sensors = sensors_[KindSlot(kind)];
   std::unordered_map<std::string, SensorReading> fresh;
   for (SensorReading& reading : source_->Read(kind)) fresh.emplace(reading.key, std::move(reading));
-  // A sensor that went missing keeps its last reading; one that appeared is not shown, since
-  // callers sized their tables at the first count.
+  // A sensor that went missing keeps its place and its last value and reads as failed; one that
+  // appeared is not shown, since callers sized their tables at the first count.
   for (SensorReading& sensor : sensors) {
     auto found = fresh.find(sensor.key);
-    if (found != fresh.end()) sensor = std::move(found->second);
+    if (found != fresh.end())
+      sensor = std::move(found->second);
+    else
+      sensor.status = ReadingStatus::Failed;
   }
 }
 
@@ -130,7 +133,8 @@ std::int32_t Monitor::Fill(SensorKind kind, QuillmonProbeRecord* table) {
     QuillmonProbeRecord record{};
     record.id = IdOf(kind, i);
     record.value = sensor.value;
-    record.warning = sensor.warning ? 1 : 0;
+    record.warning = sensor.warning || sensor.status != ReadingStatus::Ok ? 1 : 0;
+    record.reserved[0] = static_cast<std::int32_t>(sensor.status);
     record.setting1 = overrides.setting1.value_or(sensor.limits.low);
     record.setting2 = overrides.setting2.value_or(sensor.limits.high);
     record.alertEnabled = overrides.alertEnabled.value_or(true) ? 1 : 0;

@@ -27,6 +27,9 @@ struct SensorLimits {
   bool operator==(const SensorLimits&) const = default;
 };
 
+// What the reading says beyond its value; the numbers are the records' (QUILLMON_STATUS_...).
+enum class ReadingStatus { Ok = 0, Failed = 1, Stalled = 2, LostSource = 3 };
+
 struct SensorReading {
   SensorKind kind = SensorKind::Temperature;
   std::string key;         // stable across reads and restarts; the state file is keyed by it
@@ -34,6 +37,7 @@ struct SensorReading {
   std::int32_t value = 0;  // tenths of a degree, millivolts or rpm
   bool warning = false;
   SensorLimits limits;
+  ReadingStatus status = ReadingStatus::Ok;
   bool operator==(const SensorReading&) const = default;
 };
 

@@ -56,16 +56,28 @@ std::string KeyOf(SensorKind kind, std::size_t index) {
 
 }  // namespace
 
-Simulator::Simulator(SimulatedBoard board) : board_(std::move(board)) {}
+Simulator::Simulator(DemoBoard board) : board_(std::move(board)) {}
 
-SensorLimits Simulator::LimitsOf(const SimulatedSensor& sensor) {
+const std::vector<DemoSensor>& Simulator::SensorsOf(const DemoBoard& board, SensorKind kind) {
+  switch (kind) {
+    case SensorKind::Voltage:
+      return board.voltages;
+    case SensorKind::Temperature:
+      return board.temperatures;
+    case SensorKind::Fan:
+      return board.fans;
+  }
+  return board.temperatures;
+}
+
+SensorLimits Simulator::LimitsOf(const DemoSensor& sensor) {
   std::int32_t reach = sensor.amplitude + sensor.jitter + sensor.amplitude / 2 + 1;
   return SensorLimits{sensor.rest - reach, sensor.rest + reach};
 }
 
-SensorReading Simulator::ReadingAt(const SimulatedBoard& board, SensorKind kind, std::size_t index,
+SensorReading Simulator::ReadingAt(const DemoBoard& board, SensorKind kind, std::size_t index,
                                    std::uint64_t step) {
-  const SimulatedSensor& sensor = board.SensorsOf(kind).at(index);
+  const DemoSensor& sensor = SensorsOf(board, kind).at(index);
   SensorReading reading;
   reading.kind = kind;
   reading.key = KeyOf(kind, index);
@@ -89,7 +101,7 @@ SensorReading Simulator::ReadingAt(const SimulatedBoard& board, SensorKind kind,
 std::vector<SensorReading> Simulator::Read(SensorKind kind) {
   std::uint64_t step = steps_[KindSlot(kind)]++;
   std::vector<SensorReading> readings;
-  for (std::size_t i = 0; i < board_.SensorsOf(kind).size(); ++i)
+  for (std::size_t i = 0; i < SensorsOf(board_, kind).size(); ++i)
     readings.push_back(ReadingAt(board_, kind, i, step));
   return readings;
 }

@@ -5,7 +5,7 @@
 // warning is set.
 
 #include "SensorSource.h"
-#include "SimulatedBoard.h"
+#include "DemoBoard.h"
 
 #include <array>
 #include <cstdint>
@@ -14,24 +14,27 @@ namespace quillmon {
 
 class Simulator : public SensorSource {
  public:
-  explicit Simulator(SimulatedBoard board);
+  explicit Simulator(DemoBoard board);
 
   std::vector<SensorReading> Read(SensorKind kind) override;
 
   // The reading of sensor index of a kind at a given step: a pure function of its arguments.
-  static SensorReading ReadingAt(const SimulatedBoard& board, SensorKind kind, std::size_t index,
+  static SensorReading ReadingAt(const DemoBoard& board, SensorKind kind, std::size_t index,
                                  std::uint64_t step);
+
+  // The board's sensors of one kind.
+  static const std::vector<DemoSensor>& SensorsOf(const DemoBoard& board, SensorKind kind);
 
   // The limits of a simulated sensor: its drift range plus a margin. Readings outside an
   // alarm episode stay inside them.
-  static SensorLimits LimitsOf(const SimulatedSensor& sensor);
+  static SensorLimits LimitsOf(const DemoSensor& sensor);
 
   // Steps per alarm-episode window; one window in kEpisodeOdds is an alarm.
   static constexpr std::uint64_t kEpisodeSteps = 20;
   static constexpr std::uint64_t kEpisodeOdds = 24;
 
  private:
-  SimulatedBoard board_;
+  DemoBoard board_;
   std::array<std::uint64_t, 3> steps_{};
 };
 

@@ -19,6 +19,7 @@
 #include "hw/FindBiosItem.h"
 #include "hw/TempSensor.h"
 #include "platform/Application.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextConversion.h"
 #include "scenes/fancontrol/FanNameMatching.h"
@@ -52,6 +53,7 @@ constexpr TColor kGroupCheckedText = 0xFECB4B;    // #4BCBFE
 constexpr TColor kTemperatureCaption = 0xF9FFFB;  // #FBFFF9
 constexpr TColor kRemainsCaption = 0xCECECE;      // #CECECE
 constexpr TColor kRemainsText = 0xFFD0B1;         // #B1D0FF
+constexpr TColor kServiceMessageText = 0x3CB4FF;  // #FFB43C, the skin's warning amber
 
 UnicodeString Translated(const char* key) {
   return platform::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
@@ -116,8 +118,10 @@ FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssign
   miniMap = std::make_unique<MotherBoardMap>(root, boardName);
   BuildAutoStop(root);
   BuildIndicatorAndError(root);
+  BuildServiceMessage(root);
   ConnectEvents();
 
+  FollowAvailability(false);
   Application->RunShowingExceptions([this] {
     LinkControlsAndFans();
     if (!groupButtons.empty()) {
@@ -261,6 +265,17 @@ void FanControlScene::BuildIndicatorAndError(gs::GsWidget& root) {
   weightsErrorLabel->IgnoreMouse = true;
 }
 
+void FanControlScene::BuildServiceMessage(gs::GsWidget& root) {
+  // Over the foot of the chart, just above Apply, where the user looks before applying.
+  serviceMessage_ = CreateLabel(root, u"", 13, kServiceMessageText);
+  serviceMessage_->SetWordWrap(true);
+  serviceMessage_->SetAlignment(taCenter);
+  serviceMessage_->SetLayout(tlCenter);
+  serviceMessage_->SetBounds(40, 452, 520, 34);
+  serviceMessage_->SetVisible(false);
+  serviceMessage_->IgnoreMouse = true;
+}
+
 void FanControlScene::ConnectEvents() {
   for (gs::WdgRadioButton* button : groupButtons) {
     button->OnClick = [this, button](gs::GsWidget*) {
@@ -346,8 +361,14 @@ void FanControlScene::Show() {
   if (fanGroup >= 0 && fanGroup < static_cast<int>(groupButtons.size())) {
     groupButtons[static_cast<std::size_t>(fanGroup)]->SetChecked(true);
   }
-  Application->RunShowingExceptions([this] { FillFanList(); });
+  // The list is filled just below, so a service that came back needs only its fans paired.
+  const bool cameBack = FollowAvailability(false);
+  Application->RunShowingExceptions([&] {
+    if (cameBack) LinkControlsAndFans();
+    FillFanList();
+  });
   SetApplyUndoEnabled(false);
+  ShowWritable();
   Refresh();
 }
 
@@ -356,7 +377,8 @@ void FanControlScene::Hide() {
   for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{
            chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton,
            backButton, recommendButton, renameButton, sensorBackground, temperatureLabel,
-           remainsLabel, remainsValue, indicator, autoStopBox, autoStopLabel, weightsErrorLabel}) {
+           remainsLabel, remainsValue, indicator, autoStopBox, autoStopLabel, weightsErrorLabel,
+           serviceMessage_}) {
     widget->SetVisible(false);
   }
   // An open drop-down list belongs to its combo.
@@ -370,6 +392,7 @@ void FanControlScene::Hide() {
 }
 
 void FanControlScene::Refresh() {
+  FollowAvailability(true);
   dali::TempSensor& temperatures = dali::TempSensor::Instance();
   temperatures.Refresh();
   readings.clear();
@@ -404,7 +427,9 @@ void FanControlScene::ShowRunningPoint() {
 std::vector<FanControlNames> FanControlScene::ReadControlNames() const {
   std::vector<FanControlNames> names;
   for (int i = 0; i < ControlCount(); ++i) {
-    names.push_back({service_.ControlName(i), service_.DisplayName(i)});
+    // The roles and the groups share their numbers: CPU fan, chassis fan, other.
+    names.push_back({service_.ControlName(i), service_.DisplayName(i),
+                     static_cast<int>(service_.ControlRole(i))});
   }
   return names;
 }
@@ -509,6 +534,7 @@ void FanControlScene::SelectProfile() {
     if (p == kFanOffProfile) chart->SetStopSegment(true);
   }
   SetApplyUndoEnabled(true);
+  ShowWritable();
   // The mark belongs to the fan and profile now selected, not to the last tick's.
   if (!readings.empty()) ShowRunningPoint();
 }
@@ -553,8 +579,57 @@ bool FanControlScene::ReadFanOffSelected(int control) const {
 }
 
 void FanControlScene::SetApplyUndoEnabled(bool enabled) {
-  applyButton->SetEnabled(enabled);
+  applyButton->SetEnabled(enabled && availability_ == FanService::Availability::Changeable);
   undoButton->SetEnabled(enabled);
+}
+
+bool FanControlScene::FollowAvailability(bool rereadControls) {
+  FanService::Availability now = FanService::Availability::NotRunning;
+  try {
+    now = service_.CurrentAvailability();
+  } catch (const platform::EOleError&) {
+    // A service that does not answer cannot take changes either; asked again on the next tick.
+  }
+  if (now == availability_) return false;
+  const bool cameBack = now == FanService::Availability::Changeable;
+  availability_ = now;
+  if (cameBack && rereadControls) {
+    // The daemon may have come back with other outputs.
+    Application->RunShowingExceptions([this] {
+      LinkControlsAndFans();
+      FillFanList();
+    });
+    SetApplyUndoEnabled(false);
+  }
+  ShowWritable();
+  return cameBack;
+}
+
+void FanControlScene::ShowWritable() {
+  const bool writable = availability_ == FanService::Availability::Changeable;
+  if (!writable) {
+    serviceMessage_->SetCaption(Translated(availability_ == FanService::Availability::NotAllowed
+                                               ? "FanServiceNotAllowed"
+                                               : "FanServiceNotRunning"));
+  }
+  serviceMessage_->SetVisible(shown && !writable);
+  for (gs::GsWidget* widget :
+       std::initializer_list<gs::GsWidget*>{renameButton, recommendButton, autoStopBox, chart}) {
+    widget->SetEnabled(writable);
+  }
+  if (writable) return;
+  applyButton->SetEnabled(false);
+  for (auto& connector : connectors) connector->SetEnabled(false);
+}
+
+void FanControlScene::ShowRefusal(const platform::EOleError& error) {
+  platform::ShowMessageBox(std::string_view("Kelvane"), FanService::CauseOf(error));
+  FollowAvailability(false);
+  // What the service holds now, not what was refused.
+  Application->RunShowingExceptions([this] {
+    if (ControlIndex() != -1) LoadFanProfiles();
+  });
+  SetApplyUndoEnabled(false);
 }
 
 void FanControlScene::UnlinkConnectors() {

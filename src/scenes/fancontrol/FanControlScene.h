@@ -43,6 +43,8 @@ class FanControlScene : public Scene {
   static constexpr unsigned kFanStopItem = 0x04070025;
 
   // Connects `service`; when it cannot be reached the scene says why and opens with empty lists.
+  // When the service is not running or this user may not change fans, the scene says so over
+  // the chart and shows the curves read-only; it picks the service up again when it is back.
   // The scene fills `assignments` and records in it every profile it applies.
   FanControlScene(SceneHost& host, FanAssignments& assignments, FanService& service);
   ~FanControlScene() override;
@@ -93,6 +95,8 @@ class FanControlScene : public Scene {
   gs::WdgCheckBox& AutoStopBox() const { return *autoStopBox; }
   gs::WdgLabel& WeightsErrorLabel() const { return *weightsErrorLabel; }
   gs::WdgLabel& RemainsValue() const { return *remainsValue; }
+  gs::WdgLabel& ServiceMessage() const { return *serviceMessage_; }
+  FanService::Availability ServiceAvailability() const { return availability_; }
   const std::vector<gs::WdgRadioButton*>& GroupButtons() const { return groupButtons; }
   const std::vector<WdgTempItem*>& TempItems() const { return tempItems; }
   WeightConnect& Connector(int index) const {
@@ -116,6 +120,7 @@ class FanControlScene : public Scene {
   void BuildWeightBoxes(gs::GsWidget& root);
   void BuildAutoStop(gs::GsWidget& root);
   void BuildIndicatorAndError(gs::GsWidget& root);
+  void BuildServiceMessage(gs::GsWidget& root);
   void ConnectEvents();
   void LinkControlsAndFans();
 
@@ -123,6 +128,14 @@ class FanControlScene : public Scene {
   // Marks on the chart where the selected fan runs at the last temperatures read.
   void ShowRunningPoint();
   void SetApplyUndoEnabled(bool enabled);
+  // Reads whether fans can be changed now; true when the service has just come back, whose
+  // controls are read again here when `rereadControls`.
+  bool FollowAvailability(bool rereadControls);
+  // The message and the writing controls (Apply, Rename, Recommend, the weights, the chart and
+  // "AutoStop") as the availability says.
+  void ShowWritable();
+  // One message with the service's words, then what the service holds now.
+  void ShowRefusal(const platform::EOleError& error);
   void UnlinkConnectors();
   // The weights per temperature source as the connectors link them now.
   std::vector<unsigned long> CollectWeights() const;
@@ -156,6 +169,8 @@ class FanControlScene : public Scene {
   std::unique_ptr<MotherBoardMap> miniMap;
   gs::WdgCheckBox* autoStopBox = nullptr;
   gs::WdgLabel* autoStopLabel = nullptr;
+  gs::WdgLabel* serviceMessage_ = nullptr;  // why fans cannot be changed now; hidden when they can
+  FanService::Availability availability_ = FanService::Availability::Changeable;
   int fanGroup = 0;              // 0 CPU, 1 chassis, 2 assistant
   int presetFanIndex = 0;        // entry of the fan list to select the next time it is filled
   FanAssignments& assignments_;  // the host's

@@ -49,7 +49,13 @@ void FanControlScene::Apply() {
   request.points = chart->PointsForSaving();
   request.weights = CollectWeights();
 
-  const ApplyResult result = FanProfileApplier(service_, registry).Apply(request);
+  ApplyResult result{ApplyOutcome::NothingToApply, -1, {}};
+  try {
+    result = FanProfileApplier(service_, registry).Apply(request);
+  } catch (const platform::EOleError& error) {
+    ShowRefusal(error);
+    return;
+  }
   if (result.outcome == ApplyOutcome::WeightsRefused) {
     weightsErrorLabel->SetVisible(true);
     return;
@@ -117,7 +123,12 @@ void FanControlScene::Rename() {
   if (dialog.ShowModal() != mrOk) return;
 
   const UnicodeString name = dialog.FanName;
-  service_.SetDisplayName(c, name);
+  try {
+    service_.SetDisplayName(c, name);
+  } catch (const platform::EOleError& error) {
+    ShowRefusal(error);
+    return;
+  }
   const int fan =
       c < static_cast<int>(controlFan.size()) ? controlFan[static_cast<std::size_t>(c)] : -1;
   if (fan >= 0)

@@ -1,5 +1,5 @@
-// Which service controls a fan group lists. The service names the CPU fan first, the chassis
-// fans next ("Chassis" in their names) and every other fan after them.
+// Which service controls a fan group lists: each control says what it drives (the CPU fan, a
+// chassis fan, anything else) and the group of that kind lists it, in service order.
 #pragma once
 
 #include <vector>
@@ -10,8 +10,9 @@
 enum FanGroup : int { kCpuFanGroup = 0, kChassisFanGroup = 1, kAssistantFanGroup = 2 };
 
 struct FanControlNames {
-  UnicodeString name;         // the service's fixed name of the control
-  UnicodeString displayName;  // the name the user gave it
+  UnicodeString name;              // the service's fixed name of the control
+  UnicodeString displayName;       // the name the user gave it
+  int group = kAssistantFanGroup;  // the group its role puts it in
 };
 
 struct FanListEntry {
@@ -19,8 +20,7 @@ struct FanListEntry {
   UnicodeString displayName;  // the text of the fan list entry
 };
 
-// The fan list of a group, in service order: group 0 the first control; group 1 every later
-// control whose name contains "Chassis" (letter case as written), skipping one whose name is
-// already an entry's text; group 2 every later control whose name lacks "Chassis". Any other
-// group lists nothing.
+// The fan list of a group, in service order: every control of that group; the chassis group
+// skips a control whose name is already an entry's text. Any other group lists nothing, and so
+// does a group no control belongs to.
 std::vector<FanListEntry> FanListOfGroup(int group, const std::vector<FanControlNames>& controls);

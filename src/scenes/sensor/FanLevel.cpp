@@ -8,6 +8,7 @@
 
 void FanLevel::AttachFanInformation() {
   WdgFanInformation* panel = NewFanInformation();
+  fanInformation_ = panel;
   AttachInformation(panel);
   panel->OnSetting = [this](gs::GsWidget*) {
     settingPressed = true;
@@ -22,6 +23,8 @@ void FanLevel::AttachFanInformation() {
 void FanLevel::FillInformation(int index) {
   selectedFan = index;
   settingPressed = false;
+  // Why the fan reads in warning, when the service behind the read-outs says so.
+  if (fanInformation_) fanInformation_->ShowFanStatus(PresetFor(index).fanGroup);
 }
 
 void FanLevel::SlideEnded() {

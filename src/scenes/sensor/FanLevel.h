@@ -9,6 +9,7 @@
 namespace gs {
 class WdgButton;
 }
+class WdgFanInformation;
 
 class FanLevel : public HotSpotLevel {
  public:
@@ -41,4 +42,5 @@ class FanLevel : public HotSpotLevel {
  private:
   int selectedFan = 0;
   bool settingPressed = false;
+  WdgFanInformation* fanInformation_ = nullptr;  // the attached panel, owned by the widget tree
 };

@@ -46,7 +46,8 @@ SensorLevel::SensorLevel(SensorScene* scene) : HotSpotLevel(scene, UnicodeString
   // The scene opens on this level: its two large pictures are decoded while the rest is built.
   Tab().Picture().DecodeAhead();
   levelImage->Picture().DecodeAhead();
-  AttachInformation(NewTempInformation());
+  tempInformation_ = NewTempInformation();
+  AttachInformation(tempInformation_);
   SetHint(&scene->Hint());
 
   const std::vector<TPoint> spotPositions =
@@ -102,6 +103,11 @@ void SensorLevel::FillInformation(int index) {
   const LevelText note = TemperatureNote(FamilyOf(modelName), index);
   if (note.text != nullptr) information->SetNote(Resolve(note));
   information->SetTitle(HintText(index));
+  // Why the sensor shows no reading, when it does not.
+  dali::TempSensor& sensors = dali::TempSensor::Instance();
+  tempInformation_->ShowSensorStatus(index < sensors.Count()
+                                         ? sensors.Status(static_cast<unsigned>(SensorOf(index)))
+                                         : dali::ReadingStatus::Ok);
 }
 
 UnicodeString SensorLevel::HintText(int index) const {

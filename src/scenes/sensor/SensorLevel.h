@@ -9,6 +9,7 @@
 #include "scenes/sensor/HotSpotLevel.h"
 
 class SensorMouseEventHelp;
+class WdgTempInformation;
 
 namespace gs {
 class WdgCheckBox;
@@ -48,4 +49,5 @@ class SensorLevel : public HotSpotLevel {
   std::vector<TPoint> positions;
   bool shown = false;
   std::unique_ptr<SensorMouseEventHelp> mouseEventHelp;
+  WdgTempInformation* tempInformation_ = nullptr;  // the attached panel, owned by the widget tree
 };

@@ -2,7 +2,10 @@
 
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgButton.h"
+#include "gui/widgets/WdgLabel.h"
 #include "gui/widgets/WidgetFactories.h"
+#include "hw/FanSensor.h"
+#include "scenes/sensor/ReadingStatusText.h"
 #include "system/NorMultiLang.h"
 
 namespace {
@@ -37,9 +40,22 @@ void WdgFanInformation::BuildSettingButton() {
   };
 }
 
+void WdgFanInformation::BuildStatusLabel() { statusLabel_ = NewStatusLabel(this); }
+
+void WdgFanInformation::ShowFanStatus(int fanGroup) {
+  dali::FanSensor& sensors = dali::FanSensor::Instance();
+  std::vector<std::pair<std::string, dali::ReadingStatus>> fans;
+  for (int i = 0; i < sensors.Count(); ++i) {
+    const auto index = static_cast<unsigned>(i);
+    fans.emplace_back(sensors.Name(index), sensors.Status(index));
+  }
+  statusLabel_->SetCaption(gs::ToWide(FanStatusLines(fans, fanGroup)));
+}
+
 WdgFanInformation* NewFanInformation() {
   auto* information = new WdgFanInformation();
   information->Init();
   information->BuildSettingButton();
+  information->BuildStatusLabel();
   return information;
 }

@@ -6,6 +6,12 @@
 class WdgFanInformation : public WdgInformation {
  public:
   gs::WdgButton& SettingButton() const { return *settingButton; }
+  gs::WdgLabel& StatusLabel() const { return *statusLabel_; }
+
+  // Says why the fans of a fan group (0 CPU, 1 chassis, 2 assistant) read in warning: stalled,
+  // lost temperature source, no reading; empty when they all read well. Fans are told apart by
+  // name; when no fan's name tells its group, every fan is shown.
+  void ShowFanStatus(int fanGroup);
 
   // The Setting button was clicked; the sender is this panel.
   NotifyEvent OnSetting;
@@ -16,9 +22,11 @@ class WdgFanInformation : public WdgInformation {
  private:
   WdgFanInformation() = default;
   void BuildSettingButton();
+  void BuildStatusLabel();
   friend WdgFanInformation* NewFanInformation();
 
   gs::WdgButton* settingButton = nullptr;  // child: owned by the widget tree
+  gs::WdgLabel* statusLabel_ = nullptr;    // child: owned by the widget tree
 };
 
 // A complete panel, detached: give it a parent (which then owns it) or delete it.

@@ -18,6 +18,21 @@ void FanService::Connect() {
 void FanService::Take(const OleObject& manager) {
   constraintType_ = manager.Get("ConstraintType").ToInt();
   controls_ = manager.GetObject("Controls");
+  manager_ = manager;
+}
+
+FanService::Availability FanService::CurrentAvailability() const {
+  if (!Connected()) return Availability::NotRunning;
+  const int availability = manager_->Get("Availability").ToInt();
+  if (availability == static_cast<int>(Availability::NotAllowed)) return Availability::NotAllowed;
+  return availability == 0 ? Availability::Changeable : Availability::NotRunning;
+}
+
+std::string FanService::CauseOf(const platform::EOleError& error) {
+  // "FanControlManager.Controls.Item(0).ApplyIndex(4): <cause>"; the path holds no ": ".
+  const std::string message = error.what();
+  const std::size_t colon = message.find(": ");
+  return colon == std::string::npos ? message : message.substr(colon + 2);
 }
 
 int FanService::ControlCount() const {
@@ -36,6 +51,12 @@ OleObject FanService::Profile(int control, int profile) const {
 
 UnicodeString FanService::ControlName(int control) const {
   return Control(control).Get("Name").ToString();
+}
+
+FanService::Role FanService::ControlRole(int control) const {
+  const int role = Control(control).Get("Role").ToInt();
+  if (role == static_cast<int>(Role::CpuFan)) return Role::CpuFan;
+  return role == static_cast<int>(Role::ChassisFan) ? Role::ChassisFan : Role::Other;
 }
 
 UnicodeString FanService::DisplayName(int control) const {

@@ -4,11 +4,14 @@
 // those names. Every failing call raises platform::EOleError, whose message names the object
 // path and the member, and is left to the caller (the application's exception dialog).
 //
-// Controls: 0 the CPU fan, 1 to 4 the chassis fans, 5 onward the other fans. Profiles: 0 to 3
-// the service's fixed profiles, 4 the user profile.
+// Controls are listed CPU fans first, then chassis fans, then the rest; each says which it is
+// (ControlRole). Profiles: 0 to 3 the service's fixed profiles, 4 the user profile. The service
+// may be the daemon, which can be gone or refuse a change: Availability says so beforehand, and
+// CauseOf gives a refusal's words without the object path.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Automation.h"
@@ -18,6 +21,15 @@
 class FanService {
  public:
   static constexpr int kUserProfile = 4;
+
+  // Whether fans can be changed now.
+  enum class Availability : int {
+    Changeable = 0,
+    NotRunning = 1,  // the service is not running; what it showed last is read-only
+    NotAllowed = 2,  // this user may not change fans on this machine
+  };
+  // What a control drives.
+  enum class Role : int { CpuFan = 0, ChassisFan = 1, Other = 2 };
 
   // Not yet connected: each user connects when it is built, as every user once created its own
   // manager, so a service that cannot be reached is reported to each of them.
@@ -32,12 +44,15 @@ class FanService {
 
   // Every operation below needs the service connected, and raises otherwise.
 
+  Availability CurrentAvailability() const;
+
   // Above 0 the service wants convex user curves.
   int ConstraintType() const { return constraintType_; }
   int ControlCount() const;
   // The control's own name (chassis controls contain "Chassis") and the name the user sees.
   UnicodeString ControlName(int control) const;
   UnicodeString DisplayName(int control) const;
+  Role ControlRole(int control) const;
   void SetDisplayName(int control, const UnicodeString& name) const;
   // The lowest duty the control runs at (0 to 255).
   int MinimalDuty(int control) const;
@@ -67,12 +82,16 @@ class FanService {
   // Makes the control run `profile` (0 to 4).
   void ApplyProfile(int control, int profile) const;
 
+  // The words of a failure the service gave, without the object path before them.
+  static std::string CauseOf(const platform::EOleError& error);
+
  private:
   platform::OleObject Control(int control) const;
   platform::OleObject Profile(int control, int profile) const;
 
   void Take(const platform::OleObject& manager);
 
+  std::optional<platform::OleObject> manager_;
   std::optional<platform::OleObject> controls_;
   int constraintType_ = 0;
 };

@@ -21,6 +21,7 @@ class FanControlServiceTest : public ::testing::Test {
     folder = fs::temp_directory_path() / ("kelvane-fancontrol-service-" + std::to_string(getpid()));
     fs::create_directories(folder);
     setenv("KELVANE_STATE_DIR", folder.c_str(), 1);
+    setenv("KELVANE_FAN_SERVICE", "local", 1);  // the in-process service, not the daemon
     setenv("KELVANE_REGISTRY", (folder / "registry").c_str(), 1);
     platform::SetProgramFolder(KELVANE_BIN_DIR);
   }

@@ -90,7 +90,7 @@ TEST_F(MonitorTest, FillsRecordsWithReadingsDefaultsAndIds) {
 }
 
 // The caller's tables are sized at the first count: sensors that appear later stay out, and
-// one that vanishes keeps its place and last reading.
+// one that vanishes keeps its place and last value and reads as failed, with a warning.
 TEST_F(MonitorTest, CountsAreFixedAtFirstLoad) {
   auto monitor = NewMonitor();
   Tables tables = Load(*monitor);
@@ -101,7 +101,25 @@ TEST_F(MonitorTest, CountsAreFixedAtFirstLoad) {
   ReadAll(*monitor, tables);
   EXPECT_EQ(tables.temperatures[0].value, 420);
   EXPECT_STREQ(tables.temperatures[0].name, "CPU");
+  EXPECT_EQ(tables.temperatures[0].reserved[0], QUILLMON_STATUS_FAILED);
+  EXPECT_EQ(tables.temperatures[0].warning, 1);
   EXPECT_EQ(tables.temperatures[1].value, 340);
+  EXPECT_EQ(tables.temperatures[1].reserved[0], QUILLMON_STATUS_OK);
+}
+
+// A reading's status travels in reserved[0]; any status but ok is a warning.
+TEST_F(MonitorTest, AReadingsStatusIsInTheRecordAndRaisesTheWarning) {
+  auto monitor = NewMonitor();
+  source->sensors[3].status = ReadingStatus::Stalled;     // f0, not in alarm itself
+  source->sensors[4].status = ReadingStatus::LostSource;  // f1
+  Tables tables = Load(*monitor);
+  EXPECT_EQ(tables.fans[0].reserved[0], QUILLMON_STATUS_STALLED);
+  EXPECT_EQ(tables.fans[0].warning, 1);
+  EXPECT_EQ(tables.fans[1].reserved[0], QUILLMON_STATUS_LOST_SOURCE);
+  source->sensors[3].status = ReadingStatus::Ok;
+  ReadAll(*monitor, tables);
+  EXPECT_EQ(tables.fans[0].reserved[0], QUILLMON_STATUS_OK);
+  EXPECT_EQ(tables.fans[0].warning, 0);
 }
 
 // The program writes all three tables back after one change and reads them again: the change

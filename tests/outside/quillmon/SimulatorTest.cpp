@@ -15,16 +15,16 @@ std::vector<std::vector<SensorReading>> ReadRounds(Simulator& simulator, int rou
 }
 
 TEST(Simulator, SameBoardGivesTheSameReadingsEveryRun) {
-  Simulator first(SimulatedBoardFor("VANTARA VKB"));
-  Simulator second(SimulatedBoardFor("VANTARA VKB"));
-  Simulator other(SimulatedBoardFor("VANTARA VKC"));
+  Simulator first(DemoBoardFor("VANTARA VKB"));
+  Simulator second(DemoBoardFor("VANTARA VKB"));
+  Simulator other(DemoBoardFor("VANTARA VKC"));
   auto a = ReadRounds(first, 50);
   EXPECT_EQ(a, ReadRounds(second, 50));
   EXPECT_NE(a, ReadRounds(other, 50));
 }
 
 TEST(Simulator, EachReadOfAKindAdvancesOnlyThatKind) {
-  SimulatedBoard board = SimulatedBoardFor("VANTARA VKD");
+  DemoBoard board = DemoBoardFor("VANTARA VKD");
   Simulator simulator(board);
   for (int i = 0; i < 3; ++i) simulator.Read(SensorKind::Temperature);
   // Temperatures are at step 3 now; voltages still start at step 0.
@@ -35,7 +35,7 @@ TEST(Simulator, EachReadOfAKindAdvancesOnlyThatKind) {
 }
 
 TEST(Simulator, BoardHasTwelveTemperaturesFiveFansEightVoltagesNamedForTheBoard) {
-  SimulatedBoard board = SimulatedBoardFor("VANTARA VKB");
+  DemoBoard board = DemoBoardFor("VANTARA VKB");
   Simulator simulator(board);
   auto temperatures = simulator.Read(SensorKind::Temperature);
   auto fans = simulator.Read(SensorKind::Fan);
@@ -44,9 +44,9 @@ TEST(Simulator, BoardHasTwelveTemperaturesFiveFansEightVoltagesNamedForTheBoard)
   EXPECT_EQ(simulator.Read(SensorKind::Voltage).size(), 8u);
   EXPECT_EQ(temperatures[3].name, "VCCSA");
   EXPECT_EQ(temperatures[7].name, "DRAM-CD");
-  EXPECT_EQ(SimulatedBoardFor("VANTARA VKC").temperatures[3].name, "VCORE(Back)");
-  EXPECT_EQ(SimulatedBoardFor("VANTARA VKA/GEN3 R2.0").temperatures[4].name, "NB-HT");
-  EXPECT_EQ(SimulatedBoardFor("").temperatures.size(), 12u);
+  EXPECT_EQ(DemoBoardFor("VANTARA VKC").temperatures[3].name, "VCORE(Back)");
+  EXPECT_EQ(DemoBoardFor("VANTARA VKA/GEN3 R2.0").temperatures[4].name, "NB-HT");
+  EXPECT_EQ(DemoBoardFor("").temperatures.size(), 12u);
   std::vector<std::string> fanNames;
   for (const SensorReading& fan : fans) fanNames.push_back(fan.name);
   EXPECT_EQ(fanNames, (std::vector<std::string>{"CPU Fan", "Chassis Fan 1", "Chassis Fan 2",
@@ -56,10 +56,10 @@ TEST(Simulator, BoardHasTwelveTemperaturesFiveFansEightVoltagesNamedForTheBoard)
 // Over a long run: readings stay inside their limits except in alarm episodes, where they
 // leave them and carry a warning; alarms are occasional; the drift moves slowly.
 TEST(Simulator, DriftsSlowlyWithinLimitsAndWarnsNowAndThen) {
-  SimulatedBoard board = SimulatedBoardFor("VANTARA VKA R2.0");
+  DemoBoard board = DemoBoardFor("VANTARA VKA R2.0");
   constexpr std::uint64_t kSteps = 3000;
   for (SensorKind kind : kAllKinds) {
-    const auto& sensors = board.SensorsOf(kind);
+    const auto& sensors = Simulator::SensorsOf(board, kind);
     for (std::size_t i = 0; i < sensors.size(); ++i) {
       SCOPED_TRACE(sensors[i].name);
       const SensorLimits limits = Simulator::LimitsOf(sensors[i]);

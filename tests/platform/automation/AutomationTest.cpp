@@ -153,6 +153,7 @@ TEST_F(CreateOleObjectTest, FailuresNameTheProgIdAndTheCause) {
 TEST_F(CreateOleObjectTest, FanControlServiceHasADefaultRegistration) {
   SetProgramFolder(KELVANE_BIN_DIR);
   setenv("KELVANE_STATE_DIR", folder_.c_str(), 1);
+  setenv("KELVANE_FAN_SERVICE", "local", 1);  // the in-process service, not the daemon
   TRegistry registry = Registry(u"unused", nullptr);
   OleObject manager = CreateOleObject(u"NorvikFanControlService.FanControlManager", registry);
   EXPECT_EQ(manager.Path(), "FanControlManager");

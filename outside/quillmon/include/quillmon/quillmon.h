@@ -12,7 +12,8 @@
  * quillmon.state under $KELVANE_STATE_DIR (default $XDG_STATE_HOME/kelvane, else
  * ~/.local/state/kelvane) and returned by every later read, also after a restart.
  *
- * Environment: QUILLMON_SOURCE = auto (default) | sensors | sim; KELVANE_STATE_DIR;
+ * Environment: QUILLMON_SOURCE = auto (default: the daemon when its bus name has an owner, else
+ * libsensors) | daemon | sensors | sim; DBUS_SYSTEM_BUS_ADDRESS; KELVANE_STATE_DIR;
  * KELVANE_SYSFS_ROOT (default /sys), where the simulator reads the board name that chooses
  * its sensor names.
  */
@@ -37,8 +38,9 @@ typedef struct QuillmonProbeRecord {
   int32_t id;           /* stable per sensor; a fan's id is its firmware fan-name item id,
                            0x06080001 + fan index */
   int32_t value;        /* the reading in the unit of its kind */
-  int32_t warning;      /* 1 when the reading is outside its limits or the chip raised an alarm */
-  int32_t reserved[3];  /* always 0 */
+  int32_t warning;      /* 1 when the reading is outside its limits, the chip raised an alarm,
+                           or the status below is not QUILLMON_STATUS_OK */
+  int32_t reserved[3];  /* reserved[0]: the reading's status (QUILLMON_STATUS_...); the others 0 */
   int32_t setting1;     /* the reading's lower limit in the unit of its kind (0 when unknown) */
   int32_t setting2;     /* the reading's upper limit in the unit of its kind (0 when unknown) */
   int32_t alertEnabled; /* the user's alert switch, 0 or 1; 1 unless the caller changed it */
@@ -59,6 +61,12 @@ static_assert(offsetof(QuillmonProbeRecord, name) == 36, "name at 36");
 _Static_assert(sizeof(QuillmonProbeRecord) == 68, "probe records are 68 bytes");
 _Static_assert(offsetof(QuillmonProbeRecord, name) == 36, "name at 36");
 #endif
+
+/* The status of a reading, in reserved[0] of its record. */
+#define QUILLMON_STATUS_OK 0
+#define QUILLMON_STATUS_FAILED 1      /* no reading: the sensor or its source is gone */
+#define QUILLMON_STATUS_STALLED 2     /* a fan that does not turn; its control runs it at full */
+#define QUILLMON_STATUS_LOST_SOURCE 3 /* a fan whose control lost its temperature source */
 
 /* Results below zero are failures. */
 #define QUILLMON_ERROR_KIND (-1)       /* kind is not 2, 3 or 4 */

@@ -1,6 +1,10 @@
-#include "SimulatedBoard.h"
+#include "DemoBoard.h"
+
+#include "AtomicFile.h"
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 
 namespace quillmon {
 namespace {
@@ -47,20 +51,8 @@ std::uint64_t SeedFor(std::string_view productName) {
 
 }  // namespace
 
-const std::vector<SimulatedSensor>& SimulatedBoard::SensorsOf(SensorKind kind) const {
-  switch (kind) {
-    case SensorKind::Voltage:
-      return voltages;
-    case SensorKind::Temperature:
-      return temperatures;
-    case SensorKind::Fan:
-      return fans;
-  }
-  return temperatures;
-}
-
-SimulatedBoard SimulatedBoardFor(std::string_view productName) {
-  SimulatedBoard board;
+DemoBoard DemoBoardFor(std::string_view productName) {
+  DemoBoard board;
   board.seed = SeedFor(productName);
   // All rails stay below 10 V: the read-out shows one integer digit of volts.
   board.voltages = {
@@ -77,6 +69,18 @@ SimulatedBoard SimulatedBoardFor(std::string_view productName) {
       {"Assistant Fan 2", 1600, 90, 12},
   };
   return board;
+}
+
+outside::Expected<std::string> BoardNameFromEnvironment() {
+  const char* root = std::getenv("KELVANE_SYSFS_ROOT");
+  const std::filesystem::path file =
+      std::filesystem::path(root != nullptr && *root != 0 ? root : "/sys") /
+      "class/dmi/id/board_name";
+  // A sysfs attribute is a regular file of one page; anything else there is not a board name.
+  auto text = outside::ReadFileIfPresent(file, 4096);
+  if (!text) return outside::Failure{text.Error()};
+  const std::string& content = text.Value().value_or(std::string());
+  return content.substr(0, content.find('\n'));
 }
 
 }  // namespace quillmon

@@ -1,0 +1,531 @@
+#include "DaemonClient.h"
+
+#include "BusNames.h"
+
+#include <systemd/sd-bus.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace fancontrol {
+namespace {
+
+namespace bus = kelvaned::bus;
+
+constexpr const char* kNotRunningText =
+    "The fan control service is not running: sudo systemctl enable --now kelvaned";
+constexpr const char* kNotAllowedText = "You are not allowed to change fans on this machine";
+constexpr std::uint64_t kReadTimeout = 5ull * 1000 * 1000;
+// A password dialog may take as long as the user takes (the daemon waits as long).
+constexpr std::uint64_t kChangeTimeout = 300ull * 1000 * 1000;
+constexpr auto kReconnectPause = std::chrono::seconds(1);
+
+// The settings a control's PropertiesChanged may name; the live readings are not kept here.
+constexpr std::array<std::string_view, 10> kKeptProperties = {
+    "DisplayName", "ActiveProfile", "Profiles",  "UserCurve", "Weights",
+    "SlotWeights", "EcMode",        "EcFanStop", "Role",      "MinimalDuty"};
+
+struct ErrorHolder {
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  ~ErrorHolder() { sd_bus_error_free(&error); }
+};
+
+struct MessageHolder {
+  sd_bus_message* message = nullptr;
+  ~MessageHolder() { sd_bus_message_unref(message); }
+};
+
+ControlRole RoleFromName(std::string_view role) {
+  if (role == "cpu") return ControlRole::CpuFan;
+  if (role == "chassis") return ControlRole::ChassisFan;
+  return ControlRole::Other;
+}
+
+bool Named(const sd_bus_error& error, const char* name) {
+  return error.name != nullptr && std::strcmp(error.name, name) == 0;
+}
+
+int ReadCurve(sd_bus_message* message, FanCurve& curve) {
+  int r = sd_bus_message_enter_container(message, 'a', "(ii)");
+  int temperature = 0;
+  int speed = 0;
+  while (r >= 0 && (r = sd_bus_message_read(message, "(ii)", &temperature, &speed)) > 0)
+    curve.push_back({temperature, speed});
+  return r < 0 ? r : sd_bus_message_exit_container(message);
+}
+
+int ReadProfiles(sd_bus_message* message, std::array<FanCurve, kProfileCount>& profiles) {
+  int r = sd_bus_message_enter_container(message, 'v', "a(sa(ii))");
+  if (r >= 0) r = sd_bus_message_enter_container(message, 'a', "(sa(ii))");
+  for (std::size_t profile = 0;
+       r >= 0 && (r = sd_bus_message_enter_container(message, 'r', "sa(ii)")) > 0; ++profile) {
+    const char* name = nullptr;
+    FanCurve curve;
+    r = sd_bus_message_read(message, "s", &name);
+    if (r >= 0) r = ReadCurve(message, curve);
+    if (r >= 0) r = sd_bus_message_exit_container(message);
+    if (profile < profiles.size()) profiles[profile] = std::move(curve);
+  }
+  if (r >= 0) r = sd_bus_message_exit_container(message);
+  return r < 0 ? r : sd_bus_message_exit_container(message);
+}
+
+int ReadSlotWeights(sd_bus_message* message, ThermalWeights& weights) {
+  int r = sd_bus_message_enter_container(message, 'v', "au");
+  const void* data = nullptr;
+  std::size_t size = 0;
+  if (r >= 0) r = sd_bus_message_read_array(message, 'u', &data, &size);
+  if (r < 0) return r;
+  weights.fill(0);
+  const std::size_t count = std::min(size / sizeof(std::uint32_t), weights.size());
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    std::uint32_t percent = 0;
+    std::memcpy(&percent, static_cast<const char*>(data) + slot * sizeof percent, sizeof percent);
+    weights[slot] = percent;
+  }
+  return sd_bus_message_exit_container(message);
+}
+
+// One property of GetAll's answer into `control`; unknown ones are skipped.
+int ReadProperty(sd_bus_message* message, std::string_view name, ControlState& state,
+                 ControlRole& role, std::array<FanCurve, kProfileCount>& profiles) {
+  const char* text = nullptr;
+  std::uint32_t number = 0;
+  int integer = 0;
+  int r = 0;
+  if (name == "Name" || name == "DisplayName" || name == "Role") {
+    r = sd_bus_message_read(message, "v", "s", &text);
+    if (r < 0) return r;
+    if (name == "Name") state.name = text;
+    if (name == "DisplayName") state.displayName = text;
+    if (name == "Role") role = RoleFromName(text);
+  } else if (name == "MinimalDuty" || name == "ActiveProfile") {
+    r = sd_bus_message_read(message, "v", "u", &number);
+    if (r < 0) return r;
+    if (name == "MinimalDuty") state.minimalDuty = static_cast<int>(std::min(number, 255u));
+    if (name == "ActiveProfile")
+      state.activeProfile = std::min<std::size_t>(number, kProfileCount - 1);
+  } else if (name == "EcMode") {
+    r = sd_bus_message_read(message, "v", "i", &integer);
+    state.ecMode = integer;
+  } else if (name == "EcFanStop") {
+    r = sd_bus_message_read(message, "v", "b", &integer);
+    state.ecFanStop = integer != 0;
+  } else if (name == "Profiles") {
+    r = ReadProfiles(message, profiles);
+  } else if (name == "SlotWeights") {
+    r = ReadSlotWeights(message, state.weights);
+  } else {
+    r = sd_bus_message_skip(message, "v");
+  }
+  return r;
+}
+
+}  // namespace
+
+bool NaturallyBefore(const std::string& a, const std::string& b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      std::size_t endA = i;
+      std::size_t endB = j;
+      while (endA < a.size() && digit(a[endA])) ++endA;
+      while (endB < b.size() && digit(b[endB])) ++endB;
+      // Leading zeros aside, the longer run is the larger number.
+      std::string_view numberA(a.data() + i, endA - i);
+      std::string_view numberB(b.data() + j, endB - j);
+      numberA.remove_prefix(std::min(numberA.find_first_not_of('0'), numberA.size()));
+      numberB.remove_prefix(std::min(numberB.find_first_not_of('0'), numberB.size()));
+      if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
+      if (numberA != numberB) return numberA < numberB;
+      i = endA;
+      j = endB;
+      continue;
+    }
+    if (a[i] != b[j]) return a[i] < b[j];
+    ++i;
+    ++j;
+  }
+  if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+  return a < b;  // "pwm02" and "pwm2": any fixed order
+}
+
+DaemonClient::DaemonClient() = default;
+
+DaemonClient::~DaemonClient() { Disconnect(); }
+
+bool DaemonClient::Connect() {
+  if (bus_ != nullptr) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextConnect_) return false;
+  nextConnect_ = now + kReconnectPause;
+  sd_bus* opened = nullptr;
+  if (sd_bus_open_system(&opened) < 0) return false;
+  bus_ = opened;
+  // The daemon coming and going, and its controls' settings changing.
+  const std::string owner = std::string("type='signal',sender='org.freedesktop.DBus',") +
+                            "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus'," +
+                            "member='NameOwnerChanged',arg0='" + bus::kServiceName + "'";
+  const std::string changes = std::string("type='signal',sender='") + bus::kServiceName +
+                              "',interface='org.freedesktop.DBus.Properties'," +
+                              "member='PropertiesChanged',path_namespace='" + bus::kRootPath + "'";
+  for (auto [rule, handler] :
+       {std::pair{&owner, &OnNameOwnerChanged}, std::pair{&changes, &OnPropertiesChanged}}) {
+    sd_bus_slot* slot = nullptr;
+    // Installed without waiting for the bus's answer: the bus handles this connection's
+    // messages in order, so the match is in place before any later call is answered.
+    if (sd_bus_add_match_async(bus_, &slot, rule->c_str(), handler, nullptr, this) < 0) {
+      Disconnect();
+      return false;
+    }
+    slots_.push_back(slot);
+  }
+  daemonOnBus_.reset();
+  availability_.reset();
+  listStale_ = true;
+  return true;
+}
+
+void DaemonClient::Disconnect() {
+  for (sd_bus_slot* slot : slots_) sd_bus_slot_unref(slot);
+  slots_.clear();
+  bus_ = sd_bus_flush_close_unref(bus_);
+  daemonOnBus_ = false;
+  availability_.reset();
+}
+
+void DaemonClient::Pump() {
+  if (bus_ == nullptr) return;
+  int r = 0;
+  while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+  }
+  // The bus itself went away: the next call a second later connects again.
+  if (r < 0) Disconnect();
+}
+
+int DaemonClient::OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+  auto* client = static_cast<DaemonClient*>(userdata);
+  const char* name = nullptr;
+  const char* before = nullptr;
+  const char* after = nullptr;
+  if (sd_bus_message_read(message, "sss", &name, &before, &after) < 0) return 0;
+  if (std::strcmp(name, bus::kServiceName) != 0) return 0;
+  client->daemonOnBus_ = *after != '\0';
+  client->availability_.reset();
+  // A daemon that started again may have other outputs; the last ones stay until then.
+  client->listStale_ = true;
+  return 0;
+}
+
+int DaemonClient::OnPropertiesChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+  auto* client = static_cast<DaemonClient*>(userdata);
+  const char* interface = nullptr;
+  if (sd_bus_message_read(message, "s", &interface) < 0 ||
+      std::strcmp(interface, bus::kControlInterface) != 0)
+    return 0;
+  bool kept = false;
+  auto note = [&kept](const char* property) {
+    for (std::string_view name : kKeptProperties)
+      if (name == property) kept = true;
+  };
+  int r = sd_bus_message_enter_container(message, 'a', "{sv}");
+  const char* property = nullptr;
+  while (r >= 0 && (r = sd_bus_message_enter_container(message, 'e', "sv")) > 0) {
+    if ((r = sd_bus_message_read(message, "s", &property)) < 0) break;
+    note(property);
+    if ((r = sd_bus_message_skip(message, "v")) >= 0) r = sd_bus_message_exit_container(message);
+  }
+  if (r >= 0) r = sd_bus_message_exit_container(message);
+  if (r >= 0) r = sd_bus_message_enter_container(message, 'a', "s");
+  while (r >= 0 && (r = sd_bus_message_read(message, "s", &property)) > 0) note(property);
+  // A signal that cannot be read is taken as a change: fetching again costs one call.
+  if (!kept && r >= 0) return 0;
+  const char* path = sd_bus_message_get_path(message);
+  for (RemoteControl& control : client->controls_)
+    if (path != nullptr && control.path == path) control.stale = true;
+  return 0;
+}
+
+bool DaemonClient::DaemonOnBus() {
+  if (!Connect()) return false;
+  Pump();
+  if (bus_ == nullptr) return false;
+  if (!daemonOnBus_) {
+    ErrorHolder error;
+    MessageHolder reply;
+    int owned = 0;
+    int r = sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "NameHasOwner", &error.error, &reply.message,
+                               "s", bus::kServiceName);
+    if (r >= 0) r = sd_bus_message_read(reply.message, "b", &owned);
+    if (r < 0) return false;
+    daemonOnBus_ = owned != 0;
+  }
+  return *daemonOnBus_;
+}
+
+Availability DaemonClient::AskAvailability() {
+  if (!DaemonOnBus()) return Availability::NotRunning;
+  ErrorHolder error;
+  MessageHolder reply;
+  const char* answer = nullptr;
+  int r = sd_bus_call_method(bus_, bus::kServiceName, bus::kRootPath, bus::kManagerInterface,
+                             "CanChange", &error.error, &reply.message, "");
+  if (r >= 0) r = sd_bus_message_read(reply.message, "s", &answer);
+  if (r < 0) {
+    if (Named(error.error, SD_BUS_ERROR_SERVICE_UNKNOWN) ||
+        Named(error.error, SD_BUS_ERROR_NAME_HAS_NO_OWNER))
+      return Availability::NotRunning;
+    // A daemon that cannot say in advance still decides each change itself.
+    return Availability::Changeable;
+  }
+  return std::strcmp(answer, "no") == 0 ? Availability::NotAllowed : Availability::Changeable;
+}
+
+Availability DaemonClient::CurrentAvailability() {
+  std::lock_guard guard(lock_);
+  if (!Connect()) return Availability::NotRunning;
+  Pump();
+  if (!availability_) availability_ = AskAvailability();
+  return *availability_;
+}
+
+void DaemonClient::RefreshList() {
+  if (!listStale_ || !DaemonOnBus()) return;
+  // Every control with all its settings in one call.
+  ErrorHolder error;
+  MessageHolder reply;
+  int r = sd_bus_call_method(bus_, bus::kServiceName, bus::kRootPath,
+                             "org.freedesktop.DBus.ObjectManager", "GetManagedObjects",
+                             &error.error, &reply.message, "");
+  if (r < 0) return;  // the last controls known stay
+  sd_bus_message* objects = reply.message;
+  std::vector<RemoteControl> listed;
+  r = sd_bus_message_enter_container(objects, 'a', "{oa{sa{sv}}}");
+  while (r >= 0 && (r = sd_bus_message_enter_container(objects, 'e', "oa{sa{sv}}")) > 0) {
+    const char* path = nullptr;
+    char* identity = nullptr;
+    r = sd_bus_message_read(objects, "o", &path);
+    if (r >= 0 && sd_bus_path_decode(path, bus::kControlPrefix, &identity) > 0) {
+      RemoteControl control{identity, path, {}, {}, {}, false};
+      std::free(identity);
+      r = sd_bus_message_enter_container(objects, 'a', "{sa{sv}}");
+      while (r >= 0 && (r = sd_bus_message_enter_container(objects, 'e', "sa{sv}")) > 0) {
+        const char* interface = nullptr;
+        r = sd_bus_message_read(objects, "s", &interface);
+        if (r >= 0 && std::strcmp(interface, bus::kControlInterface) == 0) {
+          r = ReadControl(objects, control) ? 1 : -EBADMSG;
+          if (r >= 0) listed.push_back(std::move(control));
+        } else if (r >= 0) {
+          r = sd_bus_message_skip(objects, "a{sv}");
+        }
+        if (r >= 0) r = sd_bus_message_exit_container(objects);
+      }
+      if (r >= 0) r = sd_bus_message_exit_container(objects);
+    } else if (r >= 0) {
+      r = sd_bus_message_skip(objects, "a{sa{sv}}");
+    }
+    if (r >= 0) r = sd_bus_message_exit_container(objects);
+  }
+  if (r < 0) return;
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const RemoteControl& a, const RemoteControl& b) {
+                     if (a.role != b.role) return a.role < b.role;
+                     return NaturallyBefore(a.identity, b.identity);
+                   });
+  controls_ = std::move(listed);
+  listStale_ = false;
+}
+
+bool DaemonClient::Fetch(RemoteControl& control) {
+  ErrorHolder error;
+  MessageHolder reply;
+  int r = sd_bus_call_method(bus_, bus::kServiceName, control.path.c_str(),
+                             "org.freedesktop.DBus.Properties", "GetAll", &error.error,
+                             &reply.message, "s", bus::kControlInterface);
+  return r >= 0 && ReadControl(reply.message, control);
+}
+
+bool DaemonClient::ReadControl(sd_bus_message* properties, RemoteControl& control) {
+  RemoteControl fetched = control;
+  fetched.state.weights.fill(0);
+  fetched.profiles = {};
+  int r = sd_bus_message_enter_container(properties, 'a', "{sv}");
+  while (r >= 0 && (r = sd_bus_message_enter_container(properties, 'e', "sv")) > 0) {
+    const char* name = nullptr;
+    r = sd_bus_message_read(properties, "s", &name);
+    if (r >= 0) r = ReadProperty(properties, name, fetched.state, fetched.role, fetched.profiles);
+    if (r >= 0) r = sd_bus_message_exit_container(properties);
+  }
+  if (r >= 0) r = sd_bus_message_exit_container(properties);
+  if (r < 0) return false;
+  // Every profile needs a curve; a daemon that sent none for one is not understood.
+  for (const FanCurve& curve : fetched.profiles)
+    if (curve.empty()) return false;
+  fetched.state.userCurve = fetched.profiles[kUserProfile];
+  fetched.stale = false;
+  control = std::move(fetched);
+  return true;
+}
+
+outside::Expected<DaemonClient::RemoteControl*> DaemonClient::Fresh(std::size_t index) {
+  Connect();
+  Pump();
+  RefreshList();
+  if (index >= controls_.size())
+    return outside::Failure{controls_.empty() ? std::string(kNotRunningText)
+                                              : "no control " + std::to_string(index) + " (0.." +
+                                                    std::to_string(controls_.size() - 1) + ")"};
+  RemoteControl& control = controls_[index];
+  // When the daemon cannot be asked, the last settings known are what there is.
+  if (control.stale && bus_ != nullptr && daemonOnBus_.value_or(false)) Fetch(control);
+  return &control;
+}
+
+std::size_t DaemonClient::ControlCount() {
+  std::lock_guard guard(lock_);
+  Connect();
+  Pump();
+  RefreshList();
+  return controls_.size();
+}
+
+outside::Expected<ControlState> DaemonClient::Control(std::size_t index) {
+  std::lock_guard guard(lock_);
+  auto control = Fresh(index);
+  if (!control) return outside::Failure{control.Error()};
+  return control.Value()->state;
+}
+
+outside::Expected<ControlRole> DaemonClient::Role(std::size_t index) {
+  std::lock_guard guard(lock_);
+  auto control = Fresh(index);
+  if (!control) return outside::Failure{control.Error()};
+  return control.Value()->role;
+}
+
+outside::Expected<FanCurve> DaemonClient::ProfileCurve(std::size_t index, std::size_t profile) {
+  std::lock_guard guard(lock_);
+  auto control = Fresh(index);
+  if (!control) return outside::Failure{control.Error()};
+  if (profile >= kProfileCount)
+    return outside::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
+  return control.Value()->profiles[profile];
+}
+
+outside::Expected<int> DaemonClient::CalculatedDuty(std::size_t index, int temperature) {
+  std::lock_guard guard(lock_);
+  auto control = Fresh(index);
+  if (!control) return outside::Failure{control.Error()};
+  const RemoteControl& remote = *control.Value();
+  // The daemon's rule, on the curves it sent: its active profile, minimal duty and fan stop.
+  return EvaluateCurve(remote.profiles[remote.state.activeProfile], temperature,
+                       remote.state.minimalDuty,
+                       remote.state.ecFanStop ? FanStop::On : FanStop::Off);
+}
+
+std::string DaemonClient::RefusalText(const sd_bus_error& error) {
+  const std::string cause = error.message != nullptr ? error.message : "no reason given";
+  if (Named(error, bus::kNotAuthorizedError) || Named(error, SD_BUS_ERROR_ACCESS_DENIED) ||
+      Named(error, SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED)) {
+    availability_.reset();  // the authority may have changed its mind
+    return std::string(kNotAllowedText) + " (" + cause + ")";
+  }
+  if (Named(error, SD_BUS_ERROR_SERVICE_UNKNOWN) || Named(error, SD_BUS_ERROR_NAME_HAS_NO_OWNER) ||
+      Named(error, SD_BUS_ERROR_NO_REPLY) || Named(error, SD_BUS_ERROR_DISCONNECTED)) {
+    daemonOnBus_.reset();
+    availability_.reset();
+    return kNotRunningText;
+  }
+  return "The fan control service refused the change: " + cause;
+}
+
+outside::Status DaemonClient::Change(std::size_t index, const char* method,
+                                     const Appender& append) {
+  std::lock_guard guard(lock_);
+  if (!Connect()) return outside::Failure{kNotRunningText};
+  Pump();
+  RefreshList();
+  if (index >= controls_.size())
+    return outside::Failure{controls_.empty() ? std::string(kNotRunningText)
+                                              : "no control " + std::to_string(index)};
+  RemoteControl& control = controls_[index];
+  MessageHolder call;
+  MessageHolder reply;
+  ErrorHolder error;
+  int r = sd_bus_message_new_method_call(bus_, &call.message, bus::kServiceName,
+                                         control.path.c_str(), bus::kControlInterface, method);
+  // A polkit agent may ask the user for a password.
+  if (r >= 0) r = sd_bus_message_set_allow_interactive_authorization(call.message, 1);
+  if (r >= 0) r = append(call.message);
+  if (r < 0)
+    return outside::Failure{std::string("cannot ask the fan control service: ") +
+                            std::strerror(-r)};
+  r = sd_bus_call(bus_, call.message, kChangeTimeout, &error.error, &reply.message);
+  if (r < 0) {
+    if (!sd_bus_error_is_set(&error.error)) sd_bus_error_set_errno(&error.error, r);
+    return outside::Failure{RefusalText(error.error)};
+  }
+  // What the daemon holds now is read on the next look, whatever the signal's timing.
+  control.stale = true;
+  return outside::Done{};
+}
+
+outside::Status DaemonClient::SetDisplayName(std::size_t index, std::string name) {
+  if (name.size() > kLongestDisplayName)
+    return outside::Failure{"a name may be at most 256 bytes long"};
+  return Change(index, "SetDisplayName", [&name](sd_bus_message* message) {
+    return sd_bus_message_append(message, "s", name.c_str());
+  });
+}
+
+outside::Status DaemonClient::SaveUserCurve(std::size_t index, FanCurve curve) {
+  return Change(index, "SaveUserProfile", [&curve](sd_bus_message* message) {
+    int r = sd_bus_message_open_container(message, 'a', "(ii)");
+    for (const CurvePoint& point : curve)
+      if (r >= 0) r = sd_bus_message_append(message, "(ii)", point.temperature, point.speed);
+    return r < 0 ? r : sd_bus_message_close_container(message);
+  });
+}
+
+outside::Status DaemonClient::SaveWeights(std::size_t index, const ThermalWeights& weights) {
+  for (unsigned weight : weights)
+    if (weight > kHighestWeight)
+      return outside::Failure{"weight " + std::to_string(weight) + " is above 100"};
+  return Change(index, "SaveSlotWeights", [&weights](sd_bus_message* message) {
+    std::array<std::uint32_t, kTemperatureSources> slots{};
+    std::copy(weights.begin(), weights.end(), slots.begin());
+    return sd_bus_message_append_array(message, 'u', slots.data(),
+                                       slots.size() * sizeof(std::uint32_t));
+  });
+}
+
+outside::Status DaemonClient::ApplyProfile(std::size_t index, std::size_t profile) {
+  if (profile >= kProfileCount)
+    return outside::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
+  return Change(index, "ApplyIndex", [profile](sd_bus_message* message) {
+    return sd_bus_message_append(message, "u", static_cast<std::uint32_t>(profile));
+  });
+}
+
+outside::Status DaemonClient::SetEcMode(std::size_t index, int mode) {
+  return Change(index, "SetEcMode", [mode](sd_bus_message* message) {
+    return sd_bus_message_append(message, "i", mode);
+  });
+}
+
+outside::Status DaemonClient::SetEcFanStop(std::size_t index, bool stop) {
+  return Change(index, "SetEcFanStop", [stop](sd_bus_message* message) {
+    return sd_bus_message_append(message, "b", stop ? 1 : 0);
+  });
+}
+
+}  // namespace fancontrol

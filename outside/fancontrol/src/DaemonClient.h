@@ -1,0 +1,97 @@
+#pragma once
+// The service's objects answered by the fan control daemon over the system bus (sd-bus;
+// DBUS_SYSTEM_BUS_ADDRESS points tests and the demo at a private bus).
+//
+// The controls are the daemon's outputs, the CPU fan first, then the chassis fans, then the
+// rest, each group in natural order of identity (pwm2 before pwm10). All controls' settings are
+// fetched in one call (GetManagedObjects), and one control's again (GetAll) when the daemon says
+// they changed (PropertiesChanged); they are kept in between, so reads
+// on the paint path cost no round trip; the duty at a temperature is worked out here by the
+// daemon's own curve rule (EvaluateCurve over the same curves it sends).
+//
+// The client follows the daemon's name: when it goes, the last controls known stay readable and
+// Availability says the service is not running; when it comes back (or the bus, on a later
+// call), the controls are read again and may differ. Changes ask the daemon with interactive
+// authorisation allowed, so a polkit agent can ask for a password; a refused change is a
+// failure whose message a user can read, and nothing changes here.
+
+#include "FanControlBackend.h"
+
+#include <systemd/sd-bus.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fancontrol {
+
+class DaemonClient : public FanControlBackend {
+ public:
+  DaemonClient();
+  ~DaemonClient() override;
+  DaemonClient(const DaemonClient&) = delete;
+  DaemonClient& operator=(const DaemonClient&) = delete;
+
+  Availability CurrentAvailability() override;
+  std::size_t ControlCount() override;
+  outside::Expected<ControlState> Control(std::size_t index) override;
+  outside::Expected<ControlRole> Role(std::size_t index) override;
+  outside::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile) override;
+  outside::Expected<int> CalculatedDuty(std::size_t index, int temperature) override;
+
+  outside::Status SetDisplayName(std::size_t index, std::string name) override;
+  outside::Status SaveUserCurve(std::size_t index, FanCurve curve) override;
+  outside::Status SaveWeights(std::size_t index, const ThermalWeights& weights) override;
+  outside::Status ApplyProfile(std::size_t index, std::size_t profile) override;
+  outside::Status SetEcMode(std::size_t index, int mode) override;
+  outside::Status SetEcFanStop(std::size_t index, bool stop) override;
+
+ private:
+  struct RemoteControl {
+    std::string identity;
+    std::string path;
+    ControlState state;
+    ControlRole role = ControlRole::Other;
+    std::array<FanCurve, kProfileCount> profiles;
+    bool stale = false;
+  };
+  using Appender = std::function<int(sd_bus_message*)>;
+
+  // Opens the bus unless it is open; false when it cannot be reached (tried again a second
+  // later, not on every read).
+  bool Connect();
+  void Disconnect();
+  // Handles the signals that arrived since the last call.
+  void Pump();
+  bool DaemonOnBus();
+  Availability AskAvailability();
+  // Brings the list of controls, or one control, up to date when the daemon said it moved.
+  void RefreshList();
+  bool Fetch(RemoteControl& control);
+  // A control's properties (a{sv}) into `control`; false when they cannot be understood.
+  static bool ReadControl(sd_bus_message* properties, RemoteControl& control);
+  outside::Expected<RemoteControl*> Fresh(std::size_t index);
+  outside::Status Change(std::size_t index, const char* method, const Appender& append);
+  std::string RefusalText(const sd_bus_error& error);
+
+  static int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*);
+  static int OnPropertiesChanged(sd_bus_message* message, void* userdata, sd_bus_error*);
+
+  std::mutex lock_;
+  sd_bus* bus_ = nullptr;
+  std::vector<sd_bus_slot*> slots_;
+  std::chrono::steady_clock::time_point nextConnect_{};
+  std::optional<bool> daemonOnBus_;           // unknown until asked, then kept up by the signals
+  std::optional<Availability> availability_;  // asked again when the daemon comes or goes
+  bool listStale_ = true;
+  std::vector<RemoteControl> controls_;  // the last the daemon listed
+};
+
+// Natural order of identities: digit runs compare as numbers ("pwm2" before "pwm10").
+bool NaturallyBefore(const std::string& a, const std::string& b);
+
+}  // namespace fancontrol

@@ -1,0 +1,53 @@
+#include "OrderedSource.h"
+
+#include <cstdio>
+
+namespace quillmon {
+namespace {
+
+std::string KindName(SensorKind kind) {
+  switch (kind) {
+    case SensorKind::Voltage:
+      return "voltage";
+    case SensorKind::Temperature:
+      return "temperature";
+    case SensorKind::Fan:
+      return "fan";
+  }
+  return {};
+}
+
+}  // namespace
+
+OrderedSource::OrderedSource(std::unique_ptr<SensorSource> inner, std::filesystem::path orderFile)
+    : inner_(std::move(inner)), order_(std::move(orderFile)) {
+  for (const std::string& problem : order_.Problems())
+    std::fprintf(stderr, "quillmon: %s\n", problem.c_str());
+}
+
+std::vector<SensorReading> OrderedSource::Read(SensorKind kind) {
+  std::vector<SensorReading> found = inner_->Read(kind);
+  const std::string kindName = KindName(kind);
+  std::vector<outside::OrderedSensor> seen;
+  seen.reserve(found.size());
+  for (const SensorReading& reading : found) seen.push_back({reading.key, kindName, reading.name});
+  if (outside::Status learnt = order_.Learn(seen); !learnt)
+    std::fprintf(stderr, "quillmon: %s\n", learnt.Error().c_str());
+  std::vector<SensorReading> ordered;
+  for (const outside::SensorOrder::Placed& place : order_.Arrange(seen)) {
+    if (place.sensor.kind != kindName) continue;
+    if (place.present) {
+      ordered.push_back(std::move(found[place.seenIndex]));
+      continue;
+    }
+    SensorReading missing;
+    missing.kind = kind;
+    missing.key = place.sensor.identity;
+    missing.name = FitName(place.sensor.label);
+    missing.status = ReadingStatus::Failed;
+    ordered.push_back(std::move(missing));
+  }
+  return ordered;
+}
+
+}  // namespace quillmon
