@@ -77,13 +77,11 @@ void ProbeTables::Allocate() {
 }
 
 void ProbeTables::ReadProbes() {
-  for (ProbeKind kind : kProbeKinds) ReadProbes(kind);
-}
-
-void ProbeTables::ReadProbes(ProbeKind kind) {
   if (!functions_ || !allocated_) return;
-  KindTable& table = Table(kind);
-  if (table.count > 0) functions_->GetData(static_cast<std::int32_t>(kind), table.probes.get());
+  for (ProbeKind kind : kProbeKinds) {
+    KindTable& table = Table(kind);
+    if (table.count > 0) functions_->GetData(static_cast<std::int32_t>(kind), table.probes.get());
+  }
 }
 
 void ProbeTables::CopyProbesToApps() {

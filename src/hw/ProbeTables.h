@@ -33,8 +33,6 @@ class ProbeTables {
   bool LoadProbes();
   // Re-reads all three kinds. The application records keep what the user changed.
   void ReadProbes();
-  // Re-reads one kind only (a refresh asks for no more than it shows).
-  void ReadProbes(ProbeKind kind);
   // Copies every application record into its probe record and hands all three kinds back;
   // false when the library is missing or did not keep one of them.
   [[nodiscard]] bool WriteProbes();

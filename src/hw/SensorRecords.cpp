@@ -17,7 +17,7 @@ std::size_t FittingLength(const std::string& name) {
 
 }  // namespace
 
-SensorRecords::SensorRecords(ProbeTables& tables, ProbeKind kind) : tables_(tables), kind_(kind) {
+SensorRecords::SensorRecords(ProbeTables& tables, ProbeKind kind) : tables_(tables) {
   tables_.LoadProbes();
   count_ = tables_.Count(kind);
   for (int i = 0; i < count_; ++i) {
@@ -78,7 +78,7 @@ ReadingStatus SensorRecords::Status(unsigned index) const {
 }
 
 bool SensorRecords::Refresh() {
-  tables_.ReadProbes(kind_);
+  tables_.ReadProbes();
   return true;
 }
 

@@ -29,14 +29,12 @@ class SensorRecords {
   // Stores the name (cut to 31 bytes, never inside a UTF-8 sequence) and writes back; false
   // when the library did not keep it, and the record then holds the name as before.
   bool SetName(unsigned index, const std::string& name);
-  // Reads this kind's table anew (the other kinds are left as they are).
   bool Refresh();
 
  private:
   void CheckIndex(unsigned index) const;
 
   ProbeTables& tables_;
-  ProbeKind kind_;
   int count_ = 0;
   std::vector<ProbeDataA*> probes_;
   std::vector<AppSensorData*> apps_;

@@ -108,7 +108,7 @@ TEST_F(SensorModelTest, AnAlertSwitchWritesAllTablesBackInKindOrder) {
   EXPECT_EQ(stored.setting2, 8);
 }
 
-TEST_F(SensorModelTest, RefreshRereadsItsOwnKindOnlyAndKeepsUserChanges) {
+TEST_F(SensorModelTest, RefreshRereadsAllKindsAndKeepsUserChanges) {
   dali::FanSensorImpNew fans(tables_);
   fans.SetAlertEnabled(1, true);
   auto& world = fake_monitor::TheWorld();
@@ -117,7 +117,7 @@ TEST_F(SensorModelTest, RefreshRereadsItsOwnKindOnlyAndKeepsUserChanges) {
 
   EXPECT_TRUE(fans.Refresh());
 
-  const std::vector<Call> reread{{Call::Read, kFan}};
+  const std::vector<Call> reread{{Call::Read, kVolt}, {Call::Read, kTemp}, {Call::Read, kFan}};
   EXPECT_EQ(world.calls, reread);
   EXPECT_EQ(fans.Value(0), 1777);
   EXPECT_EQ(fans.AlertEnabled(1), 1);

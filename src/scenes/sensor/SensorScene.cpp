@@ -10,7 +10,6 @@
 #include "gui/widgets/WdgRadioButton.h"
 #include "hw/AcpiLibrary.h"
 #include "hw/FindBiosItem.h"
-#include "hw/TempSensor.h"
 #include "scenes/sensor/BoardFamilyTables.h"
 #include "scenes/sensor/ChassisLevel.h"
 #include "scenes/sensor/CoverLevel.h"
@@ -127,13 +126,8 @@ void SensorScene::Hide() {
 void SensorScene::Refresh() {
   ++refreshCount;
   // The hot-spots take the alarm state of the previous tick; the panel then reads anew.
-  const bool hotSpotsShown = levelButtons[kTemperatureLevel]->IsChecked();
-  if (hotSpotsShown) Level(kTemperatureLevel).Refresh();
+  if (levelButtons[kTemperatureLevel]->IsChecked()) Level(kTemperatureLevel).Refresh();
   infoPanel->RefreshCurrent();
-  // The panel reads only the kind it shows; the hot-spots need the temperatures all the same.
-  if (hotSpotsShown &&
-      &infoPanel->CurrentPage() != &infoPanel->Page(WdgInfoPanel::kTemperaturePage))
-    dali::TempSensor::Instance().Refresh();
 }
 
 void SensorScene::RefreshFanName(int fanIndex) { infoPanel->RefreshFanName(fanIndex); }
