@@ -1,11 +1,11 @@
 #include "app/Director.h"
 
-#include <cstring>
 #include <exception>
 
 #include "app/MainForm.h"
 #include "app/RefreshSensorThread.h"
 #include "Cp437.h"
+#include "gui/graphics/Compositing.h"
 #include "gui/graphics/Image.h"
 #include "gui/scroll/MouseWheel.h"
 #include "gui/util/LayeredWindow.h"
@@ -15,6 +15,7 @@
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WdgLabel.h"
 #include "platform/Application.h"
+#include "platform/ClippedSurface.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Screen.h"
@@ -73,6 +74,8 @@ void Director::BuildChrome() {
   gs::LoadImageAhead(gs::ResourceFolder() + u"big_bg001.png", background->Picture());
   background->SetAutoSize(true);
   background->SetHostForm(&mainForm);
+  background->SetHostDamage(
+      [this](const TRect& area, gs::DamageKind kind) { Damaged(area, kind); });
 
   versionLabel = new gs::WdgLabel();
   versionLabel->SetParent(background.get());
@@ -167,17 +170,45 @@ void Director::OnFormMouseDown(TMouseButton button, TShiftState shift, int x, in
 }
 
 void Director::PaintFrame() {
-  if (frame.Width() != background->Width() || frame.Height() != background->Height()) {
+  const bool resized =
+      frame.Width() != background->Width() || frame.Height() != background->Height();
+  if (resized) {
     frame.SetPixelFormat(pf32bit);
     frame.SetSize(background->Width(), background->Height());
   }
-  for (int row = 0; row < frame.Height(); ++row) {
-    std::memset(frame.ScanLine(row), 0, static_cast<std::size_t>(frame.Stride()));
+  const TRect whole{0, 0, frame.Width(), frame.Height()};
+  lastPainted_.clear();
+  // A paint nobody in the tree asked for (the window shown, its content lost) paints it all.
+  if (resized || damage_.IsWhole() || damage_.IsEmpty()) {
+    gs::ClearArea(frame, whole);
+    frame.Canvas().Brush().Color = clBlack;
+    background->PaintTree(frame);
+    lastPainted_.push_back(whole);
+  } else {
+    for (const TRect& area : damage_.Areas()) {
+      const TRect part = platform::IntersectRect(area, whole);
+      if (part.IsEmpty()) continue;
+      gs::ClearArea(frame, part);
+      frame.Canvas().Brush().Color = clBlack;
+      background->PaintTreeWithin(frame, part);
+      lastPainted_.push_back(part);
+    }
   }
-  frame.Canvas().Brush().Color = clBlack;
-  background->PaintTree(frame);
-  gs::TPerPixelLayeredWindowMaker& window = *layeredWindow;
-  window.UpdateFrame(mainForm, frame);
+  damage_.Clear();
+  ++paintCount_;
+  layeredWindow->UpdateFrame(mainForm, frame, lastPainted_);
+}
+
+void Director::Damaged(const TRect& area, gs::DamageKind kind) {
+  if (!tickUnderWay_) {
+    damage_.AddWhole();
+  } else {
+    // A change nobody sees (under a hidden parent) needs no paint.
+    if (area.IsEmpty()) return;
+    damage_.Add(area);
+  }
+  // A move asks for no paint of its own: it shows with the next one, as it always did.
+  if (kind == gs::DamageKind::Changed) mainForm.Invalidate();
 }
 
 void Director::SwitchScene(int index) {
@@ -212,6 +243,11 @@ void Director::Tick() {
     --skipTicks;
     return;
   }
+  // Only the widgets whose shown value or colour changed ask for a repaint, each of its own area.
+  tickUnderWay_ = true;
+  struct TickEnd {
+    bool& underWay;
+    ~TickEnd() { underWay = false; }
+  } tickEnd{tickUnderWay_};
   currentScene->Refresh();
-  background->Invalidate();
 }

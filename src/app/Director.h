@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "gui/graphics/DamageRegion.h"
+#include "gui/widgets/GsWidget.h"
 #include "platform/TBitmap.h"
 #include "platform/Types.h"
 #include "scenes/SceneHost.h"
@@ -77,6 +79,13 @@ class Director : public SceneHost {
   Scene& SceneAt(int index) { return *scenes.at(static_cast<std::size_t>(index)); }
   // The frame last pushed to the window (painted on demand by the main form's OnPaint).
   const TBitmap& Frame() const { return frame; }
+  // What the next paint composes again: the areas a refresh tick changed, or the whole frame
+  // (empty when no paint is due).
+  const gs::DamageRegion& PendingDamage() const { return damage_; }
+  // The areas the last paint composed and pushed (the whole frame when it painted everything),
+  // and how many paints there were.
+  const std::vector<TRect>& LastPaintedAreas() const { return lastPainted_; }
+  int PaintCount() const { return paintCount_; }
   // The door to the fan control service (each scene connects it when it is built).
   FanService& Service() const { return *fanService_; }
   const FanAssignments& Assignments() const { return fanAssignments_; }
@@ -88,6 +97,8 @@ class Director : public SceneHost {
   void BuildScenes();
   void ConnectEvents();
   void PaintFrame();
+  // The widget tree reports a change (see gs::DamageKind).
+  void Damaged(const TRect& area, gs::DamageKind kind);
   void OnFormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
 
   TMainForm& mainForm;
@@ -109,6 +120,13 @@ class Director : public SceneHost {
   MouseDownHook mouseDownHook;
   int skipTicks = 0;
   UnicodeString modelName;
-  // Reused for every frame: cleared to transparent black, painted, pushed.
+  // Reused for every frame: cleared to transparent black where it is painted again (all of it, or
+  // only what a refresh tick changed), painted there, pushed.
   TBitmap frame;
+  // A refresh tick repaints only the areas it changed; every other change, and any move outside
+  // a tick, repaints the whole frame as it always did.
+  bool tickUnderWay_ = false;
+  gs::DamageRegion damage_;
+  std::vector<TRect> lastPainted_;
+  int paintCount_ = 0;
 };

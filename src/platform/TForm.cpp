@@ -164,10 +164,11 @@ void TForm::PaintNow() {
     canvasSurface_.reset();
     return;
   }
-  if (!canvasSurface_->Empty()) Native().Present(*canvasSurface_, {});
+  if (!canvasSurface_->Empty()) Native().Present(*canvasSurface_, {}, {});
 }
 
-void TForm::UpdateLayeredFrame(const TBitmap& frame, const TLayeredFrameSettings& settings) {
+void TForm::UpdateLayeredFrame(const TBitmap& frame, const TLayeredFrameSettings& settings,
+                               std::span<const TRect> changed) {
   const bool perPixel = frame.PixelFormat() == pf32bit && settings.PerPixelAlpha;
   if (!settings.UseConstantAlpha && !perPixel) {
     MakeNonLayered();
@@ -181,7 +182,7 @@ void TForm::UpdateLayeredFrame(const TBitmap& frame, const TLayeredFrameSettings
   platform::FramePresentation how;
   how.PerPixelAlpha = perPixel;
   how.ConstantAlpha = settings.UseConstantAlpha ? settings.ConstantAlpha : 255;
-  Native().Present(frame, how);
+  Native().Present(frame, how, changed);
 }
 
 void TForm::MakeNonLayered() {

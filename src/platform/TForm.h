@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "platform/Types.h"
 
@@ -115,7 +116,10 @@ class TForm : public TObject {
   // UseConstantAlpha); alpha 0 is click-through and, without a compositor, cut out of the shape.
   // Without PerPixelAlpha and UseConstantAlpha, or with a frame that is not pf32bit and no
   // UseConstantAlpha, the window goes back to non-layered (MakeNonLayered) and nothing is pushed.
-  void UpdateLayeredFrame(const TBitmap& frame, const TLayeredFrameSettings& settings);
+  // `changed`, when given, names the only parts of `frame` that differ from the last one pushed,
+  // so only they are compared and sent.
+  void UpdateLayeredFrame(const TBitmap& frame, const TLayeredFrameSettings& settings,
+                          std::span<const TRect> changed = {});
   // A plain rectangular window again, drawn by OnPaint on Canvas.
   void MakeNonLayered();
   bool IsLayered() const { return layered_; }

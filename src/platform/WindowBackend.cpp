@@ -54,25 +54,29 @@ bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int width, int&
 
 }  // namespace
 
-PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how,
-                                     TBitmap& shown) {
-  PresentedChange change;
-  if (shown.PixelFormat() != pf32bit) shown.SetPixelFormat(pf32bit);
-  if (shown.Width() != frame.Width() || shown.Height() != frame.Height()) {
-    shown.SetSize(frame.Width(), frame.Height());
-    change.resized = true;
-  }
+namespace {
+
+TRect Enclosing(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b;
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
+// Brings `part` of `shown` up to `frame` as `how` asks; the bounding box of the pixels that
+// changed (empty when none did).
+TRect RenderPart(const TBitmap& frame, const FramePresentation& how, TBitmap& shown,
+                 const TRect& part, std::vector<std::uint8_t>& converted, bool& alphaChanged) {
   const bool ownAlpha = frame.PixelFormat() == pf32bit && how.PerPixelAlpha;
   const int inStep = frame.BytesPerPixel();
-  std::vector<std::uint8_t> converted;
-  int left = frame.Width(), top = frame.Height(), right = 0, bottom = 0;
-  for (int row = 0; row < frame.Height(); ++row) {
-    const std::uint8_t* in = frame.ScanLine(row);
+  const int width = part.Width();
+  int left = part.Right, top = part.Bottom, right = part.Left, bottom = part.Top;
+  for (int row = part.Top; row < part.Bottom; ++row) {
+    const std::uint8_t* in = frame.ScanLine(row) + static_cast<std::ptrdiff_t>(part.Left) * inStep;
     const std::uint8_t* wanted = in;
     if (!(ownAlpha && how.ConstantAlpha == 255)) {
-      converted.resize(static_cast<std::size_t>(frame.Width()) * 4);
+      converted.resize(static_cast<std::size_t>(width) * 4);
       std::uint8_t* out = converted.data();
-      for (int x = 0; x < frame.Width(); ++x, in += inStep, out += 4) {
+      for (int x = 0; x < width; ++x, in += inStep, out += 4) {
         out[0] = in[0];
         out[1] = in[1];
         out[2] = in[2];
@@ -83,23 +87,52 @@ PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentati
       }
       wanted = converted.data();
     }
+    std::uint8_t* showing = shown.ScanLine(row) + static_cast<std::ptrdiff_t>(part.Left) * 4;
     int first = 0, last = 0;
     bool alphaDiffers = false;
-    if (!DifferingSpan(wanted, static_cast<const TBitmap&>(shown).ScanLine(row), frame.Width(),
-                       first, last, alphaDiffers))
-      continue;
-    std::memcpy(shown.ScanLine(row), wanted, static_cast<std::size_t>(frame.Width()) * 4);
-    left = std::min(left, first);
-    right = std::max(right, last + 1);
+    if (!DifferingSpan(wanted, showing, width, first, last, alphaDiffers)) continue;
+    std::memcpy(showing, wanted, static_cast<std::size_t>(width) * 4);
+    left = std::min(left, part.Left + first);
+    right = std::max(right, part.Left + last + 1);
     top = std::min(top, row);
     bottom = row + 1;
-    change.alphaChanged = change.alphaChanged || alphaDiffers;
+    alphaChanged = alphaChanged || alphaDiffers;
+  }
+  return right > left ? TRect{left, top, right, bottom} : TRect{};
+}
+
+}  // namespace
+
+PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how,
+                                     TBitmap& shown, std::span<const TRect> changed) {
+  PresentedChange change;
+  if (shown.PixelFormat() != pf32bit) shown.SetPixelFormat(pf32bit);
+  if (shown.Width() != frame.Width() || shown.Height() != frame.Height()) {
+    shown.SetSize(frame.Width(), frame.Height());
+    change.resized = true;
+  }
+  const TRect whole{0, 0, frame.Width(), frame.Height()};
+  std::vector<TRect> parts;
+  if (change.resized || changed.empty()) {
+    parts.push_back(whole);
+  } else {
+    for (const TRect& area : changed) {
+      const TRect part{std::max(area.Left, 0), std::max(area.Top, 0),
+                       std::min(area.Right, whole.Right), std::min(area.Bottom, whole.Bottom)};
+      if (!part.IsEmpty()) parts.push_back(part);
+    }
+  }
+  std::vector<std::uint8_t> converted;
+  for (const TRect& part : parts) {
+    const TRect found = RenderPart(frame, how, shown, part, converted, change.alphaChanged);
+    if (found.IsEmpty()) continue;
+    change.areas.push_back(found);
+    change.area = Enclosing(change.area, found);
   }
   if (change.resized) {
-    change.area = TRect{0, 0, frame.Width(), frame.Height()};
+    change.area = whole;
+    change.areas.assign(1, whole);
     change.alphaChanged = true;
-  } else if (right > left) {
-    change.area = TRect{left, top, right, bottom};
   }
   return change;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/TForm.h"
 #include "platform/Types.h"
@@ -48,15 +50,17 @@ struct FramePresentation {
 // Which part of the shown frame a new frame changed, so a back-end sends only that.
 struct PresentedChange {
   TRect area;                 // bounding box of the changed pixels; empty when none changed
+  std::vector<TRect> areas;   // the changed pixels' boxes, one for each part that was compared
   bool alphaChanged = false;  // some pixel's alpha changed (the window's shape may have too)
   bool resized = false;       // the frame has a new size: everything is new
 };
 
 // What the screen shows for `frame`: a pf32bit, premultiplied copy with the alpha applied as
 // `how` asks (no per-pixel alpha: opaque; ConstantAlpha scales every channel). `shown` keeps its
-// pixel buffer when the size stays, so a frame a paint costs no allocation.
+// pixel buffer when the size stays, so a frame a paint costs no allocation. `changed` names the
+// only parts of `frame` that can differ from the last one, when its painter knows; empty: any.
 PresentedChange RenderPresentedFrame(const TBitmap& frame, const FramePresentation& how,
-                                     TBitmap& shown);
+                                     TBitmap& shown, std::span<const TRect> changed = {});
 
 class NativeWindow {
  public:
@@ -68,7 +72,9 @@ class NativeWindow {
   virtual void Show() = 0;
   virtual void Hide() = 0;
   // Shows `frame` (pf32bit or pf24bit) at the window's position; the window takes its size.
-  virtual void Present(const TBitmap& frame, const FramePresentation& how) = 0;
+  // `changed` as for RenderPresentedFrame: the only parts that can differ, or empty for any.
+  virtual void Present(const TBitmap& frame, const FramePresentation& how,
+                       std::span<const TRect> changed) = 0;
   // Back to a plain rectangular, opaque window.
   virtual void ClearShape() = 0;
   virtual void BeginDrag() = 0;

@@ -5,12 +5,13 @@
 
 namespace gs {
 
-void PerPixelLayeredWindowBase::UpdateFrame(TForm& window, const TBitmap& frame) {
+void PerPixelLayeredWindowBase::UpdateFrame(TForm& window, const TBitmap& frame,
+                                            std::span<const TRect> changed) {
   const TBitmap& pixels = BitmapHandle(frame);
   const bool perPixel = pixels.PixelFormat() == pf32bit && PerPixelAlpha;
   if (UseConstantAlpha || perPixel) {
-    window.UpdateLayeredFrame(pixels,
-                              TLayeredFrameSettings{UseConstantAlpha, ConstantAlpha, perPixel});
+    window.UpdateLayeredFrame(
+        pixels, TLayeredFrameSettings{UseConstantAlpha, ConstantAlpha, perPixel}, changed);
   } else if (UseColorKey) {
     PushColorKeyed(window, pixels);
   } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/TBitmap.h"
 
@@ -26,7 +27,8 @@ class PerPixelLayeredWindowBase {
   // Shows `frame` as the window's content. The window keeps its screen position and takes the
   // frame's size. With neither constant nor per-pixel alpha usable and no colour key, the window
   // goes back to a plain, non-layered one and nothing is pushed.
-  void UpdateFrame(TForm& window, const TBitmap& frame);
+  // `changed`, when given, names the only parts of `frame` that differ from the last frame.
+  void UpdateFrame(TForm& window, const TBitmap& frame, std::span<const TRect> changed = {});
 
   std::uint32_t ColorKey = 0xFFFFFFFF;  // 0x00BBGGRR shown fully transparent in colour-key mode
   bool UseColorKey = false;

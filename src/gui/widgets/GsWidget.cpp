@@ -3,15 +3,28 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ClippedSurface.h"
 #include "platform/TForm.h"
 
 namespace gs {
+
+namespace {
+
+TRect UnionOf(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
+}  // namespace
 
 GsWidget::GsWidget() = default;
 
 GsWidget::~GsWidget() {
   // A widget deleted on its own leaves no dangling pointer behind in the tree above it.
   if (parent_ != nullptr) {
+    ReportMove();
     for (GsWidget* ancestor = parent_; ancestor != nullptr; ancestor = ancestor->parent_)
       ancestor->ForgetPointersInto(this);
     parent_->RemoveChild(this);
@@ -31,30 +44,34 @@ GsWidget::~GsWidget() {
 void GsWidget::SetParent(GsWidget* parent) {
   if (parent == parent_) return;
   if (parent_ != nullptr) {
+    ReportMove();
     for (GsWidget* ancestor = parent_; ancestor != nullptr; ancestor = ancestor->parent_)
       ancestor->ForgetPointersInto(this);
     parent_->RemoveChild(this);
   }
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  ReportMove();
 }
 
 void GsWidget::BringToFront() {
   if (parent_ == nullptr) return;
   auto& siblings = parent_->children_;
   auto it = std::find(siblings.begin(), siblings.end(), this);
-  if (it == siblings.end()) return;
+  if (it == siblings.end() || it + 1 == siblings.end()) return;
   siblings.erase(it);
   siblings.push_back(this);
+  ReportMove();
 }
 
 void GsWidget::SendToBack() {
   if (parent_ == nullptr) return;
   auto& siblings = parent_->children_;
   auto it = std::find(siblings.begin(), siblings.end(), this);
-  if (it == siblings.end()) return;
+  if (it == siblings.end() || it == siblings.begin()) return;
   siblings.erase(it);
   siblings.insert(siblings.begin(), this);
+  ReportMove();
 }
 
 bool GsWidget::HasChild(const GsWidget* child) const {
@@ -77,20 +94,41 @@ void GsWidget::ForgetPointersInto(const GsWidget* subtree) {
 
 // --- geometry
 
-void GsWidget::SetLeft(int left) { left_ = left; }
-void GsWidget::SetTop(int top) { top_ = top; }
+void GsWidget::SetLeft(int left) {
+  if (left == left_) return;
+  ReportMove();
+  left_ = left;
+  ReportMove();
+}
+
+void GsWidget::SetTop(int top) {
+  if (top == top_) return;
+  ReportMove();
+  top_ = top;
+  ReportMove();
+}
 void GsWidget::SetWidth(int width) { SetBounds(left_, top_, width, height_); }
 void GsWidget::SetHeight(int height) { SetBounds(left_, top_, width_, height); }
 
 void GsWidget::SetBounds(int left, int top, int width, int height) {
   const bool resized = width != width_ || height != height_;
+  const bool moved = resized || left != left_ || top != top_;
+  if (moved) ReportMove();
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
+  if (moved) ReportMove();
   ContentWidth = std::max(ContentWidth, width);
   ContentHeight = std::max(ContentHeight, height);
   if (resized && OnResize) OnResize(this);
+}
+
+void GsWidget::SetScrollOffset(int x, int y) {
+  if (x == scrollOffset_.X && y == scrollOffset_.Y) return;
+  // A layer shows another part of its content; elsewhere only the pointer's mapping changes.
+  if (Options.Contains(woLayer)) ReportMove();
+  scrollOffset_ = TPoint{x, y};
 }
 
 bool GsWidget::ContainsPoint(int x, int y) const {
@@ -137,10 +175,54 @@ void GsWidget::SetHostInvalidate(std::function<void()> invalidate) {
 void GsWidget::Invalidate() {
   GsWidget* root = this;
   while (root->parent_ != nullptr) root = root->parent_;
-  if (root->hostForm_ != nullptr)
+  if (root->hostDamage_)
+    root->hostDamage_(PaintedArea(), DamageKind::Changed);
+  else if (root->hostForm_ != nullptr)
     root->hostForm_->Invalidate();
   else if (root->hostInvalidate_)
     root->hostInvalidate_();
+}
+
+// --- damage
+
+const GsWidget& GsWidget::Root() const {
+  const GsWidget* root = this;
+  while (root->parent_ != nullptr) root = root->parent_;
+  return *root;
+}
+
+void GsWidget::ReportMove() const {
+  const GsWidget& root = Root();
+  if (root.hostDamage_) root.hostDamage_(PaintedArea(), DamageKind::Moved);
+}
+
+TRect GsWidget::PaintedExtent() const {
+  TRect extent = BoundsRect();
+  for (const GsWidget* child : children_) {
+    if (!child->visible_) continue;
+    const TRect inContent = child->PaintedExtent();
+    if (inContent.IsEmpty()) continue;
+    extent = UnionOf(extent, LiftToParent(inContent));
+  }
+  return extent;
+}
+
+TRect GsWidget::LiftToParent(const TRect& inContent) const {
+  // A layer shows its content from ScrollOffset within its own bounds; elsewhere children
+  // paint at their place, wherever that is.
+  if (!Options.Contains(woLayer)) return platform::OffsetRect(inContent, TPoint{left_, top_});
+  const TRect shown =
+      platform::OffsetRect(inContent, TPoint{left_ - scrollOffset_.X, top_ - scrollOffset_.Y});
+  return platform::IntersectRect(shown, BoundsRect());
+}
+
+TRect GsWidget::PaintedArea() const {
+  TRect area = PaintedExtent();
+  for (const GsWidget* parent = parent_; parent != nullptr; parent = parent->parent_) {
+    if (!parent->visible_ || area.IsEmpty()) return TRect{};
+    area = parent->LiftToParent(area);
+  }
+  return area.IsEmpty() ? TRect{} : area;
 }
 
 }  // namespace gs

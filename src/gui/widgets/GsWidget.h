@@ -56,8 +56,17 @@ class GsWidgetOptions {
   std::uint8_t bits_ = 0;
 };
 
+// What a host that repaints only part of its tree hears of a change (see SetHostDamage).
+enum class DamageKind : std::uint8_t {
+  Changed,  // the widget asked for a repaint (Invalidate)
+  Moved,    // moved, resized, restacked, attached or detached: told for the place it left and
+            // the place it took, with no repaint asked (as a move never asked for one)
+};
+
 class GsWidget : public TObject {
  public:
+  using DamageHandler = std::function<void(const TRect& area, DamageKind kind)>;
+
   using NotifyEvent = std::function<void(GsWidget* sender)>;
   using MouseEvent =
       std::function<void(GsWidget* sender, TMouseButton button, TShiftState shift, int x, int y)>;
@@ -92,7 +101,7 @@ class GsWidget : public TObject {
   void SetBounds(int left, int top, int width, int height);
   // Content origin: added to incoming pointer coordinates, source origin of a woLayer layer.
   TPoint ScrollOffset() const { return scrollOffset_; }
-  void SetScrollOffset(int x, int y) { scrollOffset_ = TPoint{x, y}; }
+  void SetScrollOffset(int x, int y);
   // Left <= x < Left + Width and Top <= y < Top + Height, in parent content coordinates.
   virtual bool ContainsPoint(int x, int y) const;
 
@@ -114,12 +123,25 @@ class GsWidget : public TObject {
   TForm* HostForm() const { return hostForm_; }
   // For hosts that are not forms: called instead of a form's Invalidate.
   void SetHostInvalidate(std::function<void()> invalidate);
-  // Asks the root's host to repaint the whole tree; nothing without a host.
+  // For a host that repaints only what changed (set on the root, besides the form): every
+  // Invalidate and every move below the root reaches it with the area it touched, in the
+  // root's parent coordinates (the frame's), instead of a plain repaint request.
+  void SetHostDamage(DamageHandler damage) { hostDamage_ = std::move(damage); }
+  // Asks the root's host to repaint; a host with a damage handler hears this widget's
+  // PaintedArea. Nothing without a host.
   void Invalidate();
+  // Where this widget and its shown children paint, in the root's parent coordinates: their
+  // bounds, each cut to the window of the layers it lies in (children may paint outside their
+  // parent). Empty when a parent is hidden. The widget's own bounds count even when it is
+  // hidden, so hiding it damages the place it leaves.
+  TRect PaintedArea() const;
 
   // --- painting
   // Paints this widget and its subtree onto `target` (the host's entry point).
   void PaintTree(TBitmap& target);
+  // Paints only what falls inside `area` (target pixels): nothing outside it is touched, so
+  // the caller clears `area` first and the rest of `target` keeps the last paint.
+  void PaintTreeWithin(TBitmap& target, const TRect& area);
   // Draws `source` with its top-left corner at at.Left/at.Top in its own size, as AlphaFormat
   // and AlphaValue say.
   void DrawGraphic(TBitmap& target, const TRect& at, const TBitmap& source);
@@ -179,6 +201,13 @@ class GsWidget : public TObject {
   void ForgetPointersInto(const GsWidget* subtree);
   bool IsInSubtreeOf(const GsWidget* root) const;
   void PaintThroughLayer(TBitmap& target);
+  // Own bounds and the shown children's PaintedExtent, in the parent's content coordinates.
+  TRect PaintedExtent() const;
+  // An area in this widget's content coordinates, where it lands in the parent's.
+  TRect LiftToParent(const TRect& inContent) const;
+  const GsWidget& Root() const;
+  // Tells the root's damage handler, if any, that this widget moved (see DamageKind::Moved).
+  void ReportMove() const;
 
   GsWidget* parent_ = nullptr;
   std::vector<GsWidget*> children_;  // owned
@@ -192,6 +221,7 @@ class GsWidget : public TObject {
   GsWidget* captured_ = nullptr;
   TForm* hostForm_ = nullptr;
   std::function<void()> hostInvalidate_;
+  DamageHandler hostDamage_;
   TPoint scrollOffset_;
   UnicodeString caption_;
   std::unique_ptr<TBitmap> layer_;  // woLayer only: kept between paints, cleared before each

@@ -1,12 +1,15 @@
-// Painting of GsWidget: the whole tree is painted into the host's back buffer, each widget with
-// the viewport origin at its own top-left corner and clipped to its own bounds only (a child may
-// paint outside its parent, as the skins expect).
+// Painting of GsWidget: the tree is painted into the host's back buffer, each widget with the
+// viewport origin at its own top-left corner and clipped to its own bounds only (a child may
+// paint outside its parent, as the skins expect). A host that knows what changed paints the
+// tree within those areas only: every clip is then cut to the area.
 
 #include <algorithm>
+#include <optional>
 
 #include "gui/graphics/CanvasStateSaver.h"
 #include "gui/graphics/Compositing.h"
 #include "gui/widgets/GsWidget.h"
+#include "platform/ClippedSurface.h"
 
 namespace gs {
 
@@ -17,6 +20,8 @@ namespace {
 // (a child still paints outside its parent's bounds, only not outside what is seen). Null
 // outside layers. Main thread only, like all painting.
 const TRect* seenArea = nullptr;
+// While PaintTreeWithin runs: a widget whose clip is cut away entirely is not asked to paint.
+bool paintingPart = false;
 
 class SeenAreaScope {
  public:
@@ -34,6 +39,22 @@ TRect CutToSeen(const TRect& r) {
   const TRect cut{std::max(r.Left, seenArea->Left), std::max(r.Top, seenArea->Top),
                   std::min(r.Right, seenArea->Right), std::min(r.Bottom, seenArea->Bottom)};
   return cut.IsEmpty() ? TRect{cut.Left, cut.Top, cut.Left, cut.Top} : cut;
+}
+
+class PaintingPartScope {
+ public:
+  PaintingPartScope() : outside_(paintingPart) { paintingPart = true; }
+  ~PaintingPartScope() { paintingPart = outside_; }
+  PaintingPartScope(const PaintingPartScope&) = delete;
+  PaintingPartScope& operator=(const PaintingPartScope&) = delete;
+
+ private:
+  bool outside_;
+};
+
+bool NothingSeen(const TCanvas& canvas) {
+  const std::optional<TRect> clip = canvas.ClipRect();
+  return clip.has_value() && clip->IsEmpty();
 }
 
 // Moves the origin to the widget's corner and clips to its bounds, in device coordinates.
@@ -61,7 +82,8 @@ void PaintWidget(GsWidget& widget, TBitmap& target) {
   } else {
     CanvasStateSaver saved(target.Canvas());
     EnterWidgetArea(target.Canvas(), widget);
-    widget.Paint(target, TRect{0, 0, widget.Width(), widget.Height()});
+    if (!(paintingPart && NothingSeen(target.Canvas())))
+      widget.Paint(target, TRect{0, 0, widget.Width(), widget.Height()});
     const std::vector<GsWidget*> children = widget.Children();
     for (GsWidget* child : children)
       if (widget.HasChild(child)) PaintWidget(*child, target);
@@ -74,8 +96,15 @@ void GsWidget::PaintThroughLayer(TBitmap& target) {
   TBitmap& layer = *layer_;
   layer.SetSize(ContentWidth, ContentHeight);
   // Only the part blended below is ever seen: the rest of the content is neither cleared nor
-  // looked at, whatever the children draw there.
-  const TRect shown = Bounds(scrollOffset_.X, scrollOffset_.Y, width_, height_);
+  // looked at, whatever the children draw there. Inside an area being painted (or an outer
+  // layer), that part is cut to the area too.
+  TRect shown = Bounds(scrollOffset_.X, scrollOffset_.Y, width_, height_);
+  if (seenArea != nullptr) {
+    const TPoint origin = target.Canvas().ViewportOrigin();
+    const TPoint toContent{scrollOffset_.X - origin.X - left_, scrollOffset_.Y - origin.Y - top_};
+    shown = platform::IntersectRect(shown, platform::OffsetRect(*seenArea, toContent));
+    if (shown.IsEmpty()) return;
+  }
   ClearArea(layer, shown);
   layer.Canvas().Brush().Color = clBlack;
   {
@@ -94,6 +123,12 @@ void GsWidget::PaintThroughLayer(TBitmap& target) {
 }
 
 void GsWidget::PaintTree(TBitmap& target) { PaintWidget(*this, target); }
+
+void GsWidget::PaintTreeWithin(TBitmap& target, const TRect& area) {
+  const SeenAreaScope seen(area);
+  const PaintingPartScope part;
+  PaintWidget(*this, target);
+}
 
 void GsWidget::DrawGraphic(TBitmap& target, const TRect& at, const TBitmap& source) {
   if (IsEmptyBitmap(&source)) return;

@@ -18,10 +18,11 @@ void HeadlessWindow::Show() {
 
 void HeadlessWindow::Hide() { visible_ = false; }
 
-void HeadlessWindow::Present(const TBitmap& frame, const FramePresentation& how) {
+void HeadlessWindow::Present(const TBitmap& frame, const FramePresentation& how,
+                             std::span<const TRect> changed) {
   bounds_.Right = bounds_.Left + frame.Width();
   bounds_.Bottom = bounds_.Top + frame.Height();
-  RenderPresentedFrame(frame, how, frame_);
+  RenderPresentedFrame(frame, how, frame_, changed);
 }
 
 void HeadlessWindow::BeginDrag() { HeadlessDesktop::Instance().BeginDrag(this); }

@@ -18,7 +18,8 @@ class HeadlessWindow : public NativeWindow {
   void SetDecorated(bool) override {}
   void Show() override;
   void Hide() override;
-  void Present(const TBitmap& frame, const FramePresentation& how) override;
+  void Present(const TBitmap& frame, const FramePresentation& how,
+               std::span<const TRect> changed) override;
   // Only Present changes what a headless window shows; a non-layered form presents again.
   void ClearShape() override {}
   void BeginDrag() override;

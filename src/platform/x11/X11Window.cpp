@@ -243,9 +243,10 @@ void X11Window::Hide() {
   XWithdrawWindow(d, window_, display_.Screen());
 }
 
-void X11Window::Present(const TBitmap& frame, const FramePresentation& how) {
+void X11Window::Present(const TBitmap& frame, const FramePresentation& how,
+                        std::span<const TRect> changed) {
   // The visual takes the shown frame's bytes as they are: blue, green, red, alpha.
-  const PresentedChange change = RenderPresentedFrame(frame, how, shown_);
+  const PresentedChange change = RenderPresentedFrame(frame, how, shown_, changed);
   if (shown_.Width() != bounds_.Width() || shown_.Height() != bounds_.Height()) {
     bounds_.Right = bounds_.Left + shown_.Width();
     bounds_.Bottom = bounds_.Top + shown_.Height();
@@ -253,12 +254,12 @@ void X11Window::Present(const TBitmap& frame, const FramePresentation& how) {
                   static_cast<unsigned>(shown_.Height()));
   }
   // Most frames change a few read-outs: the shape is worked out again only when some alpha
-  // changed, and only the changed rectangle travels to the server.
+  // changed, and only the changed rectangles travel to the server.
   if (!(how.PerPixelAlpha || how.ConstantAlpha != 255))
     ClearShape();
   else if (change.alphaChanged || !shaped_)
     ApplyShape();
-  if (!change.area.IsEmpty()) Redraw(change.area);
+  for (const TRect& area : change.areas) Redraw(area);
 }
 
 void X11Window::ApplyShape() {

@@ -24,7 +24,8 @@ class X11Window : public NativeWindow, public X11EventTarget {
   void SetDecorated(bool decorated) override;
   void Show() override;
   void Hide() override;
-  void Present(const TBitmap& frame, const FramePresentation& how) override;
+  void Present(const TBitmap& frame, const FramePresentation& how,
+               std::span<const TRect> changed) override;
   void ClearShape() override;
   void BeginDrag() override;
   void Minimize() override;

@@ -60,11 +60,12 @@ LedDigit::LedDigit(gs::GsWidget* parent, int left, int top) : image(new gs::WdgI
   ShowGlyph(0, kLedNormal);
 }
 
-void LedDigit::ShowGlyph(int glyph, int colour) {
+bool LedDigit::ShowGlyph(int glyph, int colour) {
   GS_ASSERT(glyph >= 0 && glyph < kLedGlyphCount);
   if (colour != kLedRed && colour != kLedYellow) colour = kLedNormal;
-  if (glyph == shownGlyph && colour == shownColour) return;
+  if (glyph == shownGlyph && colour == shownColour) return false;
   shownGlyph = glyph;
   shownColour = colour;
   image->Picture().Assign(GlyphSets::Shared().Glyph(colour, glyph));
+  return true;
 }

@@ -20,8 +20,9 @@ class LedDigit {
   // the normal "0".
   LedDigit(gs::GsWidget* parent, int left, int top);
 
-  // Shows `glyph` (0 to 12) of the set of `colour`; no repaint is requested.
-  void ShowGlyph(int glyph, int colour);
+  // Shows `glyph` (0 to 12) of the set of `colour`; no repaint is requested. True when the
+  // picture changed.
+  bool ShowGlyph(int glyph, int colour);
 
   gs::WdgImage* Image() const { return image; }
 

@@ -39,7 +39,8 @@ NumDigits::NumDigits(unsigned integerCount, unsigned fractionCount) {
 }
 
 void NumDigits::SetValue(double value, int colour) {
-  integerDigits[0].ShowGlyph(value < 0 ? kLedMinus : kLedBlank, kLedNormal);
+  // A refresh that shows the same number in the same colour asks for no repaint.
+  bool changed = integerDigits[0].ShowGlyph(value < 0 ? kLedMinus : kLedBlank, kLedNormal);
 
   const double magnitude = std::fabs(value);
   int integer = IntegerPart(magnitude);
@@ -58,22 +59,22 @@ void NumDigits::SetValue(double value, int colour) {
   bool blanking = false;
   for (std::size_t i = integerDigits.size() - 1; i >= 1; --i) {
     if (blanking) {
-      integerDigits[i].ShowGlyph(kLedBlank, kLedNormal);
+      changed |= integerDigits[i].ShowGlyph(kLedBlank, kLedNormal);
       continue;
     }
-    integerDigits[i].ShowGlyph(integer % 10, colour);
+    changed |= integerDigits[i].ShowGlyph(integer % 10, colour);
     integer /= 10;
     blanking = integer == 0;
   }
 
   if (decimals > 0) {
-    fractionDigits[0].ShowGlyph(kLedPoint, kLedNormal);
+    changed |= fractionDigits[0].ShowGlyph(kLedPoint, kLedNormal);
     for (std::size_t i = decimals; i >= 1; --i) {
-      fractionDigits[i].ShowGlyph(fraction % 10, colour);
+      changed |= fractionDigits[i].ShowGlyph(fraction % 10, colour);
       fraction /= 10;
     }
   }
-  Invalidate();
+  if (changed) Invalidate();
 }
 
 void NumDigits::ShowDashes(int colour) {

@@ -13,7 +13,8 @@ class NumDigits : public gs::GsWidget {
   // Shows 0 in the normal colour.
   NumDigits(unsigned integerCount, unsigned fractionCount);
 
-  // Digits in `colour` (LedColour), sign and point always normal; then asks for a repaint.
+  // Digits in `colour` (LedColour), sign and point always normal; then asks for a repaint when
+  // any glyph changed.
   void SetValue(double value, int colour);
   // No reading: a dash in every digit position in `colour`, the sign blank and the point normal;
   // then asks for a repaint.
