@@ -6,7 +6,8 @@
 # Sets $work (a private folder, removed at exit) and $pids (killed at exit; add the programs you
 # start), and $kelvane_command, how to start the program: on the demo chain ($demo/demo-chain:
 # a private bus and kelvaned on the simulated board, as scripts/run starts it) when $x11_chain is
-# 1, else alone on the in-process demo world. Gives fail, check, wait_for and png_size.
+# 1, else (when $bin is set) alone on the in-process demo world. Gives fail, check, wait_for and
+# png_size.
 for needed in ${x11_tools:-Xvfb xwininfo}; do
   command -v "$needed" >/dev/null || { echo "SKIP: $needed is not installed"; exit 77; }
 done
@@ -49,6 +50,6 @@ if [ "${x11_chain:-0}" = 1 ]; then
   kelvane_command=("$demo/demo-chain" "$work/world" "$bin/kelvane")
   # kelvanectl in the test reaches the chain's daemon on the chain's bus.
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/world/daemon/bus"
-else
+elif [ -n "${bin:-}" ]; then
   kelvane_command=("$bin/kelvane")
 fi

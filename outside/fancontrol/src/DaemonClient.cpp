@@ -170,6 +170,9 @@ bool DaemonClient::Connect() {
   sd_bus* opened = nullptr;
   if (sd_bus_open_system(&opened) < 0) return false;
   bus_ = opened;
+  // Reads give up after a few seconds, so a daemon that hangs cannot hold the window for long;
+  // changes set their own, longer time.
+  sd_bus_set_method_call_timeout(bus_, kReadTimeout);
   // The daemon coming and going, and its controls' settings changing.
   const std::string owner = std::string("type='signal',sender='org.freedesktop.DBus',") +
                             "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus'," +
