@@ -2,6 +2,18 @@
 
 namespace quillmon {
 
+const char* KindName(SensorKind kind) {
+  switch (kind) {
+    case SensorKind::Voltage:
+      return "voltage";
+    case SensorKind::Temperature:
+      return "temperature";
+    case SensorKind::Fan:
+      return "fan";
+  }
+  return "";
+}
+
 std::string FitName(std::string text) {
   constexpr std::size_t kMaxNameBytes = 31;
   if (text.size() <= kMaxNameBytes) return text;
