@@ -71,12 +71,6 @@ std::vector<std::string> WeightSlots() {
   return slots;
 }
 
-std::string KindName(SensorKind kind) {
-  return kind == SensorKind::Temperature ? "temperature"
-         : kind == SensorKind::Fan       ? "fan"
-                                         : "voltage";
-}
-
 double Scale(SensorKind kind) {
   return kind == SensorKind::Temperature ? 10 : kind == SensorKind::Voltage ? 1000 : 1;
 }

@@ -19,6 +19,7 @@
 #include "DemoWorldEnvironment.h"
 #include "ScenarioPlayer.h"
 #include "ScenarioScript.h"
+#include "ScenarioScriptFile.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "hw/FanSensor.h"
@@ -32,15 +33,7 @@ namespace fs = std::filesystem;
 constexpr const char* kChassisFan = "Chassis Fan 2";
 
 play::Script ReadScript(const char* name) {
-  std::ifstream file(fs::path(KELVANE_SCRIPT_DIR) / name);
-  std::stringstream text;
-  text << file.rdbuf();
-  auto parsed = play::ParseScript(text.str());
-  if (auto* error = std::get_if<play::ParseError>(&parsed)) {
-    ADD_FAILURE() << name << ":" << error->line << ": " << error->why;
-    return {};
-  }
-  return std::get<play::Script>(parsed);
+  return kelvane::test::ReadScenarioScript(KELVANE_SCRIPT_DIR, name);
 }
 
 play::Script Wait(int milliseconds) {

@@ -14,6 +14,7 @@
 #include "DemoWorldEnvironment.h"
 #include "ScenarioPlayer.h"
 #include "ScenarioScript.h"
+#include "ScenarioScriptFile.h"
 #include "hw/BiosGroupReader.h"
 #include "platform/Automation.h"
 #include "platform/Clock.h"
@@ -24,15 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 play::Script ReadScript(const char* name) {
-  std::ifstream file(fs::path(KELVANE_SCRIPT_DIR) / name);
-  std::stringstream text;
-  text << file.rdbuf();
-  auto parsed = play::ParseScript(text.str());
-  if (auto* error = std::get_if<play::ParseError>(&parsed)) {
-    ADD_FAILURE() << name << ":" << error->line << ": " << error->why;
-    return {};
-  }
-  return std::get<play::Script>(parsed);
+  return kelvane::test::ReadScenarioScript(KELVANE_SCRIPT_DIR, name);
 }
 
 class FourthLevelScenarioTest : public ::testing::Test {

@@ -7,18 +7,6 @@
 namespace quillmon {
 namespace {
 
-const char* KindName(SensorKind kind) {
-  switch (kind) {
-    case SensorKind::Voltage:
-      return "voltage";
-    case SensorKind::Temperature:
-      return "temperature";
-    case SensorKind::Fan:
-      return "fan";
-  }
-  return "";
-}
-
 // From the daemon's units (degrees, volts, rpm) to the records' (tenths, millivolts, rpm).
 double ScaleOf(SensorKind kind) {
   switch (kind) {

@@ -3,21 +3,6 @@
 #include <cstdio>
 
 namespace quillmon {
-namespace {
-
-std::string KindName(SensorKind kind) {
-  switch (kind) {
-    case SensorKind::Voltage:
-      return "voltage";
-    case SensorKind::Temperature:
-      return "temperature";
-    case SensorKind::Fan:
-      return "fan";
-  }
-  return {};
-}
-
-}  // namespace
 
 OrderedSource::OrderedSource(std::unique_ptr<SensorSource> inner, std::filesystem::path orderFile)
     : inner_(std::move(inner)), order_(std::move(orderFile)) {

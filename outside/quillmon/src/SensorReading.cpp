@@ -8,6 +8,18 @@ bool OutsideLimits(std::int32_t value, const ChipLimits& limits) {
   return limits.critical && value > *limits.critical;
 }
 
+const char* KindName(SensorKind kind) {
+  switch (kind) {
+    case SensorKind::Voltage:
+      return "voltage";
+    case SensorKind::Temperature:
+      return "temperature";
+    case SensorKind::Fan:
+      return "fan";
+  }
+  return "";
+}
+
 std::string FitName(std::string text) {
   constexpr std::size_t kMaxNameBytes = 31;
   if (text.size() <= kMaxNameBytes) return text;

@@ -16,6 +16,9 @@ inline constexpr std::array<SensorKind, 3> kAllKinds = {SensorKind::Voltage,
 // Index into per-kind arrays: voltage 0, temperature 1, fan 2.
 inline std::size_t KindSlot(SensorKind kind) { return static_cast<std::size_t>(kind) - 2; }
 
+// "voltage", "temperature" or "fan": how the daemon and the order file name a kind.
+const char* KindName(SensorKind kind);
+
 inline std::optional<SensorKind> KindFromNumber(std::int64_t number) {
   if (number < 2 || number > 4) return std::nullopt;
   return static_cast<SensorKind>(number);

@@ -50,8 +50,7 @@ bool InAlarmEpisode(std::uint64_t seed, SensorKind kind, std::size_t index, std:
 }
 
 std::string KeyOf(SensorKind kind, std::size_t index) {
-  static const char* const kKindNames[] = {"voltage", "temperature", "fan"};
-  return std::string("sim/") + kKindNames[KindSlot(kind)] + "/" + std::to_string(index);
+  return std::string("sim/") + KindName(kind) + "/" + std::to_string(index);
 }
 
 }  // namespace
