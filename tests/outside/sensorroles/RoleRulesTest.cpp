@@ -17,7 +17,9 @@ TEST_P(RoleRuleTable, GivesTheSensorItsRole) {
   const RoleCase& c = GetParam();
   const std::optional<RoleMatch> match = MatchRole(c.chip, c.label);
   ASSERT_EQ(match.has_value(), c.role.has_value()) << c.chip << " " << c.label;
-  if (c.role) EXPECT_EQ(match->role, *c.role) << c.chip << " " << c.label;
+  if (c.role) {
+    EXPECT_EQ(match->role, *c.role) << c.chip << " " << c.label;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
