@@ -88,12 +88,9 @@ class RefreshDamageTest : public ::testing::Test {
   WdgSensor& RowNamed(const std::string& name) {
     auto& scene = static_cast<SensorScene&>(Director().SceneAt(Director::kSensorScene));
     WdgSensorPage& page = scene.InfoPanel()->CurrentPage();
-    for (gs::GsWidget* child : page.Children()) {
-      auto* row = dynamic_cast<WdgSensor*>(child);
-      if (row != nullptr &&
-          platform::Utf16ToUtf8(row->NameLabel().Caption()).find(name) != std::string::npos)
+    for (WdgSensor* row : page.Rows())
+      if (platform::Utf16ToUtf8(row->NameLabel().Caption()).find(name) != std::string::npos)
         return *row;
-    }
     ADD_FAILURE() << "no row named " << name;
     throw std::runtime_error("no row");
   }
