@@ -24,6 +24,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextConversion.h"
 #include "scenes/fancontrol/FanControlScene.h"
+#include "scenes/sensor/HotSpotChoices.h"
 #include "scenes/sensor/SensorLevel.h"
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/WdgTempInformation.h"
@@ -145,7 +146,11 @@ TEST(AmdDesktop, AReassignedHotSpotKeepsItsSensorAfterARestart) {
     ASSERT_TRUE(player.Run(ReadScript("reassign-pick.play"), fs::current_path()));
     chosen = TemperatureLevel().SpotSensor(0);
     EXPECT_EQ(dali::TempSensor::Instance().Name(static_cast<unsigned>(chosen)),
-              "Composite \xC2\xB7 nvme1");
+              "Composite \xC2\xB7 nvme0");
+    // Kept by identity, which stays when other drives come and go and the names shift.
+    EXPECT_EQ(HotSpotChoices().Chosen("CPU"),
+              dali::TempSensor::Instance().Identity(static_cast<unsigned>(chosen)));
+    EXPECT_NE(HotSpotChoices().Chosen("CPU").find("nvme-pci-"), std::string::npos);
     player.Stop();
   }
   {
@@ -154,7 +159,7 @@ TEST(AmdDesktop, AReassignedHotSpotKeepsItsSensorAfterARestart) {
     ASSERT_TRUE(player.Run(ReadScript("reassign-restarted.play"), fs::current_path()));
     EXPECT_EQ(TemperatureLevel().SpotSensor(0), chosen);
     EXPECT_EQ(Text(TemperatureLevel().Information().TitleLabel().Caption()),
-              "CPU: Composite \xC2\xB7 nvme1");
+              "CPU: Composite \xC2\xB7 nvme0");
     player.Stop();
   }
 }
@@ -165,11 +170,15 @@ TEST(Intel44, CpuSocketShowsThePackageAndEveryRoleFindsItsSensor) {
   player.Start();
   ASSERT_TRUE(player.Run(ReadScript("intel-44.play"), fs::current_path()));
   EXPECT_EQ(dali::TempSensor::Instance().Count(), 44);
-  // The program knows its sensors by label only, so the chipset's "temp1" names no role.
+  // The chipset's bare "temp1" is known by its chip, pch_cometlake.
   const std::vector<std::string> expected = {"Package id 0", "SYSTIN", "AUXTIN0",
+                                             "temp1 \xC2\xB7 pch_cometlake0",
                                              "Composite \xC2\xB7 nvme1"};
-  ASSERT_EQ(TemperatureLevel().HotSpotCount(), 4) << "CPU, board, VRM, M.2";
-  for (int spot = 0; spot < 4; ++spot) EXPECT_EQ(SpotSensorName(spot), expected[spot]) << spot;
+  ASSERT_EQ(TemperatureLevel().HotSpotCount(), 5) << "CPU, board, VRM, chipset, M.2";
+  for (int spot = 0; spot < 5; ++spot) EXPECT_EQ(SpotSensorName(spot), expected[spot]) << spot;
+  EXPECT_EQ(dali::TempSensor::Instance().Identity(
+                static_cast<unsigned>(TemperatureLevel().SpotSensor(3))),
+            "pch_cometlake-pci-0090/temp1");
   EXPECT_EQ(Text(Sensors().BoardNameLabel()->Caption()), "Tessera Computing TX-W790 Workstation");
   player.Stop();
 }

@@ -18,20 +18,35 @@ namespace {
 using sensorroles::SensorRole;
 
 TEST(HotSpotRoles, OneSpotPerRoleFoundOnItsSensorInRoleOrder) {
-  const std::vector<std::string> names = {
-      "edge",  "Composite \xC2\xB7 nvme0", "temp1", "Composite \xC2\xB7 nvme1", "Tctl", "SYSTIN",
-      "CPUTIN"};
-  const std::vector<RoleSpot> spots = RoleSpotsFor(names);
-  ASSERT_EQ(spots.size(), 4u);
+  const std::vector<ShownTemperature> temperatures = {
+      {"edge", "amdgpu-pci-0300/temp1"},    {"Composite \xC2\xB7 nvme0", "nvme-pci-0100/temp1"},
+      {"temp1", "acpitz-acpi-0/temp1"},     {"Composite \xC2\xB7 nvme1", "nvme-pci-0200/temp1"},
+      {"Tctl", "k10temp-pci-00c3/temp1"},   {"SYSTIN", "nct6798-isa-0290/temp1"},
+      {"CPUTIN", "nct6798-isa-0290/temp2"}, {"temp1", "pch_cometlake-virtual-0/temp1"}};
+  const std::vector<RoleSpot> spots = RoleSpotsFor(temperatures);
+  const std::vector<std::pair<SensorRole, int>> expected = {{SensorRole::Cpu, 4},
+                                                            {SensorRole::Motherboard, 5},
+                                                            {SensorRole::Chipset, 7},
+                                                            {SensorRole::Pcie, 0},
+                                                            {SensorRole::M2, 1}};
+  ASSERT_EQ(spots.size(), expected.size());
+  for (std::size_t i = 0; i < spots.size(); ++i) {
+    EXPECT_EQ(spots[i].role, expected[i].first) << i;
+    EXPECT_EQ(spots[i].sensor, expected[i].second) << i;
+  }
+}
+
+TEST(HotSpotRoles, WithoutIdentitiesTheLabelsDecide) {
+  // The simulated board gives names only: the chipset's bare "temp1" then names no role.
+  const std::vector<RoleSpot> spots =
+      RoleSpotsFor({{"Composite \xC2\xB7 nvme0", ""}, {"temp1", ""}, {"Tctl", ""}});
+  ASSERT_EQ(spots.size(), 2u);
   EXPECT_EQ(spots[0].role, SensorRole::Cpu);
-  EXPECT_EQ(spots[0].sensor, 4);
-  EXPECT_EQ(spots[1].role, SensorRole::Motherboard);
-  EXPECT_EQ(spots[1].sensor, 5);
-  EXPECT_EQ(spots[2].role, SensorRole::Pcie);
-  EXPECT_EQ(spots[2].sensor, 0);
-  EXPECT_EQ(spots[3].role, SensorRole::M2);
-  EXPECT_EQ(spots[3].sensor, 1) << "the first drive, by the label before the chip suffix";
-  EXPECT_TRUE(RoleSpotsFor({"temp1", "temp2"}).empty()) << "an ACPI zone alone names no role";
+  EXPECT_EQ(spots[0].sensor, 2);
+  EXPECT_EQ(spots[1].role, SensorRole::M2);
+  EXPECT_EQ(spots[1].sensor, 0) << "by the label before the chip suffix";
+  EXPECT_TRUE(RoleSpotsFor({{"temp1", ""}, {"temp2", ""}}).empty())
+      << "an ACPI zone alone names no role";
 }
 
 TEST(HotSpotRoles, LabelOfNameCutsTheChipSuffixOnly) {

@@ -22,13 +22,12 @@ std::string HotSpotChoices::Chosen(const std::string& spotKey) const {
   return platform::Utf16ToUtf8(registry.ReadString(platform::Utf8ToUtf16(spotKey)));
 }
 
-std::string HotSpotChoices::Choose(const std::string& spotKey,
-                                   const std::string& sensorName) const {
+std::string HotSpotChoices::Choose(const std::string& spotKey, const std::string& sensor) const {
   if (storeFile_.empty()) return "there is no settings store to keep the choice in";
   platform::TRegistry registry(storeFile_);
   registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
   if (!registry.OpenKey(kKey, true) ||
-      !registry.WriteString(platform::Utf8ToUtf16(spotKey), platform::Utf8ToUtf16(sensorName)))
+      !registry.WriteString(platform::Utf8ToUtf16(spotKey), platform::Utf8ToUtf16(sensor)))
     return registry.LastError().empty()
                ? "the settings store " + storeFile_.string() + " cannot be written"
                : registry.LastError();

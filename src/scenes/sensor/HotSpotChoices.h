@@ -1,7 +1,8 @@
 // The sensor a user chose for a temperature hot-spot, kept in the program's registry store under
 // "\SOFTWARE\Norvik\Corelane\Kelvane\HotSpots\": one string value per spot, named by the spot's
-// key ("CPU" on the generic board, "Spot 3" on a listed one), holding the chosen sensor's name as
-// the read-out shows it. A name that no sensor carries any more is ignored.
+// key ("CPU" on the generic board, "Spot 3" on a listed one), holding the chosen sensor's identity
+// ("nvme-pci-0100/temp1"), or its name where the source gives none. A value that no sensor
+// carries any more is ignored.
 #pragma once
 
 #include <filesystem>
@@ -14,10 +15,10 @@ class HotSpotChoices {
   // Uses the given store file (tests).
   explicit HotSpotChoices(std::filesystem::path storeFile);
 
-  // The sensor name chosen for `spotKey`; empty when none was chosen.
+  // The sensor chosen for `spotKey`; empty when none was chosen.
   std::string Chosen(const std::string& spotKey) const;
-  // Keeps `sensorName` for `spotKey`. Returns why it could not be saved; empty when it was.
-  [[nodiscard]] std::string Choose(const std::string& spotKey, const std::string& sensorName) const;
+  // Keeps `sensor` for `spotKey`. Returns why it could not be saved; empty when it was.
+  [[nodiscard]] std::string Choose(const std::string& spotKey, const std::string& sensor) const;
 
  private:
   std::filesystem::path storeFile_;

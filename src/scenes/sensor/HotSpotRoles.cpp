@@ -7,10 +7,11 @@ std::string LabelOfName(const std::string& name) {
   return name.substr(0, name.find(kChipSeparator));
 }
 
-std::vector<RoleSpot> RoleSpotsFor(const std::vector<std::string>& temperatureNames) {
+std::vector<RoleSpot> RoleSpotsFor(const std::vector<ShownTemperature>& temperatures) {
   std::vector<sensorroles::NamedSensor> sensors;
-  sensors.reserve(temperatureNames.size());
-  for (const std::string& name : temperatureNames) sensors.push_back({{}, LabelOfName(name)});
+  sensors.reserve(temperatures.size());
+  for (const ShownTemperature& shown : temperatures)
+    sensors.push_back({sensorroles::ChipOfIdentity(shown.identity), LabelOfName(shown.name)});
   std::vector<RoleSpot> spots;
   for (const sensorroles::SensorRole role : sensorroles::kTemperatureRoles) {
     if (auto best = sensorroles::BestSensorFor(role, sensors))

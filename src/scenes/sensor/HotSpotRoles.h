@@ -1,7 +1,7 @@
 // The temperature hot-spots of a board the model store does not list: one per role found among
 // this machine's temperatures, each on its sensor by the role rules and at the role's place on
-// the generic board picture. The program knows its sensors by their labels only, so the rules
-// match on labels.
+// the generic board picture. The rules match on the chip and the label where the hardware
+// monitor library tells the chip (its identity, "k10temp-pci-00c3/temp1"), else on the label.
 #pragma once
 
 #include <string>
@@ -16,9 +16,16 @@ struct RoleSpot {
   sensorroles::SpotCentre centre;  // on the generic board picture
 };
 
-// `temperatureNames` in the read-out's order. Names the read-out made unique with a chip suffix
+// A temperature as the read-out shows it: its name, and its identity (empty where the source
+// has none, as the simulated board).
+struct ShownTemperature {
+  std::string name;
+  std::string identity;
+};
+
+// `temperatures` in the read-out's order. Names the read-out made unique with a chip suffix
 // ("Composite · nvme0") match on the label before the suffix.
-std::vector<RoleSpot> RoleSpotsFor(const std::vector<std::string>& temperatureNames);
+std::vector<RoleSpot> RoleSpotsFor(const std::vector<ShownTemperature>& temperatures);
 
 // The label part of a read-out name: the text before " · ", or all of it.
 std::string LabelOfName(const std::string& name);

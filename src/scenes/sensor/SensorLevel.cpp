@@ -100,10 +100,11 @@ std::vector<TPoint> SensorLevel::PlaceSpots(std::vector<TPoint> storePositions) 
   dali::TempSensor& sensors = dali::TempSensor::Instance();
   std::vector<TPoint> places;
   if (modelName.empty()) {
-    std::vector<std::string> names;
+    std::vector<ShownTemperature> temperatures;
     for (int i = 0; i < sensors.Count(); ++i)
-      names.push_back(sensors.Name(static_cast<unsigned>(i)));
-    roleSpots_ = RoleSpotsFor(names);
+      temperatures.push_back(
+          {sensors.Name(static_cast<unsigned>(i)), sensors.Identity(static_cast<unsigned>(i))});
+    roleSpots_ = RoleSpotsFor(temperatures);
     for (const RoleSpot& spot : roleSpots_) {
       places.push_back({spot.centre.x - kSpotSize / 2, spot.centre.y - kSpotSize / 2});
       spotSensors_.push_back(spot.sensor);
@@ -135,7 +136,7 @@ void SensorLevel::ApplyChoices() {
     const std::string chosen = choices_->Chosen(SpotKey(spot));
     if (chosen.empty()) continue;
     for (int sensor = 0; sensor < sensors.Count(); ++sensor)
-      if (sensors.Name(static_cast<unsigned>(sensor)) == chosen) {
+      if (ChoiceKeyOf(sensor) == chosen) {
         spotSensors_[static_cast<std::size_t>(spot)] = sensor;
         break;
       }
@@ -159,8 +160,7 @@ void SensorLevel::FillSensorChoice(int index) {
 
 void SensorLevel::ChooseSensor(int index, int sensor) {
   spotSensors_.at(static_cast<std::size_t>(index)) = sensor;
-  const std::string problem = choices_->Choose(
-      SpotKey(index), dali::TempSensor::Instance().Name(static_cast<unsigned>(sensor)));
+  const std::string problem = choices_->Choose(SpotKey(index), ChoiceKeyOf(sensor));
   if (!problem.empty())
     platform::ShowMessageBox(std::string_view("Kelvane"),
                              "The hot-spot shows the sensor you chose, but the choice could not be "
@@ -170,6 +170,13 @@ void SensorLevel::ChooseSensor(int index, int sensor) {
   information->SetTitle(HintText(index));
   tempInformation_->ShowSensorStatus(
       dali::TempSensor::Instance().Status(static_cast<unsigned>(sensor)));
+}
+
+std::string SensorLevel::ChoiceKeyOf(int sensor) {
+  dali::TempSensor& sensors = dali::TempSensor::Instance();
+  const auto at = static_cast<unsigned>(sensor);
+  std::string identity = sensors.Identity(at);
+  return identity.empty() ? sensors.Name(at) : identity;
 }
 
 bool SensorLevel::HasSensor(int index) const {

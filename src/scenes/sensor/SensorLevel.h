@@ -62,6 +62,9 @@ class SensorLevel : public HotSpotLevel {
   std::vector<TPoint> PlaceSpots(std::vector<TPoint> storePositions);
   // The key a spot's chosen sensor is kept under: its role on the generic board, else its number.
   std::string SpotKey(int index) const;
+  // How a chosen sensor is kept: its identity ("nvme-pci-0100/temp1"), which stays the same
+  // when other chips come and go, or its name where the source gives no identity.
+  static std::string ChoiceKeyOf(int sensor);
   // Puts the sensors the user chose (and that still exist) on their spots.
   void ApplyChoices();
   // Lists every temperature in the panel's choice, the spot's own selected.
