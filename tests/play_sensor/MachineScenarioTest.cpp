@@ -17,6 +17,7 @@
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "gui/lists/WdgComboBox.h"
+#include "gui/scroll/WdgScrollArea.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgLabel.h"
 #include "hw/TempSensor.h"
@@ -27,6 +28,8 @@
 #include "scenes/sensor/HotSpotChoices.h"
 #include "scenes/sensor/SensorLevel.h"
 #include "scenes/sensor/SensorScene.h"
+#include "scenes/sensor/WdgInfoPanel.h"
+#include "scenes/sensor/WdgSensorPage.h"
 #include "scenes/sensor/WdgTempInformation.h"
 #include "scenes/shared/WdgNoticePanel.h"
 
@@ -160,6 +163,49 @@ TEST(AmdDesktop, AReassignedHotSpotKeepsItsSensorAfterARestart) {
     EXPECT_EQ(TemperatureLevel().SpotSensor(0), chosen);
     EXPECT_EQ(Text(TemperatureLevel().Information().TitleLabel().Caption()),
               "CPU: Composite \xC2\xB7 nvme0");
+    player.Stop();
+  }
+}
+
+WdgSensorPage& TemperaturePage() {
+  return Sensors().InfoPanel()->Page(WdgInfoPanel::kTemperaturePage);
+}
+
+std::vector<std::string> ChipCaptions() {
+  std::vector<std::string> captions;
+  for (gs::WdgLabel* caption : TemperaturePage().VisibleChipCaptions())
+    captions.push_back(Text(caption->Caption()));
+  return captions;
+}
+
+TEST(AmdDesktop, TheTemperaturesGroupByChipAndStaySoAfterARestart) {
+  USE_MACHINE("amd-desktop");
+  const std::vector<std::string> chips = {"amdgpu-pci-0300", "nvme-pci-0200", "nvme-pci-0100",
+                                          "k10temp-pci-00c3", "nct6798-isa-0290"};
+  {
+    play::ScenarioPlayer player(std::cout);
+    player.Start();
+    ASSERT_NE(TemperaturePage().ChipGroupSwitch(), nullptr) << "five chips give temperatures";
+    EXPECT_FALSE(TemperaturePage().GroupedByChip());
+    EXPECT_TRUE(ChipCaptions().empty());
+    ASSERT_TRUE(player.Run(ReadScript("group-by-chip.play"), fs::current_path()));
+    EXPECT_TRUE(TemperaturePage().GroupedByChip());
+    EXPECT_EQ(ChipCaptions(), chips);
+    // Every row lies below its own chip's caption, and the column ends with the last row.
+    EXPECT_TRUE(TemperaturePage().RowArea().Overflows());
+    EXPECT_EQ(TemperaturePage().RowArea().FirstRow(), TemperaturePage().RowArea().LastFirstRow());
+    player.Stop();
+  }
+  {
+    play::ScenarioPlayer player(std::cout);
+    player.Start();
+    ASSERT_TRUE(player.Run(ReadScript("group-by-chip-restarted.play"), fs::current_path()));
+    EXPECT_TRUE(TemperaturePage().GroupedByChip());
+    EXPECT_EQ(ChipCaptions(), chips);
+    // The fan page's choice is its own.
+    EXPECT_FALSE(Sensors().InfoPanel()->Page(WdgInfoPanel::kFanPage).GroupedByChip());
+    TemperaturePage().GroupByChip(false);
+    EXPECT_TRUE(ChipCaptions().empty());
     player.Stop();
   }
 }

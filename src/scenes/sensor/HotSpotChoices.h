@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "scenes/shared/StoredSettings.h"
+
 class HotSpotChoices {
  public:
   // Uses the program's registry store.
@@ -21,5 +23,5 @@ class HotSpotChoices {
   [[nodiscard]] std::string Choose(const std::string& spotKey, const std::string& sensor) const;
 
  private:
-  std::filesystem::path storeFile_;
+  StoredSettings store_;
 };

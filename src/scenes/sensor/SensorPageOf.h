@@ -21,6 +21,7 @@ class SensorPageOf : public WdgSensorPage {
   bool SensorReads(int index) override {
     return sensor.Status(Unsigned(index)) != dali::ReadingStatus::Failed;
   }
+  std::string SensorIdentity(int index) override { return sensor.Identity(Unsigned(index)); }
   bool SensorAlertEnabled(int index) override { return sensor.AlertEnabled(Unsigned(index)) != 0; }
   bool SetSensorAlertEnabled(int index, bool on) override {
     return sensor.SetAlertEnabled(Unsigned(index), on) >= 0;

@@ -6,7 +6,7 @@
 
 WdgSensorPage::HeaderItemList WdgFanSensorPage::HeaderItems() const {
   return {u"main_button\\fan_n.png", u"main_button\\fan_d.png", u"main_button\\fan_o.png",
-          gs::ToWide(gs::NorMultiLang::Instance().Translate("Fan", false))};
+          gs::ToWide(gs::NorMultiLang::Instance().Translate("Fan", false)), "Fan"};
 }
 
 WdgSensor* WdgFanSensorPage::NewRow() const {

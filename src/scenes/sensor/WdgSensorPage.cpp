@@ -6,14 +6,43 @@
 #include "gui/scroll/WdgScrollArea.h"
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgCheckBox.h"
+#include "gui/widgets/WdgLabel.h"
+#include "gui/widgets/WidgetFactories.h"
 #include "platform/MessageBox.h"
+#include "scenes/sensor/ReadoutLayout.h"
 #include "scenes/sensor/WdgSensor.h"
+#include "scenes/shared/StoredSettings.h"
 
 namespace {
 
 // The read-out's scroll bar stands right of the alert switches, clear of every row's content.
 constexpr int kBarLeft = 282;
 constexpr int kBarTop = 2;
+
+// The group switch sits under the header's caption; the chip captions line up with the names.
+constexpr int kSwitchLeft = 166;
+constexpr int kSwitchTop = 40;
+constexpr int kCaptionLeft = 12;
+// A caption sits low in its slot, nearer its own rows than the group above.
+constexpr int kCaptionDrop = 11;
+constexpr int kCaptionHeight = WdgSensorPage::kRowPitch - kCaptionDrop;
+
+StoredSettings ReadoutSettings() {
+  return StoredSettings(u"\\SOFTWARE\\Norvik\\Corelane\\Kelvane\\Readout\\");
+}
+
+gs::WdgLabel* NewSmallLabel(gs::GsWidget& parent, TColor colour) {
+  auto* label = new gs::WdgLabel();
+  label->SetParent(&parent);
+  label->SetAutoSize(false);
+  TFont& font = label->TextEffect().Font();
+  font.SetName("Arial");
+  font.SetHeight(-11);
+  font.SetColor(colour);
+  label->SetLayout(tlCenter);
+  label->IgnoreMouse = true;
+  return label;
+}
 
 gs::VerticalScrollBarSkin ReadoutBarSkin() {
   return {u"Scroll\\readout_track.png",
@@ -54,10 +83,78 @@ void WdgSensorPage::Init() {
   rowArea_->SetTop(kHeaderHeight);
 
   BuildRows();
-  rowArea_->SetContentHeight(static_cast<int>(rows.size()) * kRowPitch);
+  BuildChipGrouping(items.settingsName);
 }
 
-void WdgSensorPage::SetSelected(bool selected) { header->SetChecked(selected); }
+void WdgSensorPage::BuildChipGrouping(const std::string& settingsName) {
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) identities_.push_back(SensorIdentity(i));
+  if (HasSeveralChips(identities_)) {
+    groupSettingName_ = "GroupByChip " + settingsName;
+    groupByChip_ = ReadoutSettings().Read(groupSettingName_) == "1";
+    groupSwitch_ = gs::CreateCheckBox({u"check box\\Cbox-n.png", u"check box\\Cbox-o.png",
+                                       u"check box\\Cbox-n.png", u"check box\\Tick-n.png",
+                                       u"check box\\Tick-o.png", u"check box\\Tick-n.png",
+                                       u"check box\\Tick-un.png"});
+    groupSwitch_->SetParent(this);
+    groupSwitch_->SetLeft(kSwitchLeft);
+    groupSwitch_->SetTop(kSwitchTop);
+    groupSwitch_->SetChecked(groupByChip_);
+    groupSwitch_->OnClick = [this](gs::GsWidget*) { GroupByChip(groupSwitch_->IsChecked()); };
+    groupLabel_ = NewSmallLabel(*this, static_cast<TColor>(0xC8C8C8));
+    groupLabel_->SetBounds(kSwitchLeft + groupSwitch_->Width() + 4, kSwitchTop, 80,
+                           groupSwitch_->Height());
+    groupLabel_->SetCaption(u"By chip");
+    groupSwitch_->SetVisible(Selected());
+    groupLabel_->SetVisible(Selected());
+  }
+  LayOutRows();
+}
+
+void WdgSensorPage::GroupByChip(bool grouped) {
+  if (groupSwitch_ == nullptr) return;
+  groupSwitch_->SetChecked(grouped);
+  if (grouped == groupByChip_) return;
+  groupByChip_ = grouped;
+  LayOutRows();
+  const std::string problem = ReadoutSettings().Write(groupSettingName_, grouped ? "1" : "0");
+  if (!problem.empty())
+    platform::ShowMessageBox(std::string_view("Kelvane"),
+                             "The rows are grouped as you chose, but the choice could not be kept "
+                             "for the next start: " +
+                                 problem);
+}
+
+std::vector<gs::WdgLabel*> WdgSensorPage::VisibleChipCaptions() const {
+  std::vector<gs::WdgLabel*> shown;
+  for (gs::WdgLabel* caption : chipCaptions_)
+    if (caption->Visible()) shown.push_back(caption);
+  return shown;
+}
+
+void WdgSensorPage::LayOutRows() {
+  const ReadoutLayout layout = LayOutReadout(identities_, groupByChip_);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i]->SetTop(kRowPitch * layout.rowSlots[i]);
+  while (chipCaptions_.size() < layout.captions.size()) {
+    gs::WdgLabel* caption = NewSmallLabel(rowArea_->Content(), static_cast<TColor>(0xD8A060));
+    caption->SetBounds(kCaptionLeft, 0, kWidth - 2 * kCaptionLeft, kCaptionHeight);
+    chipCaptions_.push_back(caption);
+  }
+  for (std::size_t i = 0; i < chipCaptions_.size(); ++i) {
+    const bool used = i < layout.captions.size();
+    chipCaptions_[i]->SetVisible(used);
+    if (!used) continue;
+    chipCaptions_[i]->SetCaption(gs::ToWide(layout.captions[i].chip));
+    chipCaptions_[i]->SetTop(kRowPitch * layout.captions[i].slot + kCaptionDrop);
+  }
+  rowArea_->SetContentHeight(layout.slots * kRowPitch);
+}
+
+void WdgSensorPage::SetSelected(bool selected) {
+  header->SetChecked(selected);
+  if (groupSwitch_ == nullptr) return;
+  groupSwitch_->SetVisible(selected);
+  groupLabel_->SetVisible(selected);
+}
 
 bool WdgSensorPage::Selected() const { return header->IsChecked(); }
 

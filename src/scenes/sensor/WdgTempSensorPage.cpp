@@ -6,7 +6,7 @@
 
 WdgSensorPage::HeaderItemList WdgTempSensorPage::HeaderItems() const {
   return {u"main_button\\temp_n.png", u"main_button\\temp_d.png", u"main_button\\temp_o.png",
-          gs::ToWide(gs::NorMultiLang::Instance().Translate("Temperature", false))};
+          gs::ToWide(gs::NorMultiLang::Instance().Translate("Temperature", false)), "Temperature"};
 }
 
 WdgSensor* WdgTempSensorPage::NewRow() const {

@@ -7,7 +7,7 @@
 WdgSensorPage::HeaderItemList WdgVoltageSensorPage::HeaderItems() const {
   return {u"main_button\\voltage_n.png", u"main_button\\voltage_d.png",
           u"main_button\\voltage_o.png",
-          gs::ToWide(gs::NorMultiLang::Instance().Translate("Voltage", false))};
+          gs::ToWide(gs::NorMultiLang::Instance().Translate("Voltage", false)), "Voltage"};
 }
 
 WdgSensor* WdgVoltageSensorPage::NewRow() const { return new WdgSensor(WdgSensor::kVoltage, 2, 3); }
