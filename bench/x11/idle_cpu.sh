@@ -4,10 +4,10 @@
 # 10), and the resident memory at the start of the idle stretch, on two worlds, each under its own
 # private Xvfb:
 #   demo     the demo board fed by the simulator in-process (QUILLMON_SOURCE=sim)
-#   desktop  a fake hwmon tree mounted over /sys/class in a private mount namespace, read through
-#            libsensors (QUILLMON_SOURCE=sensors): a Super I/O chip (3 temperatures, 7 fans,
-#            7 pwm), a CPU chip (Tctl), two NVMe drives (Composite, Sensor 1, Sensor 2) and a GPU
-#            (edge, junction, mem, fan1); the demo board's DMI names the board. Needs root.
+#   desktop  the tests' amd-desktop machine (tests/support/HwmonFixtures.h) laid out over
+#            /sys/class in a private mount namespace by kelvane-fake-hwmon, read through
+#            libsensors (QUILLMON_SOURCE=sensors); the demo board's DMI names the board. Needs
+#            root and the tests' build (KELVANE_FAKE_HWMON names the runner elsewhere).
 # With STRACE=1 it also counts the files the program opens over five refresh ticks; with
 # PERF_DATA=PREFIX it records where the idle stretch's time goes (perf record, PREFIX-WORLD.data;
 # the figure then includes perf's own sampling cost).
@@ -26,50 +26,17 @@ if [ "${KELVANE_IDLE_WORLD:-}" = "" ]; then
       demo) KELVANE_IDLE_WORLD=demo "$0" "$bin" "$demo" ;;
       desktop)
         [ "$(id -u)" = 0 ] || { echo "idle_cpu.sh: the desktop world needs root (a private mount namespace)" >&2; exit 2; }
-        KELVANE_IDLE_WORLD=desktop unshare -m --propagation private "$0" "$bin" "$demo" ;;
+        fake=${KELVANE_FAKE_HWMON:-$bin/../tests/kelvane-fake-hwmon}
+        [ -x "$fake" ] || { echo "idle_cpu.sh: $fake is missing (build the tests, or set KELVANE_FAKE_HWMON)" >&2; exit 2; }
+        "$fake" amd-desktop -- env KELVANE_IDLE_WORLD=desktop "$0" "$bin" "$demo" ;;
       *) echo "idle_cpu.sh: unknown world \"$world\" (demo or desktop)" >&2; exit 2 ;;
     esac
   done
   exit 0
 fi
 
-# --- one world, in this process (inside the private namespace for the desktop)
+# --- one world, in this process (inside the fake machine's private namespace for the desktop)
 world=$KELVANE_IDLE_WORLD
-if [ "$world" = desktop ]; then
-  mount -t tmpfs kelvane-idle-bench /sys/class
-  sys=/sys/class
-  chip() {  # chip NUMBER NAME SUBSYSTEM DEVICE
-    local folder=$sys/hwmon/hwmon$1
-    mkdir -p "$folder" "$sys/devices/$3/$4" "$sys/bus/$3"
-    [ -L "$sys/devices/$3/$4/subsystem" ] || ln -s "../../../bus/$3" "$sys/devices/$3/$4/subsystem"
-    ln -s "../../devices/$3/$4" "$folder/device"
-    echo "$2" >"$folder/name"
-    echo "$folder"
-  }
-  superio=$(chip 0 nct6798 platform nct6775.656)
-  for i in 1 2 3; do echo $((30000 + i * 2000)) >"$superio/temp${i}_input"; echo 80000 >"$superio/temp${i}_max"; done
-  for i in $(seq 7); do
-    echo $((800 + i * 50)) >"$superio/fan${i}_input"; echo 200 >"$superio/fan${i}_min"
-    echo $((100 + i)) >"$superio/pwm$i"; echo 5 >"$superio/pwm${i}_enable"
-  done
-  cpu=$(chip 1 k10temp pci 0000:00:18.3)
-  echo 45000 >"$cpu/temp1_input"; echo Tctl >"$cpu/temp1_label"
-  for n in 1 2; do
-    drive=$(chip $((1 + n)) nvme pci "0000:0$n:00.0")
-    i=1
-    for label in Composite "Sensor 1" "Sensor 2"; do
-      echo $((38000 + n * 1000 + i * 500)) >"$drive/temp${i}_input"; echo "$label" >"$drive/temp${i}_label"
-      echo 84850 >"$drive/temp${i}_crit"; i=$((i + 1))
-    done
-  done
-  gpu=$(chip 4 amdgpu pci 0000:03:00.0)
-  i=1
-  for label in edge junction mem; do
-    echo $((50000 + i * 2000)) >"$gpu/temp${i}_input"; echo "$label" >"$gpu/temp${i}_label"; i=$((i + 1))
-  done
-  echo 1100 >"$gpu/fan1_input"; echo 90 >"$gpu/pwm1"; echo 2 >"$gpu/pwm1_enable"
-fi
-
 source "$here/x11_session.sh"
 export KELVANE_FAN_SERVICE=local
 [ "$world" = desktop ] && export QUILLMON_SOURCE=sensors

@@ -16,6 +16,10 @@
 
 namespace kelvaned {
 
+using sensorfiles::ComputeLine;
+using sensorfiles::ComputeLines;
+using sensorfiles::SubfeatureReader;
+
 class HwmonBackend final : public Backend {
  public:
   // `sensorsConfig`: a sensors configuration file, or empty for the system's own.

@@ -9,6 +9,10 @@
 namespace kelvaned::testing {
 namespace {
 
+using sensorfiles::ComputeLine;
+using sensorfiles::ComputeLines;
+using sensorfiles::ComputeStatement;
+
 namespace fs = std::filesystem;
 
 using Found = std::vector<std::pair<std::vector<std::string>, std::string>>;

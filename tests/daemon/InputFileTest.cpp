@@ -12,6 +12,9 @@
 namespace kelvaned::testing {
 namespace {
 
+using sensorfiles::InputFile;
+using sensorfiles::ParseAttributeNumber;
+
 namespace fs = std::filesystem;
 
 TEST(ParseAttributeNumberTest, TakesTheFirstLineAndOnlyANumber) {

@@ -13,6 +13,10 @@
 namespace kelvaned::testing {
 namespace {
 
+using sensorfiles::ComputeLine;
+using sensorfiles::SubfeatureReader;
+using sensorfiles::SysfsScaleOf;
+
 namespace fs = std::filesystem;
 
 class SubfeatureReaderTest : public ::testing::Test {

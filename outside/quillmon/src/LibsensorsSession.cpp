@@ -9,6 +9,14 @@
 namespace quillmon {
 namespace {
 
+// Limits seldom change (a user's sensors -s, a BIOS setting): a minute is soon enough.
+constexpr std::chrono::minutes kLimitsPeriod{1};
+
+bool IsLimit(SubfeatureRole role) {
+  return role == SubfeatureRole::Minimum || role == SubfeatureRole::Maximum ||
+         role == SubfeatureRole::Critical;
+}
+
 RawFeatureType TypeOf(sensors_feature_type type) {
   switch (type) {
     case SENSORS_FEATURE_IN:
@@ -77,14 +85,18 @@ std::unique_ptr<LibsensorsSession> LibsensorsSession::Open() {
     std::fprintf(stderr, "quillmon: libsensors did not start: %s\n", sensors_strerror(error));
     return nullptr;
   }
+  // The same files sensors_init(nullptr) read; where they cannot be read, every feature goes
+  // through libsensors as before.
+  auto computeLines = sensorfiles::ComputeLines::Load({});
   std::unique_ptr<LibsensorsSession> session(new LibsensorsSession());
-  session->FindFeatures();
+  session->FindFeatures(computeLines ? computeLines.Value()
+                                     : sensorfiles::ComputeLines::Everything());
   return session;
 }
 
 LibsensorsSession::~LibsensorsSession() { sensors_cleanup(); }
 
-void LibsensorsSession::FindFeatures() {
+void LibsensorsSession::FindFeatures(const sensorfiles::ComputeLines& computeLines) {
   int chipIndex = 0;
   while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
     const std::string chipName = PrintableChipName(chip);
@@ -99,13 +111,14 @@ void LibsensorsSession::FindFeatures() {
         raw.label = label;
         std::free(label);
       }
-      Located located{chip, {}};
+      Located located;
+      const sensorfiles::ComputeLine computeLine = computeLines.For(chip, raw.feature);
       int next = 0;
       while (const sensors_subfeature* sub = sensors_get_all_subfeatures(chip, feature, &next)) {
         const SubfeatureRole role = RoleOf(sub->type);
         if (role == SubfeatureRole::Other || !(sub->flags & SENSORS_MODE_R)) continue;
         raw.subfeatures.push_back({role, 0, false});
-        located.subfeatureNumbers.push_back(sub->number);
+        located.readers.emplace_back(chip, sub, computeLine);
       }
       features_.push_back(std::move(raw));
       located_.push_back(std::move(located));
@@ -115,10 +128,16 @@ void LibsensorsSession::FindFeatures() {
 
 void LibsensorsSession::ReadValues(std::size_t index) {
   RawFeature& feature = features_.at(index);
-  const Located& located = located_.at(index);
+  Located& located = located_.at(index);
+  const auto now = std::chrono::steady_clock::now();
+  const bool limitsDue = !located.limitsReadAt || now - *located.limitsReadAt >= kLimitsPeriod;
+  if (limitsDue) located.limitsReadAt = now;
   for (std::size_t i = 0; i < feature.subfeatures.size(); ++i) {
     RawSubfeature& sub = feature.subfeatures[i];
-    sub.readable = sensors_get_value(located.chip, located.subfeatureNumbers[i], &sub.value) == 0;
+    if (IsLimit(sub.role) && !limitsDue) continue;
+    const std::optional<double> value = located.readers[i].Read();
+    sub.readable = value.has_value();
+    if (value) sub.value = *value;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Which features a compute line of the sensors configuration changes. libsensors applies those
-// lines inside sensors_get_value but does not say which exist, so the daemon reads the same
-// configuration files and finds them itself: the features named here are read through libsensors,
+// lines inside sensors_get_value but does not say which exist, so the readers (the daemon, the
+// hardware monitor library) read the same configuration files and find them themselves: the features named here are read through libsensors,
 // every other input straight from its sysfs file. A mistake here must only ever send a feature
 // through libsensors needlessly, so anything unclear counts as "may be computed".
 
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvaned {
+namespace sensorfiles {
 
 struct ComputeStatement {
   std::vector<std::string> chipPatterns;  // of the chip statement above it; empty: any chip
@@ -40,4 +40,4 @@ class ComputeLines {
   bool everything_ = false;
 };
 
-}  // namespace kelvaned
+}  // namespace sensorfiles

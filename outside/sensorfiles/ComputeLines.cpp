@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace kelvaned {
+namespace sensorfiles {
 namespace {
 
 constexpr std::size_t kLargestConfig = 1 << 20;
@@ -144,4 +144,4 @@ ComputeLine ComputeLines::For(const sensors_chip_name* chip, const std::string& 
   return ComputeLine::Absent;
 }
 
-}  // namespace kelvaned
+}  // namespace sensorfiles

@@ -1,5 +1,5 @@
 #pragma once
-// A sysfs attribute the daemon reads every tick (an input or an alarm). The descriptor stays open
+// A sysfs attribute read every refresh (an input, a limit or an alarm). The descriptor stays open
 // and each read is one pread at offset 0, which makes sysfs run the driver's show() afresh, so a
 // tick opens nothing. A read that fails closes the descriptor: a chip that went away and came
 // back at the same path is opened again on the next read (one open per read at most).
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace kelvaned {
+namespace sensorfiles {
 
 class InputFile {
  public:
@@ -39,4 +39,4 @@ class InputFile {
 // trailing blanks; none otherwise.
 std::optional<double> ParseAttributeNumber(const char* text, std::size_t size);
 
-}  // namespace kelvaned
+}  // namespace sensorfiles

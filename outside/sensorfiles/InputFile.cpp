@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kelvaned {
+namespace sensorfiles {
 
 InputFile::InputFile(std::filesystem::path path) : path_(std::move(path)) { Open(); }
 
@@ -27,7 +27,7 @@ std::optional<double> InputFile::Read() {
   if (!Open()) return std::nullopt;
   char text[64];
   const ssize_t size = ::pread(descriptor_, text, sizeof text, 0);
-  // A full buffer would be a cut number: no attribute the daemon reads is that long.
+  // A full buffer would be a cut number: no attribute read here is that long.
   std::optional<double> value = size > 0 && static_cast<std::size_t>(size) < sizeof text
                                     ? ParseAttributeNumber(text, static_cast<std::size_t>(size))
                                     : std::nullopt;
@@ -46,4 +46,4 @@ std::optional<double> ParseAttributeNumber(const char* text, std::size_t size) {
   return value;
 }
 
-}  // namespace kelvaned
+}  // namespace sensorfiles

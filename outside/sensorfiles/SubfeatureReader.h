@@ -1,5 +1,5 @@
 #pragma once
-// Reads one libsensors subfeature (an input or an alarm) the cheap way when that gives the same
+// Reads one libsensors subfeature (an input, a limit or an alarm) the cheap way when that gives the same
 // number libsensors would: through a kept InputFile, scaled as libsensors scales the kind. A
 // subfeature that a compute line of the sensors configuration changes, or whose scale is not
 // known here, is read through sensors_get_value, which applies the configuration.
@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace kelvaned {
+namespace sensorfiles {
 
 enum class ComputeLine { Absent, Present };
 
@@ -32,8 +32,8 @@ class SubfeatureReader {
 };
 
 // What libsensors divides a subfeature's sysfs number by (temperatures, voltages and currents
-// are in milli-units, power in micro-units, fans and alarms as they are); none for the kinds the
-// daemon leaves to libsensors.
+// and their limits are in milli-units, power in micro-units, fans, alarms and faults as they
+// are); none for the kinds left to libsensors.
 std::optional<double> SysfsScaleOf(sensors_subfeature_type type);
 
-}  // namespace kelvaned
+}  // namespace sensorfiles
