@@ -1,9 +1,10 @@
 #pragma once
 // Which features a compute line of the sensors configuration changes. libsensors applies those
 // lines inside sensors_get_value but does not say which exist, so the readers (the daemon, the
-// hardware monitor library) read the same configuration files and find them themselves: the features named here are read through libsensors,
-// every other input straight from its sysfs file. A mistake here must only ever send a feature
-// through libsensors needlessly, so anything unclear counts as "may be computed".
+// hardware monitor library) read the same configuration files and find them themselves: the
+// features named here are read through libsensors, every other input straight from its sysfs file.
+// A mistake here must only ever send a feature through libsensors needlessly, so anything unclear
+// counts as "may be computed".
 
 #include "Expected.h"
 #include "SubfeatureReader.h"

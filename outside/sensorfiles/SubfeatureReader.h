@@ -1,6 +1,6 @@
 #pragma once
-// Reads one libsensors subfeature (an input, a limit or an alarm) the cheap way when that gives the same
-// number libsensors would: through a kept InputFile, scaled as libsensors scales the kind. A
+// Reads one libsensors subfeature (an input, a limit or an alarm) the cheap way when that gives the
+// same number libsensors would: through a kept InputFile, scaled as libsensors scales the kind. A
 // subfeature that a compute line of the sensors configuration changes, or whose scale is not
 // known here, is read through sensors_get_value, which applies the configuration.
 

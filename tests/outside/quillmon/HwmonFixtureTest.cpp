@@ -3,6 +3,7 @@
 // hwmon backend on a private bus alike, shared labels get their chip, a value outside the chip's
 // limits warns, and a sensor that fails (from the start or later) keeps its place and recovers.
 #include "HwmonFixtures.h"
+#include "OpenWatch.h"
 
 #include "DaemonClient.h"
 #include "DaemonHarness.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <set>
@@ -64,6 +66,28 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureCountTest,
                              if (c == '-') c = '_';
                            return name;
                          });
+
+TEST(LibsensorsReads, ARefreshOpensNoFileAndStillSeesChanges) {
+  if (auto reason = kelvaned::testing::EnterPrivateSysClass()) GTEST_SKIP() << *reason;
+  const std::vector<std::filesystem::path> chips =
+      kelvane::fixtures::LayOut(*FindFixture("amd-desktop"));
+  std::unique_ptr<SensorsSource> source = SensorsSource::Open();
+  ASSERT_TRUE(source);
+  for (SensorKind kind : kAllKinds) source->Read(kind);
+  // The Super I/O chip's SYSTIN goes from 32 to 61 °C: the kept descriptor reads it afresh.
+  kelvaned::testing::WriteText(chips[0] / "temp1_input", "61000\n");
+  kelvaned::testing::OpenWatch watch(chips);
+  std::vector<SensorReading> temperatures;
+  for (SensorKind kind : kAllKinds) {
+    std::vector<SensorReading> readings = source->Read(kind);
+    if (kind == SensorKind::Temperature) temperatures = std::move(readings);
+  }
+  EXPECT_EQ(watch.Opened(), std::vector<std::string>{}) << "a refresh opens nothing";
+  const auto systin = std::find_if(temperatures.begin(), temperatures.end(),
+                                   [](const SensorReading& r) { return r.name == "SYSTIN"; });
+  ASSERT_NE(systin, temperatures.end());
+  EXPECT_EQ(systin->value, 610);
+}
 
 // The library over one of its two sources of real chips: libsensors in this process, or the
 // daemon's hwmon backend on a private bus.
