@@ -29,6 +29,8 @@
 #include "scenes/sensor/SensorLevel.h"
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/WdgInfoPanel.h"
+#include "scenes/sensor/WdgSensor.h"
+#include "scenes/shared/LedDigit.h"
 #include "scenes/sensor/WdgSensorPage.h"
 #include "scenes/sensor/WdgTempInformation.h"
 #include "scenes/shared/WdgNoticePanel.h"
@@ -249,6 +251,65 @@ TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
   EXPECT_TRUE(FanScene().NothingToControlNotice()->Visible());
   EXPECT_NE(Text(FanScene().NothingToControlNotice()->Body()).find("No pwm outputs found"),
             std::string::npos);
+  player.Stop();
+}
+
+int TemperatureNamed(const std::string& name) {
+  dali::TempSensor& sensors = dali::TempSensor::Instance();
+  for (int i = 0; i < sensors.Count(); ++i)
+    if (sensors.Name(static_cast<unsigned>(i)) == name) return i;
+  ADD_FAILURE() << "no temperature " << name;
+  return 0;
+}
+
+dali::ReadingStatus StatusOf(const std::string& name) {
+  return dali::TempSensor::Instance().Status(static_cast<unsigned>(TemperatureNamed(name)));
+}
+
+TEST(Failing, ASensorFailingFromTheStartOrLaterKeepsItsRowSaysWhyAndRecovers) {
+  USE_MACHINE("failing");
+  const kelvane::fixtures::HwmonFixture machine = *kelvane::fixtures::FindFixture("failing");
+  play::ScenarioPlayer player(std::cout);
+  player.Start();
+  const std::size_t rows = TemperaturePage().Rows().size();
+  ASSERT_TRUE(player.Run(ReadScript("failing-start.play"), fs::current_path()));
+  EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
+  EXPECT_EQ(SpotSensorName(2), "AUXTIN0") << "the VRM spot";
+  EXPECT_NE(Text(TemperatureLevel().TempInformation().StatusLabel().Caption()), "");
+  const std::string drive = "Sensor 1 \xC2\xB7 nvme1";
+  EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
+
+  kelvane::fixtures::FailLater(machine);
+  ASSERT_TRUE(player.Run(ReadScript("failing-later.play"), fs::current_path()));
+  EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Failed);
+  EXPECT_EQ(TemperaturePage().Rows().size(), rows) << "every row keeps its place";
+
+  kelvane::fixtures::Recover(machine);
+  ASSERT_TRUE(player.Run(ReadScript("failing-recovered.play"), fs::current_path()));
+  EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
+  EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
+  player.Stop();
+}
+
+TEST(OverLimits, AValueOutsideItsLimitsWarnsWithoutAnAlarmFile) {
+  USE_MACHINE("over-limits");
+  play::ScenarioPlayer player(std::cout);
+  player.Start();
+  ASSERT_TRUE(player.Run(ReadScript("over-limits.play"), fs::current_path()));
+  dali::TempSensor& temperatures = dali::TempSensor::Instance();
+  EXPECT_NE(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("SYSTIN"))), 0);
+  EXPECT_EQ(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("CPUTIN"))), 0);
+  EXPECT_TRUE(TemperatureLevel().HotSpot(1).IsChecked()) << "the board spot, on SYSTIN, is red";
+  // The voltage page, shown before any refresh tick: the voltage under its minimum is red from
+  // the start, and only that one.
+  const auto expectRedRowsOnly = [](int page, const std::string& red) {
+    for (WdgSensor* row : Sensors().InfoPanel()->Page(page).Rows())
+      EXPECT_EQ(row->ShownColour() == kLedRed, Text(row->NameLabel().Caption()) == red)
+          << Text(row->NameLabel().Caption());
+  };
+  expectRedRowsOnly(WdgInfoPanel::kVoltagePage, "in2");
+  ASSERT_TRUE(player.Run(ReadScript("over-limits-fans.play"), fs::current_path()));
+  expectRedRowsOnly(WdgInfoPanel::kFanPage, "fan3");
   player.Stop();
 }
 

@@ -69,6 +69,8 @@ SensorLevel::SensorLevel(SensorScene* scene, std::unique_ptr<HotSpotChoices> cho
     hotSpots.push_back(spot);
   }
   ApplyChoices();
+  // A sensor already in warning lights its spot from the first frame, not a refresh tick later.
+  Refresh();
   Hide();
   for (gs::WdgCheckBox* spot : hotSpots) WireHotSpot(*spot);
 

@@ -170,7 +170,7 @@ void WdgSensorPage::BuildRows() {
     row->SetLeft(0);
     row->SetTop(kRowPitch * i);
     row->SetName(gs::ToWide(SensorName(i)));
-    row->SetValue(false, ShownValue(i));
+    row->SetValue(SensorWarning(i), ShownValue(i));
     if (!SensorReads(i)) row->ShowNoReading();
     row->SetAlert(SensorAlertEnabled(i));
     row->SetAlertHandler(
