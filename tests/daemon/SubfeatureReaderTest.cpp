@@ -56,6 +56,10 @@ TEST_F(SubfeatureReaderTest, ReadsEachKindAsLibsensorsScalesIt) {
       {"power1_input", SENSORS_SUBFEATURE_POWER_INPUT, kReadable, ComputeLine::Absent, "45500000",
        45.5},
       {"fan1_input", SENSORS_SUBFEATURE_FAN_INPUT, kReadable, ComputeLine::Absent, "1234", 1234},
+      // Limits are scaled as their inputs.
+      {"temp1_max", SENSORS_SUBFEATURE_TEMP_MAX, kReadable, ComputeLine::Absent, "80000", 80},
+      {"in0_min", SENSORS_SUBFEATURE_IN_MIN, kReadable, ComputeLine::Absent, "1150", 1.15},
+      {"fan1_min", SENSORS_SUBFEATURE_FAN_MIN, kReadable, ComputeLine::Absent, "200", 200},
       // An alarm is not changed by its feature's compute line.
       {"temp1_alarm", SENSORS_SUBFEATURE_TEMP_ALARM, SENSORS_MODE_R, ComputeLine::Present, "1", 1},
       {"fan1_alarm", SENSORS_SUBFEATURE_FAN_ALARM, SENSORS_MODE_R, ComputeLine::Absent, "0", 0},
@@ -77,7 +81,7 @@ TEST_F(SubfeatureReaderTest, LeavesToLibsensorsWhatItCannotReadTheSame) {
     ComputeLine computeLine;
   } cases[] = {
       {"a compute line", SENSORS_SUBFEATURE_TEMP_INPUT, kReadable, ComputeLine::Present},
-      {"a kind not scaled here", SENSORS_SUBFEATURE_TEMP_MAX, kReadable, ComputeLine::Absent},
+      {"a kind not scaled here", SENSORS_SUBFEATURE_TEMP_MAX_HYST, kReadable, ComputeLine::Absent},
       {"not readable", SENSORS_SUBFEATURE_TEMP_INPUT, SENSORS_COMPUTE_MAPPING, ComputeLine::Absent},
   };
   WriteText(fs::path(folder_) / "temp1_input", "45000\n");

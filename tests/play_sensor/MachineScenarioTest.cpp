@@ -14,6 +14,7 @@
 #include "HwmonFixtures.h"
 #include "ScenarioPlayer.h"
 #include "ScenarioScript.h"
+#include "ScenarioScriptFile.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "gui/lists/WdgComboBox.h"
@@ -40,17 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 
 play::Script ReadScript(const char* name) {
-  std::ifstream file(fs::path(KELVANE_SCRIPT_DIR) / name);
-  std::stringstream text;
-  text << file.rdbuf();
-  auto parsed = play::ParseScript(text.str());
-  if (auto* error = std::get_if<play::ParseError>(&parsed)) {
-    ADD_FAILURE() << name << ":" << error->line << ": " << error->why;
-    return {};
-  }
-  return std::get<play::Script>(parsed);
+  return kelvane::test::ReadScenarioScript(KELVANE_SCRIPT_DIR, name);
 }
-
 SensorScene& Sensors() {
   return static_cast<SensorScene&>(MainForm()->GetDirector().SceneAt(Director::kSensorScene));
 }

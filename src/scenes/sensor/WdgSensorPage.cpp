@@ -9,6 +9,7 @@
 #include "gui/widgets/WdgLabel.h"
 #include "gui/widgets/WidgetFactories.h"
 #include "platform/MessageBox.h"
+#include "scenes/shared/BoxLooks.h"
 #include "scenes/sensor/ReadoutLayout.h"
 #include "scenes/sensor/WdgSensor.h"
 #include "scenes/shared/StoredSettings.h"
@@ -26,22 +27,12 @@ constexpr int kCaptionLeft = 12;
 // A caption sits low in its slot, nearer its own rows than the group above.
 constexpr int kCaptionDrop = 11;
 constexpr int kCaptionHeight = WdgSensorPage::kRowPitch - kCaptionDrop;
+constexpr int kSmallFont = 11;
+constexpr TColor kSwitchTextColour = 0xC8C8C8;
+constexpr TColor kChipCaptionColour = 0xD8A060;  // the skin's light blue
 
 StoredSettings ReadoutSettings() {
   return StoredSettings(u"\\SOFTWARE\\Norvik\\Corelane\\Kelvane\\Readout\\");
-}
-
-gs::WdgLabel* NewSmallLabel(gs::GsWidget& parent, TColor colour) {
-  auto* label = new gs::WdgLabel();
-  label->SetParent(&parent);
-  label->SetAutoSize(false);
-  TFont& font = label->TextEffect().Font();
-  font.SetName("Arial");
-  font.SetHeight(-11);
-  font.SetColor(colour);
-  label->SetLayout(tlCenter);
-  label->IgnoreMouse = true;
-  return label;
 }
 
 gs::VerticalScrollBarSkin ReadoutBarSkin() {
@@ -100,9 +91,9 @@ void WdgSensorPage::BuildChipGrouping(const std::string& settingsName) {
     groupSwitch_->SetTop(kSwitchTop);
     groupSwitch_->SetChecked(groupByChip_);
     groupSwitch_->OnClick = [this](gs::GsWidget*) { GroupByChip(groupSwitch_->IsChecked()); };
-    groupLabel_ = NewSmallLabel(*this, static_cast<TColor>(0xC8C8C8));
-    groupLabel_->SetBounds(kSwitchLeft + groupSwitch_->Width() + 4, kSwitchTop, 80,
-                           groupSwitch_->Height());
+    const int labelLeft = kSwitchLeft + groupSwitch_->Width() + 4;
+    groupLabel_ = AddBoxLabel(this, {labelLeft, kSwitchTop, labelLeft + 80, kSwitchTop + 18},
+                              kSmallFont, kSwitchTextColour);
     groupLabel_->SetCaption(u"By chip");
     groupSwitch_->SetVisible(Selected());
     groupLabel_->SetVisible(Selected());
@@ -135,8 +126,9 @@ void WdgSensorPage::LayOutRows() {
   const ReadoutLayout layout = LayOutReadout(identities_, groupByChip_);
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i]->SetTop(kRowPitch * layout.rowSlots[i]);
   while (chipCaptions_.size() < layout.captions.size()) {
-    gs::WdgLabel* caption = NewSmallLabel(rowArea_->Content(), static_cast<TColor>(0xD8A060));
-    caption->SetBounds(kCaptionLeft, 0, kWidth - 2 * kCaptionLeft, kCaptionHeight);
+    gs::WdgLabel* caption =
+        AddBoxLabel(&rowArea_->Content(), {kCaptionLeft, 0, kWidth - kCaptionLeft, kCaptionHeight},
+                    kSmallFont, kChipCaptionColour);
     chipCaptions_.push_back(caption);
   }
   for (std::size_t i = 0; i < chipCaptions_.size(); ++i) {
