@@ -81,11 +81,30 @@ void paintGenericBoard(cairo_t* cr, const BoardDesign& b) {
   text(cr, o.x + 22, o.bottom() - 8, b.silkscreen, {9, true}, ink);
 }
 
+// The fan headers' names above them, on the bare board and under the cover alike: "CPU_FAN",
+// "CHA1" to "CHA6", "PUMP".
+void paintGenericHeaderNames(cairo_t* cr) {
+  const Font font{7, true};
+  const Colour ink = palette::white.withAlpha(0.55);
+  auto name = [&](sensorroles::SpotCentre c, const std::string& label) {
+    text(cr, c.x, c.y - 10, label, font, ink, Align::Centre);
+  };
+  const sensorroles::SpotCentre cpuHeader = sensorroles::GenericCpuFanHeader();
+  text(cr, cpuHeader.x + 14, cpuHeader.y + 3, "CPU_FAN", font, ink);
+  for (int n = 1; n <= sensorroles::kGenericChassisFanHeaders; ++n)
+    name(sensorroles::GenericChassisFanHeader(n), "CHA" + std::to_string(n));
+  name(sensorroles::GenericBoardSpot(sensorroles::SensorRole::Pump), "PUMP");
+}
+
 void writeGenericPictures(SkinOutput& out, const BoardDesign& b) {
-  writeDrawn(out, "level_pic\\l001.png", levelWidth, levelHeight,
-             [&](cairo_t* cr, const Rect&) { paintGenericBoard(cr, b); });
-  writeDrawn(out, "level_pic\\l002.png", levelWidth, levelHeight,
-             [&](cairo_t* cr, const Rect&) { paintCoveredBoard(cr, b); });
+  writeDrawn(out, "level_pic\\l001.png", levelWidth, levelHeight, [&](cairo_t* cr, const Rect&) {
+    paintGenericBoard(cr, b);
+    paintGenericHeaderNames(cr);
+  });
+  writeDrawn(out, "level_pic\\l002.png", levelWidth, levelHeight, [&](cairo_t* cr, const Rect&) {
+    paintCoveredBoard(cr, b);
+    paintGenericHeaderNames(cr);
+  });
   writeDrawn(out, "level_pic\\l003_a.png", levelWidth, levelHeight,
              [&](cairo_t* cr, const Rect&) { paintBoardOnTray(cr, b); });
 }
