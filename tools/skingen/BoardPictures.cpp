@@ -59,7 +59,8 @@ void paintGenericBoard(cairo_t* cr, const BoardDesign& b) {
   const Font font{8, true};
   const Colour ink = palette::white.withAlpha(0.45);
   // Names sit under their spot, except where a part lies there: memory under its slots, the
-  // regulators and the PCIe slot above theirs.
+  // regulators and the PCIe slot above theirs, the chipset above it, clear of the fan headers'
+  // names.
   auto nameOffset = [](SensorRole role) {
     switch (role) {
       case SensorRole::Memory:
@@ -68,6 +69,8 @@ void paintGenericBoard(cairo_t* cr, const BoardDesign& b) {
         return -14;
       case SensorRole::Pcie:
         return -14;
+      case SensorRole::Chipset:
+        return -30;
       default:
         return 28;
     }
@@ -89,8 +92,7 @@ void paintGenericHeaderNames(cairo_t* cr) {
   auto name = [&](sensorroles::SpotCentre c, const std::string& label) {
     text(cr, c.x, c.y - 10, label, font, ink, Align::Centre);
   };
-  const sensorroles::SpotCentre cpuHeader = sensorroles::GenericCpuFanHeader();
-  text(cr, cpuHeader.x + 14, cpuHeader.y + 3, "CPU_FAN", font, ink);
+  name(sensorroles::GenericCpuFanHeader(), "CPU_FAN");
   for (int n = 1; n <= sensorroles::kGenericChassisFanHeaders; ++n)
     name(sensorroles::GenericChassisFanHeader(n), "CHA" + std::to_string(n));
   name(sensorroles::GenericBoardSpot(sensorroles::SensorRole::Pump), "PUMP");
