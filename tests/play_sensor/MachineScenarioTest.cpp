@@ -201,6 +201,10 @@ TEST(AmdDesktopFans, EachFanOfTheServiceHasASpotAndSettingOpensThatFan) {
   EXPECT_EQ(FanScene().FanGroup(), kChassisFanGroup);
   EXPECT_EQ(FanScene().FanList().ItemIndex(), 2);
   EXPECT_EQ(FanScene().ControlIndex(), spots[3].control);
+  gs::WdgComboBox& fanList = FanScene().FanList();
+  ASSERT_TRUE(fanList.DroppedDown()) << "the script opened the fan list";
+  EXPECT_EQ(fanList.Items().Count(), 6);
+  EXPECT_FALSE(fanList.List().ScrollBar().Visible()) << "six fans fit";
   player.Stop();
   setenv("KELVANE_FAN_SERVICE", "local", 1);
 }
