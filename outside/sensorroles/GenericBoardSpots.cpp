@@ -1,6 +1,17 @@
 #include "GenericBoardSpots.h"
 
+#include <algorithm>
+
 namespace sensorroles {
+namespace {
+
+// The fan headers share one row along the bottom edge, right of the board's printed name: the
+// chassis fans from the left, then the pump.
+constexpr int kHeaderRowY = 346;
+constexpr int kFirstHeaderX = 150;
+constexpr int kHeaderPitch = 44;
+
+}  // namespace
 
 SpotCentre GenericBoardSpot(SensorRole role) {
   switch (role) {
@@ -20,11 +31,18 @@ SpotCentre GenericBoardSpot(SensorRole role) {
     case SensorRole::M2:
       return {195, 266};  // between the slots
     case SensorRole::ChassisFan:
-      return {60, 346};
+      return GenericChassisFanHeader(1);
     case SensorRole::Pump:
-      return {250, 346};
+      return {kFirstHeaderX + kGenericChassisFanHeaders * kHeaderPitch, kHeaderRowY};
   }
   return {};
 }
+
+SpotCentre GenericChassisFanHeader(int number) {
+  const int slot = std::clamp(number, 1, kGenericChassisFanHeaders) - 1;
+  return {kFirstHeaderX + slot * kHeaderPitch, kHeaderRowY};
+}
+
+SpotCentre GenericCpuFanHeader() { return {350, 44}; }
 
 }  // namespace sensorroles

@@ -4,6 +4,7 @@
 #include "ListsFixture.h"
 #include "PixelSupport.h"
 #include "gui/lists/WdgComboBox.h"
+#include "gui/scroll/WdgVerticalScrollBar.h"
 
 namespace gs {
 namespace {
@@ -115,6 +116,37 @@ TEST_F(ComboBoxTest, OpeningTheSecondComboClosesAndCommitsTheFirst) {
   EXPECT_TRUE(second->DroppedDown());
   EXPECT_EQ(root->PopupOwner, second);
   EXPECT_TRUE(secondChanges.empty());
+}
+
+TEST_F(ComboBoxTest, ALongListOpensOnItsSelectionAndItsBarScrollsWithoutClosingIt) {
+  for (int i = 4; i < 20; ++i) first->Items().Add(u"Chassis fan");
+  first->SetItemIndex(15);
+  firstChanges.clear();
+  ClickDropButton(*first);
+  WdgListBox& list = first->List();
+  ASSERT_TRUE(list.ScrollBar().Visible());
+  EXPECT_GE(15, list.TopIndex());
+  EXPECT_LE(list.ItemRect(15).Bottom, list.Height()) << "the selected item shows on opening";
+
+  // A press on the track pages up; the list stays open and nothing is committed.
+  WdgVerticalScrollBar& bar = list.ScrollBar();
+  const int top = list.TopIndex();
+  Click(list.Left() + bar.Left() + bar.Width() / 2, list.Top() + bar.Top() + 1);
+  EXPECT_TRUE(first->DroppedDown());
+  EXPECT_LT(list.TopIndex(), top);
+  EXPECT_TRUE(firstChanges.empty());
+
+  // A press on an item still picks it.
+  const TPoint item = ItemPoint(*first, list.TopIndex());
+  Click(item.X, item.Y);
+  EXPECT_FALSE(first->DroppedDown());
+  EXPECT_EQ(firstChanges, std::vector<int>{list.ItemIndex()});
+  EXPECT_NE(list.ItemIndex(), 15);
+}
+
+TEST_F(ComboBoxTest, AShortListHasNoBar) {
+  ClickDropButton(*first);
+  EXPECT_FALSE(first->List().ScrollBar().Visible());
 }
 
 TEST_F(ComboBoxTest, ClearingTheItemsResetsTheIndex) {

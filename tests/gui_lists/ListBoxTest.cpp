@@ -7,6 +7,8 @@
 #include "PixelSupport.h"
 #include "gui/lists/WdgListBox.h"
 #include "gui/scroll/MouseWheel.h"
+#include "gui/scroll/WdgVerticalScrollBar.h"
+#include "gui/widgets/WdgButton.h"
 
 namespace gs {
 namespace {
@@ -86,7 +88,9 @@ TEST_F(ListBoxTest, ALongListScrollsWithTheWheelAndOpensOnItsSelection) {
     EXPECT_EQ(list->HoverIndex(), s.hover) << s.notches << " notches";
   }
   EXPECT_TRUE(wheel(-3, 20));
-  EXPECT_EQ(list->ItemRect(3), Rect(5, 2, list->Width() - 5, 18)) << "item 3 shows first";
+  // The items stop left of the scroll bar.
+  EXPECT_EQ(list->ItemRect(3), Rect(5, 2, list->ScrollBar().Left() - 3, 18))
+      << "item 3 shows first";
   root->MouseDown(mbLeft, test::kLeftHeld, x, list->Top() + 20);
   EXPECT_EQ(list->ItemIndex(), 4) << "a press picks the item shown under the pointer";
 
@@ -105,6 +109,47 @@ TEST_F(ListBoxTest, ALongListScrollsWithTheWheelAndOpensOnItsSelection) {
   list->Items().Add(u"CPU");
   EXPECT_EQ(list->TopIndex(), 0);
   EXPECT_FALSE(wheel(-1, 10));
+}
+
+TEST_F(ListBoxTest, TheBarShowsWhileItemsDoNotFitAndItsThumbReachesTheLastItem) {
+  list->SetHeight(120);
+  WdgVerticalScrollBar& bar = list->ScrollBar();
+  EXPECT_FALSE(bar.Visible()) << "three items fit";
+  EXPECT_EQ(list->ItemRect(0).Right, list->Width() - 5) << "without a bar items use the width";
+
+  // Adding is silent: the list is filled, then opened.
+  list->SetVisible(false);
+  for (int i = 3; i < 44; ++i) list->Items().Add(u"Sensor");
+  list->SetVisible(true);
+  ASSERT_EQ(list->LastTopIndex(), 44 - 7);
+  ASSERT_TRUE(bar.Visible());
+  EXPECT_EQ(bar.Max(), list->LastTopIndex());
+  EXPECT_LE(bar.Left() + bar.Width(), list->Width());
+  EXPECT_LE(bar.Top() + bar.Height(), list->Height()) << "the bar stays inside the panel";
+  EXPECT_LE(list->ItemRect(0).Right, bar.Left()) << "no item runs under the bar";
+
+  // The wheel moves the thumb with the items.
+  EXPECT_TRUE(DispatchMouseWheel(*root, -4, list->Left() + 10, list->Top() + 20));
+  EXPECT_EQ(list->TopIndex(), 4);
+  EXPECT_EQ(bar.Position(), 4);
+
+  // Dragging the thumb past the track's end shows the last item whole.
+  WdgButton& thumb = bar.Thumb();
+  const int x = list->Left() + bar.Left() + thumb.Left() + thumb.Width() / 2;
+  const int y = list->Top() + bar.Top() + thumb.Top() + thumb.Height() / 2;
+  root->MouseMove({}, x, y);
+  root->MouseDown(mbLeft, test::kLeftHeld, x, y);
+  root->MouseMove(test::kLeftHeld, x, y + 300);
+  root->MouseUp(mbLeft, {}, x, y + 300);
+  EXPECT_EQ(list->TopIndex(), list->LastTopIndex());
+  EXPECT_LE(list->ItemRect(43).Bottom, list->Height());
+  EXPECT_EQ(list->ItemIndex(), -1) << "the drag picked no item";
+
+  // Back to three items: the bar goes and the list shows from the top.
+  list->Items().Clear();
+  for (const char16_t* text : {u"CPU", u"System", u"Chipset"}) list->Items().Add(text);
+  EXPECT_FALSE(bar.Visible());
+  EXPECT_EQ(list->TopIndex(), 0);
 }
 
 TEST_F(ListBoxTest, TheHoverBandAddsItsColourToThePanel) {

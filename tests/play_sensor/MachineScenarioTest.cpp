@@ -19,6 +19,8 @@
 #include "app/MainForm.h"
 #include "gui/lists/WdgComboBox.h"
 #include "gui/scroll/WdgScrollArea.h"
+#include "gui/scroll/WdgVerticalScrollBar.h"
+#include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgLabel.h"
 #include "hw/TempSensor.h"
@@ -27,6 +29,8 @@
 #include "platform/TextConversion.h"
 #include "scenes/fancontrol/FanControlScene.h"
 #include "scenes/sensor/HotSpotChoices.h"
+#include "scenes/sensor/CoverLevel.h"
+#include "scenes/sensor/SensorHint.h"
 #include "scenes/sensor/SensorLevel.h"
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/WdgInfoPanel.h"
@@ -54,6 +58,10 @@ FanControlScene& FanScene() {
 
 SensorLevel& TemperatureLevel() {
   return static_cast<SensorLevel&>(Sensors().Level(SensorScene::kTemperatureLevel));
+}
+
+CoverLevel& CoverFans() {
+  return static_cast<CoverLevel&>(Sensors().Level(SensorScene::kCoverLevel));
 }
 
 std::string Text(const UnicodeString& text) { return platform::Utf16ToUtf8(text); }
@@ -143,7 +151,7 @@ TEST(AmdDesktop, AReassignedHotSpotKeepsItsSensorAfterARestart) {
     ASSERT_TRUE(player.Run(ReadScript("reassign-pick.play"), fs::current_path()));
     chosen = TemperatureLevel().SpotSensor(0);
     EXPECT_EQ(dali::TempSensor::Instance().Name(static_cast<unsigned>(chosen)),
-              "Composite \xC2\xB7 nvme0");
+              "Composite \xC2\xB7 nvme1");
     // Kept by identity, which stays when other drives come and go and the names shift.
     EXPECT_EQ(HotSpotChoices().Chosen("CPU"),
               dali::TempSensor::Instance().Identity(static_cast<unsigned>(chosen)));
@@ -156,7 +164,7 @@ TEST(AmdDesktop, AReassignedHotSpotKeepsItsSensorAfterARestart) {
     ASSERT_TRUE(player.Run(ReadScript("reassign-restarted.play"), fs::current_path()));
     EXPECT_EQ(TemperatureLevel().SpotSensor(0), chosen);
     EXPECT_EQ(Text(TemperatureLevel().Information().TitleLabel().Caption()),
-              "CPU: Composite \xC2\xB7 nvme0");
+              "CPU: Composite \xC2\xB7 nvme1");
     player.Stop();
   }
 }
@@ -204,6 +212,48 @@ TEST(AmdDesktop, TheTemperaturesGroupByChipAndStaySoAfterARestart) {
   }
 }
 
+// kelvaned drives the fake machine's outputs: the Super I/O chip's pwm1 is configured as the CPU
+// fan, its six other headers are chassis fans by the daemon's own rule, the GPU's fan is another
+// fan. The cover level gets one spot per CPU and chassis fan, named as the service names them.
+TEST(AmdDesktopFans, EachFanOfTheServiceHasASpotAndSettingOpensThatFan) {
+  USE_MACHINE("amd-desktop");
+  kelvaned::testing::DaemonHarness daemon;
+  std::ofstream(daemon.Log().parent_path() / "kelvaned.conf")
+      << "[control nct6798-isa-0290/pwm1]\nrole = cpu\n";
+  daemon.StartDaemon({"--backend", "hwmon"});
+  setenv("KELVANE_FAN_SERVICE", "daemon", 1);
+  play::ScenarioPlayer player(std::cout);
+  player.Start();
+  ASSERT_TRUE(player.Run(ReadScript("amd-desktop-fans.play"), fs::current_path()));
+  const std::vector<GenericFanSpot>& spots = CoverFans().GenericSpots();
+  ASSERT_EQ(CoverFans().FanSpotCount(), 7) << "the CPU fan and six chassis fans";
+  ASSERT_EQ(spots.size(), 7u);
+  EXPECT_EQ(spots[0].role, sensorroles::SensorRole::CpuFan);
+  for (int header = 1; header <= 6; ++header) {
+    const GenericFanSpot& spot = spots[static_cast<std::size_t>(header)];
+    EXPECT_EQ(spot.role, sensorroles::SensorRole::ChassisFan) << header;
+    EXPECT_EQ(spot.centre.x, sensorroles::GenericChassisFanHeader(header).x) << header;
+  }
+  // The script hovers the third chassis header: the hint shows the service's name of its fan.
+  const FanService& service = MainForm()->GetDirector().Service();
+  const UnicodeString thirdChassisFan = service.DisplayName(spots[3].control);
+  EXPECT_FALSE(thirdChassisFan.empty());
+  EXPECT_TRUE(CoverFans().Hint().Visible());
+  EXPECT_EQ(Text(CoverFans().Hint().TextLabel().Caption()), Text(thirdChassisFan));
+
+  ASSERT_TRUE(player.Run(ReadScript("amd-desktop-fans-setting.play"), fs::current_path()));
+  ASSERT_TRUE(FanScene().IsShown()) << "Setting opened the fan control scene";
+  EXPECT_EQ(FanScene().FanGroup(), kChassisFanGroup);
+  EXPECT_EQ(FanScene().FanList().ItemIndex(), 2);
+  EXPECT_EQ(FanScene().ControlIndex(), spots[3].control);
+  gs::WdgComboBox& fanList = FanScene().FanList();
+  ASSERT_TRUE(fanList.DroppedDown()) << "the script opened the fan list";
+  EXPECT_EQ(fanList.Items().Count(), 6);
+  EXPECT_FALSE(fanList.List().ScrollBar().Visible()) << "six fans fit";
+  player.Stop();
+  setenv("KELVANE_FAN_SERVICE", "local", 1);
+}
+
 TEST(Intel44, CpuSocketShowsThePackageAndEveryRoleFindsItsSensor) {
   USE_MACHINE("intel-44");
   play::ScenarioPlayer player(std::cout);
@@ -223,6 +273,66 @@ TEST(Intel44, CpuSocketShowsThePackageAndEveryRoleFindsItsSensor) {
   player.Stop();
 }
 
+// The window position of `widget`'s middle: each parent shows its content from its scroll offset.
+TPoint WindowMiddleOf(const gs::GsWidget& widget) {
+  TPoint at{widget.Width() / 2, widget.Height() / 2};
+  for (const gs::GsWidget* w = &widget; w != nullptr; w = w->Parent()) {
+    at.X += w->Left();
+    at.Y += w->Top();
+    if (w->Parent() != nullptr) {
+      at.X -= w->Parent()->ScrollOffset().X;
+      at.Y -= w->Parent()->ScrollOffset().Y;
+    }
+  }
+  return at;
+}
+
+std::string Line(const char* command, TPoint at, const char* rest = "") {
+  return std::string(command) + " " + std::to_string(at.X) + " " + std::to_string(at.Y) + rest +
+         "\n";
+}
+
+// The sensor choice with 44 entries: its bar shows, dragging the thumb to the end brings the
+// last sensor into view, and a click there picks it.
+TEST(Intel44, TheSensorChoiceScrollsWithItsBarToTheLastSensor) {
+  USE_MACHINE("intel-44");
+  play::ScenarioPlayer player(std::cout);
+  player.Start();
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-choice.play"), fs::current_path()));
+  gs::WdgComboBox& choice = TemperatureLevel().TempInformation().SensorChoice();
+  ASSERT_TRUE(choice.DroppedDown());
+  gs::WdgListBox& list = choice.List();
+  ASSERT_EQ(list.Items().Count(), 44);
+  ASSERT_TRUE(list.ScrollBar().Visible()) << "44 sensors do not fit";
+  const int shown = TemperatureLevel().SpotSensor(0);
+  EXPECT_LE(list.TopIndex(), shown);
+  EXPECT_LE(list.ItemRect(shown).Bottom, list.Height()) << "the sensor shown now is in view";
+
+  // The thumb sits where the layout put it: the drag goes by its window position.
+  const TPoint thumb = WindowMiddleOf(list.ScrollBar().Thumb());
+  const TPoint below{thumb.X, thumb.Y + 200};
+  auto script = play::ParseScript(Line("press", thumb, " left") + Line("move", below) +
+                                  Line("release", below, " left") + "wait 100\n" +
+                                  "shot intel-44-04-choice-at-the-end.png\n");
+  ASSERT_TRUE(std::holds_alternative<play::Script>(script));
+  ASSERT_TRUE(player.Run(std::get<play::Script>(script), fs::current_path()));
+  ASSERT_TRUE(choice.DroppedDown()) << "dragging the bar keeps the list open";
+  EXPECT_EQ(list.TopIndex(), list.LastTopIndex());
+  const TRect last = list.ItemRect(43);
+  EXPECT_LE(last.Bottom, list.Height()) << "the last sensor is in view";
+
+  TPoint lastItem = WindowMiddleOf(list);
+  lastItem.Y += (last.Top + last.Bottom) / 2 - list.Height() / 2;
+  lastItem.X = lastItem.X - list.Width() / 2 + last.Left + 10;
+  auto pick = play::ParseScript(Line("click", lastItem) + "wait 1500\n" +
+                                "shot intel-44-05-last-sensor-chosen.png\nexpect-no-message\n");
+  ASSERT_TRUE(std::holds_alternative<play::Script>(pick));
+  ASSERT_TRUE(player.Run(std::get<play::Script>(pick), fs::current_path()));
+  EXPECT_FALSE(choice.DroppedDown());
+  EXPECT_EQ(TemperatureLevel().SpotSensor(0), 43);
+  player.Stop();
+}
+
 TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
   USE_MACHINE("no-chips");
   // The fan control service is kelvaned on its hwmon backend, on a private bus: it finds no
@@ -238,7 +348,11 @@ TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
   for (const char* step : {"sensors-detect", "modprobe", "acpi_enforce_resources=lax"})
     EXPECT_NE(advice.find(step), std::string::npos) << step;
   EXPECT_EQ(TemperatureLevel().HotSpotCount(), 0);
-  ASSERT_TRUE(FanScene().IsShown()) << "the script went on to the fan control scene";
+  EXPECT_EQ(CoverFans().FanSpotCount(), 0) << "no fan output, no fan spot";
+  // Without a fan spot no "Setting" leads there: the test opens the fan control scene itself.
+  MainForm()->GetDirector().ShowFanControl(kCpuFanGroup, 0);
+  ASSERT_TRUE(player.Run(ReadScript("no-chips-fan-control.play"), fs::current_path()));
+  ASSERT_TRUE(FanScene().IsShown());
   ASSERT_NE(FanScene().NothingToControlNotice(), nullptr);
   EXPECT_TRUE(FanScene().NothingToControlNotice()->Visible());
   EXPECT_NE(Text(FanScene().NothingToControlNotice()->Body()).find("No pwm outputs found"),

@@ -258,7 +258,13 @@ const BoardDesign& genericBoard() {
     const Point board = at(SensorRole::Motherboard);
     b.chips = {{board.x - 9, board.y - 9, 18, 18}};  // the monitoring chip
     b.sata = {380, 290, 40, 30};
-    b.fanHeaders = {{cpu.x + 50, 44}, at(SensorRole::ChassisFan), at(SensorRole::Pump)};
+    const sensorroles::SpotCentre cpuHeader = sensorroles::GenericCpuFanHeader();
+    b.fanHeaders = {{static_cast<double>(cpuHeader.x), static_cast<double>(cpuHeader.y)}};
+    for (int n = 1; n <= sensorroles::kGenericChassisFanHeaders; ++n) {
+      const sensorroles::SpotCentre header = sensorroles::GenericChassisFanHeader(n);
+      b.fanHeaders.push_back({static_cast<double>(header.x), static_cast<double>(header.y)});
+    }
+    b.fanHeaders.push_back(at(SensorRole::Pump));
     b.mainPower = {420, 250, 12, 60};
     b.cpuPower = {400, 40, 24, 12};
     b.sensors = {{cpu, board, vrm, chipset, memory, pcie, m2}};

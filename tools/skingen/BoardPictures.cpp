@@ -59,7 +59,8 @@ void paintGenericBoard(cairo_t* cr, const BoardDesign& b) {
   const Font font{8, true};
   const Colour ink = palette::white.withAlpha(0.45);
   // Names sit under their spot, except where a part lies there: memory under its slots, the
-  // regulators and the PCIe slot above theirs.
+  // regulators and the PCIe slot above theirs, the chipset above it, clear of the fan headers'
+  // names.
   auto nameOffset = [](SensorRole role) {
     switch (role) {
       case SensorRole::Memory:
@@ -68,6 +69,8 @@ void paintGenericBoard(cairo_t* cr, const BoardDesign& b) {
         return -14;
       case SensorRole::Pcie:
         return -14;
+      case SensorRole::Chipset:
+        return -30;
       default:
         return 28;
     }
@@ -81,11 +84,29 @@ void paintGenericBoard(cairo_t* cr, const BoardDesign& b) {
   text(cr, o.x + 22, o.bottom() - 8, b.silkscreen, {9, true}, ink);
 }
 
+// The fan headers' names above them, on the bare board and under the cover alike: "CPU_FAN",
+// "CHA1" to "CHA6", "PUMP".
+void paintGenericHeaderNames(cairo_t* cr) {
+  const Font font{7, true};
+  const Colour ink = palette::white.withAlpha(0.55);
+  auto name = [&](sensorroles::SpotCentre c, const std::string& label) {
+    text(cr, c.x, c.y - 10, label, font, ink, Align::Centre);
+  };
+  name(sensorroles::GenericCpuFanHeader(), "CPU_FAN");
+  for (int n = 1; n <= sensorroles::kGenericChassisFanHeaders; ++n)
+    name(sensorroles::GenericChassisFanHeader(n), "CHA" + std::to_string(n));
+  name(sensorroles::GenericBoardSpot(sensorroles::SensorRole::Pump), "PUMP");
+}
+
 void writeGenericPictures(SkinOutput& out, const BoardDesign& b) {
-  writeDrawn(out, "level_pic\\l001.png", levelWidth, levelHeight,
-             [&](cairo_t* cr, const Rect&) { paintGenericBoard(cr, b); });
-  writeDrawn(out, "level_pic\\l002.png", levelWidth, levelHeight,
-             [&](cairo_t* cr, const Rect&) { paintCoveredBoard(cr, b); });
+  writeDrawn(out, "level_pic\\l001.png", levelWidth, levelHeight, [&](cairo_t* cr, const Rect&) {
+    paintGenericBoard(cr, b);
+    paintGenericHeaderNames(cr);
+  });
+  writeDrawn(out, "level_pic\\l002.png", levelWidth, levelHeight, [&](cairo_t* cr, const Rect&) {
+    paintCoveredBoard(cr, b);
+    paintGenericHeaderNames(cr);
+  });
   writeDrawn(out, "level_pic\\l003_a.png", levelWidth, levelHeight,
              [&](cairo_t* cr, const Rect&) { paintBoardOnTray(cr, b); });
 }

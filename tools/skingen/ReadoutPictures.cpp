@@ -134,6 +134,10 @@ constexpr int scrollThumbHeight = 40;
 // apart from y 77; the groove runs from y 79 to 2 px above the last row's pitch).
 constexpr int tempListTrackHeight = 12 * 24 - 4;
 
+// A combo box's drop-down (120 px: items from y 2, an 8 px bottom edge) has it from its first
+// item's top to 2 px above the bottom edge.
+constexpr int dropDownTrackHeight = 120 - 2 - 8 - 2;
+
 void drawScrollTrack(SkinOutput& out, const char* name, int height) {
   using namespace palette;
   writeDrawn(out, name, scrollBarWidth, height, [](cairo_t* cr, const Rect& r) {
@@ -152,6 +156,7 @@ void drawScrollBar(SkinOutput& out) {
   using namespace palette;
   drawScrollTrack(out, "Scroll\\readout_track.png", scrollTrackHeight);
   drawScrollTrack(out, "Scroll\\templist_track.png", tempListTrackHeight);
+  drawScrollTrack(out, "Scroll\\dropdown_track.png", dropDownTrackHeight);
   writeStates(out, "Scroll\\readout_thumb", scrollBarWidth, scrollThumbHeight,
               {State::Normal, State::Over, State::Down},
               [](cairo_t* cr, const Rect& r, State state) {

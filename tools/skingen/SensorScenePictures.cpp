@@ -445,6 +445,9 @@ void drawThirdFanPage(SkinOutput& out) {
              });
   writeDrawn(out, "sensor_mouse_over\\CHA_FAN4_o.png", 46, 24,
              [](cairo_t* cr, const Rect& r) { headerHighlight(cr, r); });
+  // The fan headers of the generic board, one header pitch wide so neighbours never overlap.
+  writeDrawn(out, "sensor_mouse_over\\fan_header_o.png", 44, 22,
+             [](cairo_t* cr, const Rect& r) { headerHighlight(cr, r); });
 }
 
 // Profile radio buttons of the third-fan page: 18 x 18, left of labels that start 27 px on.

@@ -83,6 +83,8 @@ void WdgComboBox::CloseDropDown() {
 
 void WdgComboBox::NotifyPress(GsWidget* pressed) {
   if (pressed == this || !list_->Visible()) return;
+  // Scrolling the list with its bar is not a choice.
+  if (pressed == list_ && list_->TakePressOnScrollBar()) return;
   CloseDropDown();
   Invalidate();
   SetItemIndex(list_->ItemIndex());

@@ -8,6 +8,7 @@
 //   press on                 | effect
 //   -------------------------+------------------------------------------------------------------
 //   the drop button          | toggles the list (no commit)
+//   the open list's bar      | scrolls the list (it stays open, no commit)
 //   an item of the open list | the list picks the hovered item, then the combo closes the list
 //                            | and commits that index (OnChange)
 //   anywhere else under the  | closes the list and commits the unchanged index (OnChange)

@@ -1,6 +1,8 @@
 // The drop-down list of a combo box: a skinned panel of single-line items, 16 pixels apart, with
-// the hovered item highlighted. A list with more items than the panel holds scrolls with the
-// wheel, one item a notch, and opens with its selected item in view.
+// the hovered item highlighted. A list with more items than the panel holds shows the skin's
+// scroll bar at its right edge and scrolls with the wheel (one item a notch) and the bar (a
+// dragged thumb, a press on the track pages); it opens with its selected item in view. While
+// every item fits there is no bar and the items use the whole width.
 #pragma once
 
 #include "gui/lists/WdgListItems.h"
@@ -8,6 +10,8 @@
 #include "gui/widgets/GsWidget.h"
 
 namespace gs {
+
+class WdgVerticalScrollBar;
 
 class WdgListBox : public GsWidget, public WheelTarget {
  public:
@@ -34,6 +38,14 @@ class WdgListBox : public GsWidget, public WheelTarget {
   bool TakeWheel(int notches) override;
   // Opening shows the selected item.
   void SetVisible(bool visible) override;
+  // The bar follows the panel's new height.
+  void SetHeight(int height) override;
+
+  // Shown while the items do not all fit; its position is TopIndex().
+  WdgVerticalScrollBar& ScrollBar() const { return *bar_; }
+  // Whether the last press on the list went to its scroll bar rather than to an item; reading
+  // it forgets the press. The combo keeps the list open for such a press.
+  bool TakePressOnScrollBar();
 
  protected:
   void Paint(TBitmap& target, const TRect& area) override;
@@ -44,6 +56,10 @@ class WdgListBox : public GsWidget, public WheelTarget {
 
  private:
   void ItemsChanged();
+  // Shows the items from `top` on (clamped) and brings the bar up to date.
+  void SetTopIndex(int top);
+  // The bar shows when the items do not fit, from the first item's top, thumb at TopIndex().
+  void UpdateScrollBar();
   // The item whose band holds y becomes the hovered one.
   void HoverAt(int y);
   void PaintHoverBand(TBitmap& layer, const TRect& itemRect);
@@ -55,8 +71,11 @@ class WdgListBox : public GsWidget, public WheelTarget {
   int hoverIndex_ = -1;
   int topIndex_ = 0;
   int pointerY_ = -1;  // the pointer's last height over the list; -1 before it moved there
-  TBitmap layer_;      // kept between paints
-  TBitmap hoverBand_;  // the highlight colour with alpha 0, as wide as an item
+  bool pressOnBar_ = false;
+  bool syncingBar_ = false;  // the list moves the bar: its change events are the list's own
+  WdgVerticalScrollBar* bar_ = nullptr;  // child: owned by the widget tree
+  TBitmap layer_;                        // kept between paints
+  TBitmap hoverBand_;                    // the highlight colour with alpha 0, as wide as an item
 };
 
 }  // namespace gs

@@ -468,13 +468,7 @@ void FanControlScene::ShowRunningPoint() {
 // 4. filling the lists
 
 std::vector<FanControlNames> FanControlScene::ReadControlNames() const {
-  std::vector<FanControlNames> names;
-  for (int i = 0; i < ControlCount(); ++i) {
-    // The roles and the groups share their numbers: CPU fan, chassis fan, other.
-    names.push_back({service_.ControlName(i), service_.DisplayName(i),
-                     static_cast<int>(service_.ControlRole(i))});
-  }
-  return names;
+  return FanControlNamesOf(service_);
 }
 
 void FanControlScene::ShowFan(int group, int fanIndex) {

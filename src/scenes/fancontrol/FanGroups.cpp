@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scenes/shared/FanService.h"
+
 namespace {
 
 bool Listed(const std::vector<FanListEntry>& list, const UnicodeString& text) {
@@ -19,4 +21,15 @@ std::vector<FanListEntry> FanListOfGroup(int group, const std::vector<FanControl
     list.push_back({static_cast<int>(i), controls[i].displayName});
   }
   return list;
+}
+
+std::vector<FanControlNames> FanControlNamesOf(const FanService& service) {
+  std::vector<FanControlNames> names;
+  if (!service.Connected()) return names;
+  for (int i = 0; i < service.ControlCount(); ++i) {
+    // The roles and the groups share their numbers: CPU fan, chassis fan, other.
+    names.push_back(
+        {service.ControlName(i), service.DisplayName(i), static_cast<int>(service.ControlRole(i))});
+  }
+  return names;
 }

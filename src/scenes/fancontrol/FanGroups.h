@@ -6,6 +6,8 @@
 
 #include "platform/Types.h"
 
+class FanService;
+
 // The fan groups of the scene's group buttons.
 enum FanGroup : int { kCpuFanGroup = 0, kChassisFanGroup = 1, kAssistantFanGroup = 2 };
 
@@ -24,3 +26,7 @@ struct FanListEntry {
 // skips a control whose name is already an entry's text. Any other group lists nothing, and so
 // does a group no control belongs to.
 std::vector<FanListEntry> FanListOfGroup(int group, const std::vector<FanControlNames>& controls);
+
+// The names and groups of every control of a connected service, in service order; none when the
+// service is not connected. Raises as the service does.
+std::vector<FanControlNames> FanControlNamesOf(const FanService& service);

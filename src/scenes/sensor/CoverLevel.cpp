@@ -1,8 +1,11 @@
 #include "scenes/sensor/CoverLevel.h"
 
 #include <array>
+#include <exception>
+#include <optional>
 
 #include "GenericBoardSpots.h"
+#include "gui/util/Strings.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgImage.h"
 #include "gui/widgets/WidgetFactories.h"
@@ -13,22 +16,26 @@
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/WdgInformation.h"
 #include "scenes/sensor/WdgTab.h"
+#include "scenes/shared/FanService.h"
 
 namespace {
 
 // There are pictures for three fans; further positions in the store have nothing to show.
 constexpr std::size_t kPictures = 3;
+// The fan hover pictures are 90 x 176, centred on their fan.
+constexpr int kFanPictureHalfWidth = 45;
+constexpr int kFanPictureHalfHeight = 88;
+constexpr char16_t kHeaderPicture[] = u"sensor_mouse_over\\fan_header_o.png";
 
-struct BuiltInSpot {
-  std::size_t picture;
-  TPoint at;
-};
-// Boards the model store does not list: the CPU fan on the generic board's socket (the hover
-// pictures are 90 x 176, centred on their fan).
-BuiltInSpot GenericCpuFan() {
-  const sensorroles::SpotCentre centre =
-      sensorroles::GenericBoardSpot(sensorroles::SensorRole::CpuFan);
-  return {0, {centre.x - 45, centre.y - 88}};
+// The service's controls, connecting first; none when it cannot be reached: the fan control
+// scene says why when it opens.
+std::optional<std::vector<FanControlNames>> ReadControls(FanService& service) {
+  try {
+    service.Connect();
+    return FanControlNamesOf(service);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -41,22 +48,49 @@ CoverLevel::CoverLevel(SensorScene* scene, UnicodeString modelName)
   levelImage = AddTabPicture(u"model\\" + this->modelName + u"\\l002.png", u"level_pic\\l002.png");
 
   const std::array<UnicodeString, 3> pictures = CoverFanPictures(FamilyOf(this->modelName));
-  auto addSpot = [&](const UnicodeString& picture, TPoint at) {
-    gs::WdgButton* spot = gs::CreateHoverButton(picture, at.X, at.Y);
-    spot->SetParent(levelImage);
-    spot->SetVisible(true);
-    spot->Tag = static_cast<int>(fanSpots.size());
-    WireHotSpot(*spot);
-    fanSpots.push_back(spot);
-  };
-  if (positions.empty()) {
-    const BuiltInSpot cpuFan = GenericCpuFan();
-    addSpot(pictures[cpuFan.picture], cpuFan.at);
+  if (OnGenericBoard()) {
+    BuildGenericSpots(pictures[0]);
   } else {
-    for (std::size_t i = 0; i < positions.size(); ++i) addSpot(pictures[i], positions[i]);
+    for (std::size_t i = 0; i < positions.size(); ++i) AddSpot(pictures[i], positions[i]);
   }
   AttachFanInformation();
   Hide();
+}
+
+void CoverLevel::AddSpot(const UnicodeString& picture, TPoint at) {
+  gs::WdgButton* spot = gs::CreateHoverButton(picture, at.X, at.Y);
+  spot->SetParent(levelImage);
+  spot->SetVisible(true);
+  spot->Tag = static_cast<int>(fanSpots.size());
+  WireHotSpot(*spot);
+  fanSpots.push_back(spot);
+}
+
+void CoverLevel::BuildGenericSpots(const UnicodeString& cpuFanPicture) {
+  FanService& service = scene->Service();
+  const std::optional<std::vector<FanControlNames>> controls = ReadControls(service);
+  if (controls) {
+    genericSpots_ = GenericFanSpotsFor(*controls);
+    for (const GenericFanSpot& spot : genericSpots_)
+      genericNames_.push_back(controls->at(static_cast<std::size_t>(spot.control)).displayName);
+  } else {
+    // Without the service the fan read-outs still show the fans: the CPU fan keeps its spot.
+    GenericFanSpot cpuFan;
+    cpuFan.centre = sensorroles::GenericBoardSpot(sensorroles::SensorRole::CpuFan);
+    genericSpots_.push_back(cpuFan);
+    genericNames_.push_back(Resolve(CoverFanName(FamilyOf(modelName), 0)));
+  }
+  for (const GenericFanSpot& spot : genericSpots_) {
+    if (spot.role == sensorroles::SensorRole::CpuFan) {
+      AddSpot(cpuFanPicture,
+              {spot.centre.x - kFanPictureHalfWidth, spot.centre.y - kFanPictureHalfHeight});
+    } else {
+      AddSpot(kHeaderPicture, {0, 0});
+      gs::WdgButton& header = *fanSpots.back();
+      header.SetLeft(spot.centre.x - header.Width() / 2);
+      header.SetTop(spot.centre.y - header.Height() / 2);
+    }
+  }
 }
 
 void CoverLevel::Show() {
@@ -72,13 +106,24 @@ void CoverLevel::Hide() {
   tab->SetVisible(false);
 }
 
-// The CPU fan has a group of its own; the cover fans are the assistant fans.
+// On a listed board the CPU fan has a group of its own and the cover fans are the assistant
+// fans; on the generic board each spot knows its fan's place.
 FanLevel::FanControlPreset CoverLevel::PresetFor(int fan) const {
+  if (OnGenericBoard()) {
+    const GenericFanSpot& spot = genericSpots_.at(static_cast<std::size_t>(fan));
+    return FanControlPreset{spot.fanGroup, spot.fanListIndex};
+  }
   return FanControlPreset{fan == 0 ? 0 : 2, fan == 2 ? 1 : 0};
 }
 
 void CoverLevel::FillInformation(int index) {
   FanLevel::FillInformation(index);
+  if (OnGenericBoard()) {
+    const sensorroles::SensorRole role = genericSpots_.at(static_cast<std::size_t>(index)).role;
+    information->SetNote(gs::ToWide(std::string(sensorroles::RoleNote(role))));
+    information->SetTitle(GenericFanName(index));
+    return;
+  }
   const BoardFamily family = FamilyOf(modelName);
   const LevelText note = CoverFanNote(family, index);
   if (note.text != nullptr) information->SetNote(Resolve(note));
@@ -86,5 +131,20 @@ void CoverLevel::FillInformation(int index) {
 }
 
 UnicodeString CoverLevel::HintText(int index) const {
+  if (OnGenericBoard()) return GenericFanName(index);
   return Resolve(CoverFanName(FamilyOf(modelName), index));
+}
+
+UnicodeString CoverLevel::GenericFanName(int index) const {
+  const auto spot = static_cast<std::size_t>(index);
+  FanService& service = scene->Service();
+  // The user may have renamed the fan in the fan control scene since the spots were built.
+  if (service.Connected()) {
+    try {
+      return service.DisplayName(genericSpots_.at(spot).control);
+    } catch (const std::exception&) {
+      // The service went away: the name it gave last still names the fan.
+    }
+  }
+  return genericNames_.at(spot);
 }

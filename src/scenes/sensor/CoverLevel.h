@@ -1,8 +1,13 @@
-// Level 2 of the sensor scene: the CPU fan and the fans under the board's cover. Their spots
-// come from the model store; the pictures, names and notes depend on the board family.
+// Level 2 of the sensor scene: the CPU fan and the fans under the board's cover. On a board the
+// model store lists, the spots come from the store and the pictures, names and notes depend on
+// the board family; on the generic board there is a spot for each fan the fan service reports,
+// on the socket or on a fan header, named as the service names it.
 #pragma once
 
+#include <vector>
+
 #include "scenes/sensor/FanLevel.h"
+#include "scenes/sensor/GenericFanSpots.h"
 
 class CoverLevel : public FanLevel {
  public:
@@ -11,11 +16,24 @@ class CoverLevel : public FanLevel {
   void Show() override;
   void Hide() override;
 
+  // The fans behind the generic board's spots, in spot order; empty on a listed board.
+  const std::vector<GenericFanSpot>& GenericSpots() const { return genericSpots_; }
+
  protected:
   FanControlPreset PresetFor(int fan) const override;
   void FillInformation(int index) override;
   UnicodeString HintText(int index) const override;
 
  private:
+  void AddSpot(const UnicodeString& picture, TPoint at);
+  // One spot per fan of the service's on the generic board; the CPU fan alone when the service
+  // cannot be reached.
+  void BuildGenericSpots(const UnicodeString& cpuFanPicture);
+  // The name the user gave the fan behind generic spot `index`, as the service says it now.
+  UnicodeString GenericFanName(int index) const;
+  bool OnGenericBoard() const { return positions.empty(); }
+
   std::vector<TPoint> positions;
+  std::vector<GenericFanSpot> genericSpots_;
+  std::vector<UnicodeString> genericNames_;  // the names when the spots were built
 };

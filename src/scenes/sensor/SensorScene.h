@@ -58,6 +58,8 @@ class SensorScene : public Scene {
   // --- what the levels use
   SceneHost& Host() const { return host; }
   FanAssignments& Assignments() const { return assignments_; }
+  // The fan control service: which fans the machine has and what each drives.
+  FanService& Service() const { return service_; }
   gs::WdgImage& Background() const;
   SensorHint& Hint() const { return *hint; }
   WdgInfoPanel* InfoPanel() const { return infoPanel; }
