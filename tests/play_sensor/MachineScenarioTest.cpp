@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "DaemonHarness.h"
 #include "HwmonFixtures.h"
 #include "ScenarioPlayer.h"
-#include "ScenarioScript.h"
+#include "ScenarioScriptFile.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "gui/lists/WdgComboBox.h"
+#include "gui/scroll/WdgScrollArea.h"
 #include "gui/widgets/WdgCheckBox.h"
 #include "gui/widgets/WdgLabel.h"
 #include "hw/TempSensor.h"
@@ -24,8 +24,12 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextConversion.h"
 #include "scenes/fancontrol/FanControlScene.h"
+#include "scenes/fancontrol/WdgTempItem.h"
 #include "scenes/sensor/SensorLevel.h"
 #include "scenes/sensor/SensorScene.h"
+#include "scenes/sensor/WdgInfoPanel.h"
+#include "scenes/sensor/WdgSensor.h"
+#include "scenes/sensor/WdgSensorPage.h"
 #include "scenes/sensor/WdgTempInformation.h"
 #include "scenes/shared/WdgNoticePanel.h"
 
@@ -34,15 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 play::Script ReadScript(const char* name) {
-  std::ifstream file(fs::path(KELVANE_SCRIPT_DIR) / name);
-  std::stringstream text;
-  text << file.rdbuf();
-  auto parsed = play::ParseScript(text.str());
-  if (auto* error = std::get_if<play::ParseError>(&parsed)) {
-    ADD_FAILURE() << name << ":" << error->line << ": " << error->why;
-    return {};
-  }
-  return std::get<play::Script>(parsed);
+  return kelvane::test::ReadScenarioScript(KELVANE_SCRIPT_DIR, name);
 }
 
 SensorScene& Sensors() {
@@ -58,11 +54,27 @@ SensorLevel& TemperatureLevel() {
   return static_cast<SensorLevel&>(Sensors().Level(SensorScene::kTemperatureLevel));
 }
 
+WdgSensorPage& ReadoutPage(int index) { return Sensors().InfoPanel()->Page(index); }
+
 std::string Text(const UnicodeString& text) { return platform::Utf16ToUtf8(text); }
 
 std::string SpotSensorName(int spot) {
   return dali::TempSensor::Instance().Name(
       static_cast<unsigned>(TemperatureLevel().SpotSensor(spot)));
+}
+
+// Where the last row of a read-out page stands in the page's row area, and whether it is there
+// whole.
+::testing::AssertionResult LastRowInView(const WdgSensorPage& page) {
+  const gs::WdgScrollArea& area = page.RowArea();
+  const WdgSensor& last = *page.Rows().back();
+  const int top = area.Content().Top() + last.Top() - area.Content().ScrollOffset().Y;
+  if (last.Visible() && top >= 0 && top + last.Height() <= area.Height())
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the last row stands at y " << top << " .. " << top + last.Height()
+         << (last.Visible() ? "" : " (hidden)") << " of a row area " << area.Height()
+         << " px tall; the first row in view is " << area.FirstRow();
 }
 
 struct BoardDmi {
@@ -171,6 +183,61 @@ TEST(Intel44, CpuSocketShowsThePackageAndEveryRoleFindsItsSensor) {
   ASSERT_EQ(TemperatureLevel().HotSpotCount(), 4) << "CPU, board, VRM, M.2";
   for (int spot = 0; spot < 4; ++spot) EXPECT_EQ(SpotSensorName(spot), expected[spot]) << spot;
   EXPECT_EQ(Text(Sensors().BoardNameLabel()->Caption()), "Tessera Computing TX-W790 Workstation");
+  player.Stop();
+}
+
+TEST(Intel44, EveryPageAndTheTemperatureListScrollToTheirEnds) {
+  USE_MACHINE("intel-44");
+  dali::TempSensor& temperatures = dali::TempSensor::Instance();
+  const int lastSensor = temperatures.Count() - 1;
+  play::ScenarioPlayer player(std::cout);
+  player.Start();
+  WdgSensorPage& temperaturePage = ReadoutPage(WdgInfoPanel::kTemperaturePage);
+  const gs::WdgScrollArea& temperatureRows = temperaturePage.RowArea();
+
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-wheel.play"), fs::current_path()));
+  ASSERT_EQ(static_cast<int>(temperaturePage.Rows().size()), temperatures.Count());
+  ASSERT_TRUE(temperatureRows.Overflows());
+  EXPECT_EQ(temperatureRows.FirstRow(), 3 * temperatureRows.RowsPerNotch);
+
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-end.play"), fs::current_path()));
+  const int endRow = temperatureRows.LastFirstRow();
+  EXPECT_EQ(endRow, 44 - 12) << "twelve whole rows in view";
+  EXPECT_EQ(temperatureRows.FirstRow(), endRow) << "the thumb was dragged to the track's end";
+  EXPECT_TRUE(LastRowInView(temperaturePage));
+  EXPECT_EQ(Text(temperaturePage.Rows().back()->NameLabel().Caption()),
+            temperatures.Name(static_cast<unsigned>(lastSensor)));
+
+  // The last row's alert switch goes off, for its own sensor, and a refresh tick keeps the place.
+  ASSERT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor)), 1);
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-refresh.play"), fs::current_path()));
+  EXPECT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor)), 0);
+  EXPECT_FALSE(temperaturePage.Rows().back()->AlertBox().IsChecked());
+  EXPECT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor - 1)), 1);
+  EXPECT_EQ(temperatureRows.FirstRow(), endRow);
+  EXPECT_TRUE(LastRowInView(temperaturePage));
+
+  // The voltages scroll to their end, the fans fit, and the temperatures are still at their end.
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-pages.play"), fs::current_path()));
+  const WdgSensorPage& voltagePage = ReadoutPage(WdgInfoPanel::kVoltagePage);
+  EXPECT_TRUE(voltagePage.RowArea().Overflows());
+  EXPECT_EQ(voltagePage.RowArea().FirstRow(), voltagePage.RowArea().LastFirstRow());
+  EXPECT_TRUE(LastRowInView(voltagePage));
+  EXPECT_FALSE(ReadoutPage(WdgInfoPanel::kFanPage).RowArea().Overflows());
+  EXPECT_TRUE(LastRowInView(ReadoutPage(WdgInfoPanel::kFanPage)));
+  EXPECT_EQ(&Sensors().InfoPanel()->CurrentPage(), &temperaturePage);
+  EXPECT_EQ(temperatureRows.FirstRow(), endRow);
+  EXPECT_TRUE(LastRowInView(temperaturePage));
+
+  // The fan control scene's temperature list, scrolled to its end, shows its last source and
+  // not its first.
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-fan-control-list.play"), fs::current_path()));
+  ASSERT_TRUE(FanScene().IsShown()) << "the script went on to the fan control scene";
+  const std::vector<WdgTempItem*>& sources = FanScene().TempItems();
+  ASSERT_EQ(static_cast<int>(sources.size()), temperatures.Count());
+  EXPECT_TRUE(sources.back()->Visible());
+  EXPECT_FALSE(sources.front()->Visible());
+  EXPECT_EQ(Text(sources.back()->Name()), temperatures.Name(static_cast<unsigned>(lastSensor)));
   player.Stop();
 }
 
