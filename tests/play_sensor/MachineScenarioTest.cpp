@@ -158,6 +158,9 @@ TEST(AmdDesktop, AReassignedHotSpotKeepsItsSensorAfterARestart) {
     chosen = TemperatureLevel().SpotSensor(0);
     EXPECT_EQ(dali::TempSensor::Instance().Name(static_cast<unsigned>(chosen)),
               "Composite \xC2\xB7 nvme1");
+    // The panel's identity line follows the pick at once, as its title does.
+    EXPECT_EQ(Text(TemperatureLevel().TempInformation().IdentityLabel().Caption()),
+              dali::TempSensor::Instance().Identity(static_cast<unsigned>(chosen)));
     player.Stop();
   }
   {
