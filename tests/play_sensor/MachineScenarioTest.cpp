@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "DaemonHarness.h"
 #include "HwmonFixtures.h"
@@ -31,6 +30,7 @@
 #include "scenes/sensor/HotSpotChoices.h"
 #include "scenes/sensor/CoverLevel.h"
 #include "scenes/sensor/SensorHint.h"
+#include "scenes/fancontrol/WdgTempItem.h"
 #include "scenes/sensor/SensorLevel.h"
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/WdgInfoPanel.h"
@@ -63,12 +63,27 @@ SensorLevel& TemperatureLevel() {
 CoverLevel& CoverFans() {
   return static_cast<CoverLevel&>(Sensors().Level(SensorScene::kCoverLevel));
 }
+WdgSensorPage& ReadoutPage(int index) { return Sensors().InfoPanel()->Page(index); }
 
 std::string Text(const UnicodeString& text) { return platform::Utf16ToUtf8(text); }
 
 std::string SpotSensorName(int spot) {
   return dali::TempSensor::Instance().Name(
       static_cast<unsigned>(TemperatureLevel().SpotSensor(spot)));
+}
+
+// Where the last row of a read-out page stands in the page's row area, and whether it is there
+// whole.
+::testing::AssertionResult LastRowInView(const WdgSensorPage& page) {
+  const gs::WdgScrollArea& area = page.RowArea();
+  const WdgSensor& last = *page.Rows().back();
+  const int top = area.Content().Top() + last.Top() - area.Content().ScrollOffset().Y;
+  if (last.Visible() && top >= 0 && top + last.Height() <= area.Height())
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the last row stands at y " << top << " .. " << top + last.Height()
+         << (last.Visible() ? "" : " (hidden)") << " of a row area " << area.Height()
+         << " px tall; the first row in view is " << area.FirstRow();
 }
 
 struct BoardDmi {
@@ -156,6 +171,9 @@ TEST(AmdDesktop, AReassignedHotSpotKeepsItsSensorAfterARestart) {
     EXPECT_EQ(HotSpotChoices().Chosen("CPU"),
               dali::TempSensor::Instance().Identity(static_cast<unsigned>(chosen)));
     EXPECT_NE(HotSpotChoices().Chosen("CPU").find("nvme-pci-"), std::string::npos);
+    // The panel's identity line follows the pick at once, as its title does.
+    EXPECT_EQ(Text(TemperatureLevel().TempInformation().IdentityLabel().Caption()),
+              dali::TempSensor::Instance().Identity(static_cast<unsigned>(chosen)));
     player.Stop();
   }
   {
@@ -313,7 +331,7 @@ TEST(Intel44, TheSensorChoiceScrollsWithItsBarToTheLastSensor) {
   const TPoint below{thumb.X, thumb.Y + 200};
   auto script = play::ParseScript(Line("press", thumb, " left") + Line("move", below) +
                                   Line("release", below, " left") + "wait 100\n" +
-                                  "shot intel-44-04-choice-at-the-end.png\n");
+                                  "shot intel-44-choice-02-at-the-end.png\n");
   ASSERT_TRUE(std::holds_alternative<play::Script>(script));
   ASSERT_TRUE(player.Run(std::get<play::Script>(script), fs::current_path()));
   ASSERT_TRUE(choice.DroppedDown()) << "dragging the bar keeps the list open";
@@ -324,99 +342,152 @@ TEST(Intel44, TheSensorChoiceScrollsWithItsBarToTheLastSensor) {
   TPoint lastItem = WindowMiddleOf(list);
   lastItem.Y += (last.Top + last.Bottom) / 2 - list.Height() / 2;
   lastItem.X = lastItem.X - list.Width() / 2 + last.Left + 10;
-  auto pick = play::ParseScript(Line("click", lastItem) + "wait 1500\n" +
-                                "shot intel-44-05-last-sensor-chosen.png\nexpect-no-message\n");
+  auto pick =
+      play::ParseScript(Line("click", lastItem) + "wait 1500\n" +
+                        "shot intel-44-choice-03-last-sensor-chosen.png\nexpect-no-message\n");
   ASSERT_TRUE(std::holds_alternative<play::Script>(pick));
   ASSERT_TRUE(player.Run(std::get<play::Script>(pick), fs::current_path()));
   EXPECT_FALSE(choice.DroppedDown());
   EXPECT_EQ(TemperatureLevel().SpotSensor(0), 43);
-  player.Stop();
-}
+  TEST(Intel44, EveryPageAndTheTemperatureListScrollToTheirEnds) {
+    USE_MACHINE("intel-44");
+    dali::TempSensor& temperatures = dali::TempSensor::Instance();
+    const int lastSensor = temperatures.Count() - 1;
+    play::ScenarioPlayer player(std::cout);
+    player.Start();
+    WdgSensorPage& temperaturePage = ReadoutPage(WdgInfoPanel::kTemperaturePage);
+    const gs::WdgScrollArea& temperatureRows = temperaturePage.RowArea();
 
-TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
-  USE_MACHINE("no-chips");
-  // The fan control service is kelvaned on its hwmon backend, on a private bus: it finds no
-  // pwm output.
-  kelvaned::testing::DaemonHarness daemon;
-  daemon.StartDaemon({"--backend", "hwmon"});
-  setenv("KELVANE_FAN_SERVICE", "daemon", 1);
-  play::ScenarioPlayer player(std::cout);
-  player.Start();
-  ASSERT_TRUE(player.Run(ReadScript("no-chips.play"), fs::current_path()));
-  ASSERT_NE(Sensors().NoChipsNotice(), nullptr);
-  const std::string advice = Text(Sensors().NoChipsNotice()->Body());
-  for (const char* step : {"sensors-detect", "modprobe", "acpi_enforce_resources=lax"})
-    EXPECT_NE(advice.find(step), std::string::npos) << step;
-  EXPECT_EQ(TemperatureLevel().HotSpotCount(), 0);
-  EXPECT_EQ(CoverFans().FanSpotCount(), 0) << "no fan output, no fan spot";
-  // Without a fan spot no "Setting" leads there: the test opens the fan control scene itself.
-  MainForm()->GetDirector().ShowFanControl(kCpuFanGroup, 0);
-  ASSERT_TRUE(player.Run(ReadScript("no-chips-fan-control.play"), fs::current_path()));
-  ASSERT_TRUE(FanScene().IsShown());
-  ASSERT_NE(FanScene().NothingToControlNotice(), nullptr);
-  EXPECT_TRUE(FanScene().NothingToControlNotice()->Visible());
-  EXPECT_NE(Text(FanScene().NothingToControlNotice()->Body()).find("No pwm outputs found"),
-            std::string::npos);
-  player.Stop();
-}
+    ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-wheel.play"), fs::current_path()));
+    ASSERT_EQ(static_cast<int>(temperaturePage.Rows().size()), temperatures.Count());
+    ASSERT_TRUE(temperatureRows.Overflows());
+    EXPECT_EQ(temperatureRows.FirstRow(), 3 * temperatureRows.RowsPerNotch);
 
-int TemperatureNamed(const std::string& name) {
-  dali::TempSensor& sensors = dali::TempSensor::Instance();
-  for (int i = 0; i < sensors.Count(); ++i)
-    if (sensors.Name(static_cast<unsigned>(i)) == name) return i;
-  ADD_FAILURE() << "no temperature " << name;
-  return 0;
-}
+    ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-end.play"), fs::current_path()));
+    const int endRow = temperatureRows.LastFirstRow();
+    EXPECT_EQ(endRow, 44 - 12) << "twelve whole rows in view";
+    EXPECT_EQ(temperatureRows.FirstRow(), endRow) << "the thumb was dragged to the track's end";
+    EXPECT_TRUE(LastRowInView(temperaturePage));
+    EXPECT_EQ(Text(temperaturePage.Rows().back()->NameLabel().Caption()),
+              temperatures.Name(static_cast<unsigned>(lastSensor)));
 
-dali::ReadingStatus StatusOf(const std::string& name) {
-  return dali::TempSensor::Instance().Status(static_cast<unsigned>(TemperatureNamed(name)));
-}
+    // The last row's alert switch goes off, for its own sensor, and a refresh tick keeps the place.
+    ASSERT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor)), 1);
+    ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-refresh.play"), fs::current_path()));
+    EXPECT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor)), 0);
+    EXPECT_FALSE(temperaturePage.Rows().back()->AlertBox().IsChecked());
+    EXPECT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor - 1)), 1);
+    EXPECT_EQ(temperatureRows.FirstRow(), endRow);
+    EXPECT_TRUE(LastRowInView(temperaturePage));
 
-TEST(Failing, ASensorFailingFromTheStartOrLaterKeepsItsRowSaysWhyAndRecovers) {
-  USE_MACHINE("failing");
-  const kelvane::fixtures::HwmonFixture machine = *kelvane::fixtures::FindFixture("failing");
-  play::ScenarioPlayer player(std::cout);
-  player.Start();
-  const std::size_t rows = TemperaturePage().Rows().size();
-  ASSERT_TRUE(player.Run(ReadScript("failing-start.play"), fs::current_path()));
-  EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
-  EXPECT_EQ(SpotSensorName(2), "AUXTIN0") << "the VRM spot";
-  EXPECT_NE(Text(TemperatureLevel().TempInformation().StatusLabel().Caption()), "");
-  const std::string drive = "Sensor 1 \xC2\xB7 nvme1";
-  EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
+    // The voltages scroll to their end, the fans fit, and the temperatures are still at their end.
+    ASSERT_TRUE(player.Run(ReadScript("intel-44-pages.play"), fs::current_path()));
+    const WdgSensorPage& voltagePage = ReadoutPage(WdgInfoPanel::kVoltagePage);
+    EXPECT_TRUE(voltagePage.RowArea().Overflows());
+    EXPECT_EQ(voltagePage.RowArea().FirstRow(), voltagePage.RowArea().LastFirstRow());
+    EXPECT_TRUE(LastRowInView(voltagePage));
+    EXPECT_FALSE(ReadoutPage(WdgInfoPanel::kFanPage).RowArea().Overflows());
+    EXPECT_TRUE(LastRowInView(ReadoutPage(WdgInfoPanel::kFanPage)));
+    EXPECT_EQ(&Sensors().InfoPanel()->CurrentPage(), &temperaturePage);
+    EXPECT_EQ(temperatureRows.FirstRow(), endRow);
+    EXPECT_TRUE(LastRowInView(temperaturePage));
 
-  kelvane::fixtures::FailLater(machine);
-  ASSERT_TRUE(player.Run(ReadScript("failing-later.play"), fs::current_path()));
-  EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Failed);
-  EXPECT_EQ(TemperaturePage().Rows().size(), rows) << "every row keeps its place";
+    // The fan control scene's temperature list, scrolled to its end, shows its last source and
+    // not its first.
+    ASSERT_TRUE(player.Run(ReadScript("intel-44-fan-control-list.play"), fs::current_path()));
+    ASSERT_TRUE(FanScene().IsShown()) << "the script went on to the fan control scene";
+    const std::vector<WdgTempItem*>& sources = FanScene().TempItems();
+    ASSERT_EQ(static_cast<int>(sources.size()), temperatures.Count());
+    EXPECT_TRUE(sources.back()->Visible());
+    EXPECT_FALSE(sources.front()->Visible());
+    EXPECT_EQ(Text(sources.back()->Name()), temperatures.Name(static_cast<unsigned>(lastSensor)));
+    player.Stop();
+  }
 
-  kelvane::fixtures::Recover(machine);
-  ASSERT_TRUE(player.Run(ReadScript("failing-recovered.play"), fs::current_path()));
-  EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
-  EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
-  player.Stop();
-}
+  TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
+    USE_MACHINE("no-chips");
+    // The fan control service is kelvaned on its hwmon backend, on a private bus: it finds no
+    // pwm output.
+    kelvaned::testing::DaemonHarness daemon;
+    daemon.StartDaemon({"--backend", "hwmon"});
+    setenv("KELVANE_FAN_SERVICE", "daemon", 1);
+    play::ScenarioPlayer player(std::cout);
+    player.Start();
+    ASSERT_TRUE(player.Run(ReadScript("no-chips.play"), fs::current_path()));
+    ASSERT_NE(Sensors().NoChipsNotice(), nullptr);
+    const std::string advice = Text(Sensors().NoChipsNotice()->Body());
+    for (const char* step : {"sensors-detect", "modprobe", "acpi_enforce_resources=lax"})
+      EXPECT_NE(advice.find(step), std::string::npos) << step;
+    EXPECT_EQ(TemperatureLevel().HotSpotCount(), 0);
+    EXPECT_EQ(CoverFans().FanSpotCount(), 0) << "no fan output, no fan spot";
+    // Without a fan spot no "Setting" leads there: the test opens the fan control scene itself.
+    MainForm()->GetDirector().ShowFanControl(kCpuFanGroup, 0);
+    ASSERT_TRUE(player.Run(ReadScript("no-chips-fan-control.play"), fs::current_path()));
+    ASSERT_TRUE(FanScene().IsShown());
+    ASSERT_NE(FanScene().NothingToControlNotice(), nullptr);
+    EXPECT_TRUE(FanScene().NothingToControlNotice()->Visible());
+    EXPECT_NE(Text(FanScene().NothingToControlNotice()->Body()).find("No pwm outputs found"),
+              std::string::npos);
+    player.Stop();
+  }
 
-TEST(OverLimits, AValueOutsideItsLimitsWarnsWithoutAnAlarmFile) {
-  USE_MACHINE("over-limits");
-  play::ScenarioPlayer player(std::cout);
-  player.Start();
-  ASSERT_TRUE(player.Run(ReadScript("over-limits.play"), fs::current_path()));
-  dali::TempSensor& temperatures = dali::TempSensor::Instance();
-  EXPECT_NE(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("SYSTIN"))), 0);
-  EXPECT_EQ(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("CPUTIN"))), 0);
-  EXPECT_TRUE(TemperatureLevel().HotSpot(1).IsChecked()) << "the board spot, on SYSTIN, is red";
-  // The voltage page, shown before any refresh tick: the voltage under its minimum is red from
-  // the start, and only that one.
-  const auto expectRedRowsOnly = [](int page, const std::string& red) {
-    for (WdgSensor* row : Sensors().InfoPanel()->Page(page).Rows())
-      EXPECT_EQ(row->ShownColour() == kLedRed, Text(row->NameLabel().Caption()) == red)
-          << Text(row->NameLabel().Caption());
-  };
-  expectRedRowsOnly(WdgInfoPanel::kVoltagePage, "in2");
-  ASSERT_TRUE(player.Run(ReadScript("over-limits-fans.play"), fs::current_path()));
-  expectRedRowsOnly(WdgInfoPanel::kFanPage, "fan3");
-  player.Stop();
-}
+  int TemperatureNamed(const std::string& name) {
+    dali::TempSensor& sensors = dali::TempSensor::Instance();
+    for (int i = 0; i < sensors.Count(); ++i)
+      if (sensors.Name(static_cast<unsigned>(i)) == name) return i;
+    ADD_FAILURE() << "no temperature " << name;
+    return 0;
+  }
+
+  dali::ReadingStatus StatusOf(const std::string& name) {
+    return dali::TempSensor::Instance().Status(static_cast<unsigned>(TemperatureNamed(name)));
+  }
+
+  TEST(Failing, ASensorFailingFromTheStartOrLaterKeepsItsRowSaysWhyAndRecovers) {
+    USE_MACHINE("failing");
+    const kelvane::fixtures::HwmonFixture machine = *kelvane::fixtures::FindFixture("failing");
+    play::ScenarioPlayer player(std::cout);
+    player.Start();
+    const std::size_t rows = TemperaturePage().Rows().size();
+    ASSERT_TRUE(player.Run(ReadScript("failing-start.play"), fs::current_path()));
+    EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
+    EXPECT_EQ(SpotSensorName(2), "AUXTIN0") << "the VRM spot";
+    EXPECT_NE(Text(TemperatureLevel().TempInformation().StatusLabel().Caption()), "");
+    const std::string drive = "Sensor 1 \xC2\xB7 nvme1";
+    EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
+
+    kelvane::fixtures::FailLater(machine);
+    ASSERT_TRUE(player.Run(ReadScript("failing-later.play"), fs::current_path()));
+    EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Failed);
+    EXPECT_EQ(TemperaturePage().Rows().size(), rows) << "every row keeps its place";
+
+    kelvane::fixtures::Recover(machine);
+    ASSERT_TRUE(player.Run(ReadScript("failing-recovered.play"), fs::current_path()));
+    EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
+    EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
+    player.Stop();
+  }
+
+  TEST(OverLimits, AValueOutsideItsLimitsWarnsWithoutAnAlarmFile) {
+    USE_MACHINE("over-limits");
+    play::ScenarioPlayer player(std::cout);
+    player.Start();
+    ASSERT_TRUE(player.Run(ReadScript("over-limits.play"), fs::current_path()));
+    dali::TempSensor& temperatures = dali::TempSensor::Instance();
+    EXPECT_NE(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("SYSTIN"))), 0);
+    EXPECT_EQ(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("CPUTIN"))), 0);
+    EXPECT_TRUE(TemperatureLevel().HotSpot(1).IsChecked()) << "the board spot, on SYSTIN, is red";
+    // The voltage page, shown before any refresh tick: the voltage under its minimum is red from
+    // the start, and only that one.
+    const auto expectRedRowsOnly = [](int page, const std::string& red) {
+      for (WdgSensor* row : Sensors().InfoPanel()->Page(page).Rows())
+        EXPECT_EQ(row->ShownColour() == kLedRed, Text(row->NameLabel().Caption()) == red)
+            << Text(row->NameLabel().Caption());
+    };
+    expectRedRowsOnly(WdgInfoPanel::kVoltagePage, "in2");
+    ASSERT_TRUE(player.Run(ReadScript("over-limits-fans.play"), fs::current_path()));
+    expectRedRowsOnly(WdgInfoPanel::kFanPage, "fan3");
+    player.Stop();
+  }
 
 }  // namespace

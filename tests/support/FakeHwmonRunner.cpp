@@ -2,7 +2,9 @@
 // Runs COMMAND in a private mount namespace whose /sys/class holds the named fake hwmon tree
 // (see HwmonFixtures.h), so the daemon or the program reads that machine. The fixture's
 // failing-later inputs stop reading MS milliseconds after the start, or on SIGUSR1, and read
-// again after --recover-after or on SIGUSR2. Ends with COMMAND's exit status. Needs root.
+// again after --recover-after or on SIGUSR2. Ends with COMMAND's exit status. Needs root: where
+// no private mount namespace can be made it says why and ends with 77, the status CTest entries
+// take for "skipped".
 #include "HwmonFixtures.h"
 
 #include <cerrno>
@@ -16,6 +18,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr int kSkipped = 77;
 
 int Usage() {
   std::fprintf(stderr,
@@ -65,8 +69,8 @@ int main(int argc, char** argv) {
   if (at + 1 >= argc) return Usage();
 
   if (auto reason = kelvaned::testing::EnterPrivateSysClass()) {
-    std::fprintf(stderr, "kelvane-fake-hwmon: %s\n", reason->c_str());
-    return 2;
+    std::fprintf(stderr, "kelvane-fake-hwmon: %s; skipped\n", reason->c_str());
+    return kSkipped;
   }
   kelvane::fixtures::LayOut(*fixture);
 

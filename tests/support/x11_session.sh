@@ -2,12 +2,13 @@
 # X11 benchmarks). Skips (exit 77) when one of the tools in $x11_tools (default "Xvfb xwininfo")
 # is missing; starts Xvfb (1280 x 800) on a display it picks itself, so parallel runs never meet;
 # lays out a demo world of board $x11_board (default "VANTARA VKA R2.0") with
-# $demo/prepare-world; exports what the program needs.
+# $demo/prepare-world when $demo is set (without it the caller points the program at the machine
+# it runs on); exports what the program needs.
 # Sets $work (a private folder, removed at exit) and $pids (killed at exit; add the programs you
 # start), and $kelvane_command, how to start the program: on the demo chain ($demo/demo-chain:
 # a private bus and kelvaned on the simulated board, as scripts/run starts it) when $x11_chain is
-# 1, else (when $bin is set) alone on the in-process demo world. Gives fail, check, wait_for and
-# png_size.
+# 1, else (when $bin is set) alone, on the in-process demo world when there is one. Gives fail,
+# check, wait_for and png_size.
 for needed in ${x11_tools:-Xvfb xwininfo}; do
   command -v "$needed" >/dev/null || { echo "SKIP: $needed is not installed"; exit 77; }
 done
@@ -43,7 +44,9 @@ wait_for 5 xwininfo -root >/dev/null 2>&1 || fail "Xvfb does not answer on $DISP
 
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-eval "$("$demo/prepare-world" "${x11_board:-VANTARA VKA R2.0}" "$work/world")"
+if [ -n "${demo:-}" ]; then
+  eval "$("$demo/prepare-world" "${x11_board:-VANTARA VKA R2.0}" "$work/world")"
+fi
 export KELVANE_REGISTRY="$work/registry"
 unset KELVANE_HEADLESS
 if [ "${x11_chain:-0}" = 1 ]; then

@@ -13,7 +13,6 @@
 # Usage: x11_walk_test.sh BIN_DIR DEMO_DIR COMPARE_TOOL REFERENCE_DIR OUT_DIR
 set -euo pipefail
 bin=$1 demo=$2 compare=$3 references=$4 out=$5
-update=${KELVANE_UPDATE_REFERENCES:-0}
 
 # A channel may move by this much (blending, text antialiasing); this share of a frame may differ
 # beyond it: the LED read-outs and the values in hints move with the simulated sensors, which
@@ -24,89 +23,14 @@ max_share=0.01
 x11_tools="Xvfb xdotool xwininfo"
 x11_chain=1
 source "$(dirname "$0")/../support/x11_session.sh"
-mkdir -p "$out"
-rm -f "$out"/*.png
-failures=()
+source "$(dirname "$0")/walk_steps.sh"
 
 read -r button_w button_h < <(png_size "$bin/resource/button/button01_n.png")
 
-# --- frames ------------------------------------------------------------------------------------
-grab() { "$bin/xshot" --window "$1" "$2" >/dev/null; }
-same_frame() { "$compare" --channel-tolerance 0 --max-share 0 "$1" "$2" >/dev/null; }
-
-# Waits until the window's frame stops changing (three grabs 100 ms apart are equal, so a program
-# starved for a moment mid-animation is not taken for finished), at most about 6 s; the last grab
-# is left in $work/settled.png.
-settle() {
-  local window=$1 equal=0
-  grab "$window" "$work/settled.png"
-  for _ in $(seq 40); do
-    sleep 0.1
-    grab "$window" "$work/next.png"
-    if same_frame "$work/next.png" "$work/settled.png"; then
-      equal=$((equal + 1))
-      [ "$equal" -ge 2 ] && return 0
-    else
-      equal=0
-      mv "$work/next.png" "$work/settled.png"
-    fi
-  done
-  echo "note: the frame kept changing"
-}
-
-# Remembers the main window's frame before an action, so that changed() can tell when it shows.
-before() { grab "$window" "$work/before.png"; }
-frame_differs() { grab "$window" "$work/now.png" && ! same_frame "$work/now.png" "$work/before.png"; }
-# Waits until the frame differs from the one before() kept (at most 3 s), then until it settles.
-changed() {
-  wait_for 3 frame_differs || echo "note: the frame did not change"
-  settle "$window"
-}
-
-# Keeps the settled frame as step NAME and compares it with the reference frame of that step.
-step() {
-  local name=$1 frame="$out/$1.png" reference="$references/$1.png"
-  cp "$work/settled.png" "$frame"
-  if [ "$update" = 1 ]; then
-    mkdir -p "$references"
-    cp "$frame" "$reference"
-    echo "updated: $name"
-  elif [ ! -f "$reference" ]; then
-    failures+=("$name: no reference frame (run with KELVANE_UPDATE_REFERENCES=1 to make it)")
-    echo "FAIL: $name has no reference frame"
-  elif verdict=$("$compare" --channel-tolerance "$channel_tolerance" --max-share "$max_share" \
-                   --diff "$out/$name.diff.png" "$frame" "$reference"); then
-    echo "ok: $name looks as before ($verdict)"
-  else
-    failures+=("$name: $verdict")
-    echo "FAIL: $name differs from its reference frame: $verdict (see $out/$name.diff.png)"
-  fi
-}
-
-# --- input, in window coordinates ----------------------------------------------------------------
-hover() { before; xdotool mousemove "$((x + $1))" "$((y + $2))"; }
-click() { before; xdotool mousemove "$((x + $1))" "$((y + $2))" click 1; }
-drag() {  # drag from ($1, $2) to ($3, $4) in two moves, as a hand does
-  before
-  xdotool mousemove "$((x + $1))" "$((y + $2))" mousedown 1
-  sleep 0.1
-  xdotool mousemove "$((x + ($1 + $3) / 2))" "$((y + ($2 + $4) / 2))"
-  sleep 0.1
-  xdotool mousemove "$((x + $3))" "$((y + $4))"
-  sleep 0.1
-  xdotool mouseup 1
-}
-# Hover a spot, keep its hint, click it, keep its panel; the panel's close button shuts it.
-open_hot_spot() {
-  hover "$1" "$2"; changed; step "$3-hint"
-  click "$1" "$2"; changed; step "$3-panel"
-}
-close_panel() { click 501 92; changed; }
-
+# --- what the walk looks at --------------------------------------------------------------------
 other_windows() { xdotool search --onlyvisible --class '^Kelvane$' 2>/dev/null | grep -vx "$window" || true; }
 first_other_window() { dialog=$(other_windows | head -n1); [ -n "$dialog" ]; }
 no_other_window() { [ -z "$(other_windows)" ]; }
-running() { kill -0 "$kelvane_pid" 2>/dev/null; }
 state_has() { grep -q -- "$2" "$KELVANE_STATE_DIR/$1" 2>/dev/null; }
 state_lacks() { ! state_has "$@"; }
 daemon_state_has() { grep -q -- "$1" "$work/world/daemon/state/kelvaned.state" 2>/dev/null; }
@@ -133,12 +57,7 @@ fan_row_changed() {
 }
 
 # --- the walk ------------------------------------------------------------------------------------
-"${kelvane_command[@]}" >"$work/kelvane.log" 2>&1 &
-kelvane_pid=$!
-pids+=("$kelvane_pid")
-find_window() { window=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | head -n1); [ -n "$window" ]; }
-wait_for 10 find_window || { cat "$work/kelvane.log"; fail "the window did not appear"; }
-read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+start_walk
 # The read-outs show the fans once the daemon has spun them up and a refresh tick (3 s) has come.
 check "the daemon's simulated fans spin up" wait_for 20 fans_settled
 sleep 3.5
@@ -216,14 +135,5 @@ check "the fan read-out of Chassis Fan 2 changes after Apply" wait_for 10 fan_ro
 settle "$window"; step 23-fan-page-after-apply
 read -r _ rpm_after < <(daemon_reading "Rear Intake")
 check "the daemon's rpm for it rose ($rpm_before to $rpm_after)" awk -v a="$rpm_before" -v b="$rpm_after" 'BEGIN{exit !(b > a + 300)}'
-xdotool mousemove "$((x + 823 + 8))" "$((y + 11 + 8))" click 1
-check "the close button ends the program" wait_for 5 eval '! running'
-wait "$kelvane_pid" && status=0 || status=$?
-check "the program exits with status 0 (got $status)" test "$status" -eq 0
-
-if [ "${#failures[@]}" -gt 0 ]; then
-  printf 'FAIL: %s\n' "${failures[@]}"
-  echo "frames and difference pictures: $out"
-  exit 1
-fi
+end_walk
 echo "all X11 walk checks passed (frames in $out)"

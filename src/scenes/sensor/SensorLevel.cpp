@@ -170,8 +170,9 @@ void SensorLevel::ChooseSensor(int index, int sensor) {
                                  problem);
   HotSpot(index).SetChecked(InAlarm(index));
   information->SetTitle(HintText(index));
-  tempInformation_->ShowSensorStatus(
-      dali::TempSensor::Instance().Status(static_cast<unsigned>(sensor)));
+  dali::TempSensor& sensors = dali::TempSensor::Instance();
+  tempInformation_->ShowSensorStatus(sensors.Status(static_cast<unsigned>(sensor)));
+  tempInformation_->ShowSensorIdentity(sensors.Identity(static_cast<unsigned>(sensor)));
 }
 
 std::string SensorLevel::ChoiceKeyOf(int sensor) {
