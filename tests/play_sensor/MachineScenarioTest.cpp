@@ -349,145 +349,148 @@ TEST(Intel44, TheSensorChoiceScrollsWithItsBarToTheLastSensor) {
   ASSERT_TRUE(player.Run(std::get<play::Script>(pick), fs::current_path()));
   EXPECT_FALSE(choice.DroppedDown());
   EXPECT_EQ(TemperatureLevel().SpotSensor(0), 43);
-  TEST(Intel44, EveryPageAndTheTemperatureListScrollToTheirEnds) {
-    USE_MACHINE("intel-44");
-    dali::TempSensor& temperatures = dali::TempSensor::Instance();
-    const int lastSensor = temperatures.Count() - 1;
-    play::ScenarioPlayer player(std::cout);
-    player.Start();
-    WdgSensorPage& temperaturePage = ReadoutPage(WdgInfoPanel::kTemperaturePage);
-    const gs::WdgScrollArea& temperatureRows = temperaturePage.RowArea();
+  player.Stop();
+}
 
-    ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-wheel.play"), fs::current_path()));
-    ASSERT_EQ(static_cast<int>(temperaturePage.Rows().size()), temperatures.Count());
-    ASSERT_TRUE(temperatureRows.Overflows());
-    EXPECT_EQ(temperatureRows.FirstRow(), 3 * temperatureRows.RowsPerNotch);
+TEST(Intel44, EveryPageAndTheTemperatureListScrollToTheirEnds) {
+  USE_MACHINE("intel-44");
+  dali::TempSensor& temperatures = dali::TempSensor::Instance();
+  const int lastSensor = temperatures.Count() - 1;
+  play::ScenarioPlayer player(std::cout);
+  player.Start();
+  WdgSensorPage& temperaturePage = ReadoutPage(WdgInfoPanel::kTemperaturePage);
+  const gs::WdgScrollArea& temperatureRows = temperaturePage.RowArea();
 
-    ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-end.play"), fs::current_path()));
-    const int endRow = temperatureRows.LastFirstRow();
-    EXPECT_EQ(endRow, 44 - 12) << "twelve whole rows in view";
-    EXPECT_EQ(temperatureRows.FirstRow(), endRow) << "the thumb was dragged to the track's end";
-    EXPECT_TRUE(LastRowInView(temperaturePage));
-    EXPECT_EQ(Text(temperaturePage.Rows().back()->NameLabel().Caption()),
-              temperatures.Name(static_cast<unsigned>(lastSensor)));
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-wheel.play"), fs::current_path()));
+  ASSERT_EQ(static_cast<int>(temperaturePage.Rows().size()), temperatures.Count());
+  ASSERT_TRUE(temperatureRows.Overflows());
+  EXPECT_EQ(temperatureRows.FirstRow(), 3 * temperatureRows.RowsPerNotch);
 
-    // The last row's alert switch goes off, for its own sensor, and a refresh tick keeps the place.
-    ASSERT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor)), 1);
-    ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-refresh.play"), fs::current_path()));
-    EXPECT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor)), 0);
-    EXPECT_FALSE(temperaturePage.Rows().back()->AlertBox().IsChecked());
-    EXPECT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor - 1)), 1);
-    EXPECT_EQ(temperatureRows.FirstRow(), endRow);
-    EXPECT_TRUE(LastRowInView(temperaturePage));
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-end.play"), fs::current_path()));
+  const int endRow = temperatureRows.LastFirstRow();
+  EXPECT_EQ(endRow, 44 - 12) << "twelve whole rows in view";
+  EXPECT_EQ(temperatureRows.FirstRow(), endRow) << "the thumb was dragged to the track's end";
+  EXPECT_TRUE(LastRowInView(temperaturePage));
+  EXPECT_EQ(Text(temperaturePage.Rows().back()->NameLabel().Caption()),
+            temperatures.Name(static_cast<unsigned>(lastSensor)));
 
-    // The voltages scroll to their end, the fans fit, and the temperatures are still at their end.
-    ASSERT_TRUE(player.Run(ReadScript("intel-44-pages.play"), fs::current_path()));
-    const WdgSensorPage& voltagePage = ReadoutPage(WdgInfoPanel::kVoltagePage);
-    EXPECT_TRUE(voltagePage.RowArea().Overflows());
-    EXPECT_EQ(voltagePage.RowArea().FirstRow(), voltagePage.RowArea().LastFirstRow());
-    EXPECT_TRUE(LastRowInView(voltagePage));
-    EXPECT_FALSE(ReadoutPage(WdgInfoPanel::kFanPage).RowArea().Overflows());
-    EXPECT_TRUE(LastRowInView(ReadoutPage(WdgInfoPanel::kFanPage)));
-    EXPECT_EQ(&Sensors().InfoPanel()->CurrentPage(), &temperaturePage);
-    EXPECT_EQ(temperatureRows.FirstRow(), endRow);
-    EXPECT_TRUE(LastRowInView(temperaturePage));
+  // The last row's alert switch goes off, for its own sensor, and a refresh tick keeps the place.
+  ASSERT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor)), 1);
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-temperatures-refresh.play"), fs::current_path()));
+  EXPECT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor)), 0);
+  EXPECT_FALSE(temperaturePage.Rows().back()->AlertBox().IsChecked());
+  EXPECT_EQ(temperatures.AlertEnabled(static_cast<unsigned>(lastSensor - 1)), 1);
+  EXPECT_EQ(temperatureRows.FirstRow(), endRow);
+  EXPECT_TRUE(LastRowInView(temperaturePage));
 
-    // The fan control scene's temperature list, scrolled to its end, shows its last source and
-    // not its first.
-    ASSERT_TRUE(player.Run(ReadScript("intel-44-fan-control-list.play"), fs::current_path()));
-    ASSERT_TRUE(FanScene().IsShown()) << "the script went on to the fan control scene";
-    const std::vector<WdgTempItem*>& sources = FanScene().TempItems();
-    ASSERT_EQ(static_cast<int>(sources.size()), temperatures.Count());
-    EXPECT_TRUE(sources.back()->Visible());
-    EXPECT_FALSE(sources.front()->Visible());
-    EXPECT_EQ(Text(sources.back()->Name()), temperatures.Name(static_cast<unsigned>(lastSensor)));
-    player.Stop();
-  }
+  // The voltages scroll to their end, the fans fit, and the temperatures are still at their end.
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-pages.play"), fs::current_path()));
+  const WdgSensorPage& voltagePage = ReadoutPage(WdgInfoPanel::kVoltagePage);
+  EXPECT_TRUE(voltagePage.RowArea().Overflows());
+  EXPECT_EQ(voltagePage.RowArea().FirstRow(), voltagePage.RowArea().LastFirstRow());
+  EXPECT_TRUE(LastRowInView(voltagePage));
+  EXPECT_FALSE(ReadoutPage(WdgInfoPanel::kFanPage).RowArea().Overflows());
+  EXPECT_TRUE(LastRowInView(ReadoutPage(WdgInfoPanel::kFanPage)));
+  EXPECT_EQ(&Sensors().InfoPanel()->CurrentPage(), &temperaturePage);
+  EXPECT_EQ(temperatureRows.FirstRow(), endRow);
+  EXPECT_TRUE(LastRowInView(temperaturePage));
 
-  TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
-    USE_MACHINE("no-chips");
-    // The fan control service is kelvaned on its hwmon backend, on a private bus: it finds no
-    // pwm output.
-    kelvaned::testing::DaemonHarness daemon;
-    daemon.StartDaemon({"--backend", "hwmon"});
-    setenv("KELVANE_FAN_SERVICE", "daemon", 1);
-    play::ScenarioPlayer player(std::cout);
-    player.Start();
-    ASSERT_TRUE(player.Run(ReadScript("no-chips.play"), fs::current_path()));
-    ASSERT_NE(Sensors().NoChipsNotice(), nullptr);
-    const std::string advice = Text(Sensors().NoChipsNotice()->Body());
-    for (const char* step : {"sensors-detect", "modprobe", "acpi_enforce_resources=lax"})
-      EXPECT_NE(advice.find(step), std::string::npos) << step;
-    EXPECT_EQ(TemperatureLevel().HotSpotCount(), 0);
-    EXPECT_EQ(CoverFans().FanSpotCount(), 0) << "no fan output, no fan spot";
-    // Without a fan spot no "Setting" leads there: the test opens the fan control scene itself.
-    MainForm()->GetDirector().ShowFanControl(kCpuFanGroup, 0);
-    ASSERT_TRUE(player.Run(ReadScript("no-chips-fan-control.play"), fs::current_path()));
-    ASSERT_TRUE(FanScene().IsShown());
-    ASSERT_NE(FanScene().NothingToControlNotice(), nullptr);
-    EXPECT_TRUE(FanScene().NothingToControlNotice()->Visible());
-    EXPECT_NE(Text(FanScene().NothingToControlNotice()->Body()).find("No pwm outputs found"),
-              std::string::npos);
-    player.Stop();
-  }
+  // The fan control scene's temperature list, scrolled to its end, shows its last source and
+  // not its first.
+  ASSERT_TRUE(player.Run(ReadScript("intel-44-fan-control-list.play"), fs::current_path()));
+  ASSERT_TRUE(FanScene().IsShown()) << "the script went on to the fan control scene";
+  const std::vector<WdgTempItem*>& sources = FanScene().TempItems();
+  ASSERT_EQ(static_cast<int>(sources.size()), temperatures.Count());
+  EXPECT_TRUE(sources.back()->Visible());
+  EXPECT_FALSE(sources.front()->Visible());
+  EXPECT_EQ(Text(sources.back()->Name()), temperatures.Name(static_cast<unsigned>(lastSensor)));
+  player.Stop();
+}
 
-  int TemperatureNamed(const std::string& name) {
-    dali::TempSensor& sensors = dali::TempSensor::Instance();
-    for (int i = 0; i < sensors.Count(); ++i)
-      if (sensors.Name(static_cast<unsigned>(i)) == name) return i;
-    ADD_FAILURE() << "no temperature " << name;
-    return 0;
-  }
+TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
+  USE_MACHINE("no-chips");
+  // The fan control service is kelvaned on its hwmon backend, on a private bus: it finds no
+  // pwm output.
+  kelvaned::testing::DaemonHarness daemon;
+  daemon.StartDaemon({"--backend", "hwmon"});
+  setenv("KELVANE_FAN_SERVICE", "daemon", 1);
+  play::ScenarioPlayer player(std::cout);
+  player.Start();
+  ASSERT_TRUE(player.Run(ReadScript("no-chips.play"), fs::current_path()));
+  ASSERT_NE(Sensors().NoChipsNotice(), nullptr);
+  const std::string advice = Text(Sensors().NoChipsNotice()->Body());
+  for (const char* step : {"sensors-detect", "modprobe", "acpi_enforce_resources=lax"})
+    EXPECT_NE(advice.find(step), std::string::npos) << step;
+  EXPECT_EQ(TemperatureLevel().HotSpotCount(), 0);
+  EXPECT_EQ(CoverFans().FanSpotCount(), 0) << "no fan output, no fan spot";
+  // Without a fan spot no "Setting" leads there: the test opens the fan control scene itself.
+  MainForm()->GetDirector().ShowFanControl(kCpuFanGroup, 0);
+  ASSERT_TRUE(player.Run(ReadScript("no-chips-fan-control.play"), fs::current_path()));
+  ASSERT_TRUE(FanScene().IsShown());
+  ASSERT_NE(FanScene().NothingToControlNotice(), nullptr);
+  EXPECT_TRUE(FanScene().NothingToControlNotice()->Visible());
+  EXPECT_NE(Text(FanScene().NothingToControlNotice()->Body()).find("No pwm outputs found"),
+            std::string::npos);
+  player.Stop();
+}
 
-  dali::ReadingStatus StatusOf(const std::string& name) {
-    return dali::TempSensor::Instance().Status(static_cast<unsigned>(TemperatureNamed(name)));
-  }
+int TemperatureNamed(const std::string& name) {
+  dali::TempSensor& sensors = dali::TempSensor::Instance();
+  for (int i = 0; i < sensors.Count(); ++i)
+    if (sensors.Name(static_cast<unsigned>(i)) == name) return i;
+  ADD_FAILURE() << "no temperature " << name;
+  return 0;
+}
 
-  TEST(Failing, ASensorFailingFromTheStartOrLaterKeepsItsRowSaysWhyAndRecovers) {
-    USE_MACHINE("failing");
-    const kelvane::fixtures::HwmonFixture machine = *kelvane::fixtures::FindFixture("failing");
-    play::ScenarioPlayer player(std::cout);
-    player.Start();
-    const std::size_t rows = TemperaturePage().Rows().size();
-    ASSERT_TRUE(player.Run(ReadScript("failing-start.play"), fs::current_path()));
-    EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
-    EXPECT_EQ(SpotSensorName(2), "AUXTIN0") << "the VRM spot";
-    EXPECT_NE(Text(TemperatureLevel().TempInformation().StatusLabel().Caption()), "");
-    const std::string drive = "Sensor 1 \xC2\xB7 nvme1";
-    EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
+dali::ReadingStatus StatusOf(const std::string& name) {
+  return dali::TempSensor::Instance().Status(static_cast<unsigned>(TemperatureNamed(name)));
+}
 
-    kelvane::fixtures::FailLater(machine);
-    ASSERT_TRUE(player.Run(ReadScript("failing-later.play"), fs::current_path()));
-    EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Failed);
-    EXPECT_EQ(TemperaturePage().Rows().size(), rows) << "every row keeps its place";
+TEST(Failing, ASensorFailingFromTheStartOrLaterKeepsItsRowSaysWhyAndRecovers) {
+  USE_MACHINE("failing");
+  const kelvane::fixtures::HwmonFixture machine = *kelvane::fixtures::FindFixture("failing");
+  play::ScenarioPlayer player(std::cout);
+  player.Start();
+  const std::size_t rows = TemperaturePage().Rows().size();
+  ASSERT_TRUE(player.Run(ReadScript("failing-start.play"), fs::current_path()));
+  EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
+  EXPECT_EQ(SpotSensorName(2), "AUXTIN0") << "the VRM spot";
+  EXPECT_NE(Text(TemperatureLevel().TempInformation().StatusLabel().Caption()), "");
+  const std::string drive = "Sensor 1 \xC2\xB7 nvme1";
+  EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
 
-    kelvane::fixtures::Recover(machine);
-    ASSERT_TRUE(player.Run(ReadScript("failing-recovered.play"), fs::current_path()));
-    EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
-    EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
-    player.Stop();
-  }
+  kelvane::fixtures::FailLater(machine);
+  ASSERT_TRUE(player.Run(ReadScript("failing-later.play"), fs::current_path()));
+  EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Failed);
+  EXPECT_EQ(TemperaturePage().Rows().size(), rows) << "every row keeps its place";
 
-  TEST(OverLimits, AValueOutsideItsLimitsWarnsWithoutAnAlarmFile) {
-    USE_MACHINE("over-limits");
-    play::ScenarioPlayer player(std::cout);
-    player.Start();
-    ASSERT_TRUE(player.Run(ReadScript("over-limits.play"), fs::current_path()));
-    dali::TempSensor& temperatures = dali::TempSensor::Instance();
-    EXPECT_NE(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("SYSTIN"))), 0);
-    EXPECT_EQ(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("CPUTIN"))), 0);
-    EXPECT_TRUE(TemperatureLevel().HotSpot(1).IsChecked()) << "the board spot, on SYSTIN, is red";
-    // The voltage page, shown before any refresh tick: the voltage under its minimum is red from
-    // the start, and only that one.
-    const auto expectRedRowsOnly = [](int page, const std::string& red) {
-      for (WdgSensor* row : Sensors().InfoPanel()->Page(page).Rows())
-        EXPECT_EQ(row->ShownColour() == kLedRed, Text(row->NameLabel().Caption()) == red)
-            << Text(row->NameLabel().Caption());
-    };
-    expectRedRowsOnly(WdgInfoPanel::kVoltagePage, "in2");
-    ASSERT_TRUE(player.Run(ReadScript("over-limits-fans.play"), fs::current_path()));
-    expectRedRowsOnly(WdgInfoPanel::kFanPage, "fan3");
-    player.Stop();
-  }
+  kelvane::fixtures::Recover(machine);
+  ASSERT_TRUE(player.Run(ReadScript("failing-recovered.play"), fs::current_path()));
+  EXPECT_EQ(StatusOf(drive), dali::ReadingStatus::Ok);
+  EXPECT_EQ(StatusOf("AUXTIN0"), dali::ReadingStatus::Failed);
+  player.Stop();
+}
+
+TEST(OverLimits, AValueOutsideItsLimitsWarnsWithoutAnAlarmFile) {
+  USE_MACHINE("over-limits");
+  play::ScenarioPlayer player(std::cout);
+  player.Start();
+  ASSERT_TRUE(player.Run(ReadScript("over-limits.play"), fs::current_path()));
+  dali::TempSensor& temperatures = dali::TempSensor::Instance();
+  EXPECT_NE(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("SYSTIN"))), 0);
+  EXPECT_EQ(temperatures.Warning(static_cast<unsigned>(TemperatureNamed("CPUTIN"))), 0);
+  EXPECT_TRUE(TemperatureLevel().HotSpot(1).IsChecked()) << "the board spot, on SYSTIN, is red";
+  // The voltage page, shown before any refresh tick: the voltage under its minimum is red from
+  // the start, and only that one.
+  const auto expectRedRowsOnly = [](int page, const std::string& red) {
+    for (WdgSensor* row : Sensors().InfoPanel()->Page(page).Rows())
+      EXPECT_EQ(row->ShownColour() == kLedRed, Text(row->NameLabel().Caption()) == red)
+          << Text(row->NameLabel().Caption());
+  };
+  expectRedRowsOnly(WdgInfoPanel::kVoltagePage, "in2");
+  ASSERT_TRUE(player.Run(ReadScript("over-limits-fans.play"), fs::current_path()));
+  expectRedRowsOnly(WdgInfoPanel::kFanPage, "fan3");
+  player.Stop();
+}
 
 }  // namespace
