@@ -422,11 +422,8 @@ TEST(NoChips, BothScenesSayWhatToDoInsteadOfShowingEmptyPages) {
   for (const char* step : {"sensors-detect", "modprobe", "acpi_enforce_resources=lax"})
     EXPECT_NE(advice.find(step), std::string::npos) << step;
   EXPECT_EQ(TemperatureLevel().HotSpotCount(), 0);
-  EXPECT_EQ(CoverFans().FanSpotCount(), 0) << "no fan output, no fan spot";
-  // Without a fan spot no "Setting" leads there: the test opens the fan control scene itself.
-  MainForm()->GetDirector().ShowFanControl(kCpuFanGroup, 0);
-  ASSERT_TRUE(player.Run(ReadScript("no-chips-fan-control.play"), fs::current_path()));
-  ASSERT_TRUE(FanScene().IsShown());
+  EXPECT_EQ(CoverFans().FanSpotCount(), 1) << "the CPU fan's spot, the way to the fan control";
+  ASSERT_TRUE(FanScene().IsShown()) << "the CPU fan's Setting led to the fan control scene";
   ASSERT_NE(FanScene().NothingToControlNotice(), nullptr);
   EXPECT_TRUE(FanScene().NothingToControlNotice()->Visible());
   EXPECT_NE(Text(FanScene().NothingToControlNotice()->Body()).find("No pwm outputs found"),

@@ -69,12 +69,14 @@ void CoverLevel::AddSpot(const UnicodeString& picture, TPoint at) {
 void CoverLevel::BuildGenericSpots(const UnicodeString& cpuFanPicture) {
   FanService& service = scene->Service();
   const std::optional<std::vector<FanControlNames>> controls = ReadControls(service);
-  if (controls) {
+  if (controls && !controls->empty()) {
     genericSpots_ = GenericFanSpotsFor(*controls);
     for (const GenericFanSpot& spot : genericSpots_)
       genericNames_.push_back(controls->at(static_cast<std::size_t>(spot.control)).displayName);
   } else {
-    // Without the service the fan read-outs still show the fans: the CPU fan keeps its spot.
+    // Without the service, or with no fan output at all, the CPU fan keeps its spot on the
+    // socket: its "Setting" leads to the fan control scene, which says why there is nothing to
+    // control.
     GenericFanSpot cpuFan;
     cpuFan.centre = sensorroles::GenericBoardSpot(sensorroles::SensorRole::CpuFan);
     genericSpots_.push_back(cpuFan);
