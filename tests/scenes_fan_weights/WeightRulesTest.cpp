@@ -51,14 +51,19 @@ TEST(WeightRulesTest, LinksGiveStoredWeightsWithEverySourceElseZero) {
   EXPECT_EQ(WeightsFromLinks(links, 4), (std::vector<unsigned long>{70, 0, 30, 0}));
 }
 
-TEST(WeightRulesTest, FanTemperatureFollowsTheWeightsOnlyForTheUserProfile) {
+TEST(WeightRulesTest, FanTemperatureFollowsTheStoredWeightsElseSourceZeroForAFixedProfile) {
   const std::vector<int> tenths{455, 300, 604};
   const std::vector<unsigned long> stored{50, 0, 50};
-  // 0.5 x 46.0 + 0.5 x 60.9 = 53.45 -> 53
+  // 0.5 x 46.0 + 0.5 x 60.9 = 53.45 -> 53, in every profile: the service follows the weights.
   EXPECT_EQ(FanTemperature(FanProfileKind::User, stored, tenths), 53);
-  // Any other profile: source 0 alone, rounded half up: 45.5 -> 46.0 -> 46.
-  EXPECT_EQ(FanTemperature(FanProfileKind::Fixed, stored, tenths), 46);
-  EXPECT_EQ(FanTemperature(FanProfileKind::Fixed, stored, std::vector<int>{454}), 45);
+  EXPECT_EQ(FanTemperature(FanProfileKind::Fixed, stored, tenths), 53);
+  // The daemon keeps the CPU temperature (here source 2) as a fan's default weight.
+  EXPECT_EQ(FanTemperature(FanProfileKind::Fixed, std::vector<unsigned long>{0, 0, 100}, tenths),
+            60);
+  // No weight stored: a fixed profile follows source 0 alone, rounded half up: 45.5 -> 46.
+  const std::vector<unsigned long> none{0, 0, 0};
+  EXPECT_EQ(FanTemperature(FanProfileKind::Fixed, none, tenths), 46);
+  EXPECT_EQ(FanTemperature(FanProfileKind::Fixed, none, std::vector<int>{454}), 45);
   // Weights above 100 are left out; no source gives 0.
   EXPECT_EQ(FanTemperature(FanProfileKind::User, std::vector<unsigned long>{101, 100}, tenths), 30);
   EXPECT_EQ(FanTemperature(FanProfileKind::User, stored, std::vector<int>{}), 0);

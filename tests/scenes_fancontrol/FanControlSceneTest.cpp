@@ -126,12 +126,27 @@ TEST_F(FanControlSceneTest, RunningPointFollowsTheWeightsOfTheUserProfile) {
   EXPECT_NEAR(marker.Left() + marker.Width() / 2.0, pixel.X, 1.0);
   EXPECT_NEAR(marker.Top() + marker.Height() / 2.0, pixel.Y, 1.0);
 
-  // A fixed profile follows source 0 alone, rounded to whole degrees.
+  // A fixed profile follows the same stored weights (the fan control daemon follows them in
+  // every profile), shown linked but not to be changed.
   SelectProfile(1);
   scene.Refresh();
+  const TPoint fixedPixel =
+      curve::ValueToPixel(t, ServiceControl(1).Get("CalculatedDuty", {Variant(t)}).ToInt());
+  EXPECT_NEAR(marker.Left() + marker.Width() / 2.0, fixedPixel.X, 1.0);
+  EXPECT_TRUE(scene.Connector(0).IsLinked());
+  EXPECT_FALSE(scene.Connector(0).Enabled());
+}
+
+TEST_F(FanControlSceneTest, AFixedProfileWithoutStoredWeightsFollowsTheFirstSource) {
+  Start(kChassisGroup, 0);
+  FanControlScene& scene = Scene();
+  SelectProfile(1);
+  scene.Refresh();
+  dali::TempSensor& temperatures = dali::TempSensor::Instance();
   const int t0 = (temperatures.Value(0) + 5) / 10;
   const TPoint fixedPixel =
       curve::ValueToPixel(t0, ServiceControl(1).Get("CalculatedDuty", {Variant(t0)}).ToInt());
+  const gs::WdgButton& marker = scene.Chart().CurrentMarker();
   EXPECT_NEAR(marker.Left() + marker.Width() / 2.0, fixedPixel.X, 1.0);
 }
 

@@ -560,13 +560,16 @@ void FanControlScene::SelectProfile() {
       autoStopLabel->SetVisible(true);
     }
   } else {
-    // Fixed profiles follow temperature source 0 alone, and the user cannot change that.
+    // Fixed profiles follow what the service keeps for the fan (the daemon's default is the
+    // CPU's temperature), else temperature source 0 alone; the user cannot change that here.
     for (auto& connector : connectors) {
       connector->Unlink();
       connector->SetEnabled(false);
     }
-    if (!tempItems.empty()) connectors[0]->Link(0, weights::kFullWeight);
-    connectors[0]->SetEnabled(false);
+    const auto links = weights::LinksFromWeights(weights);
+    for (std::size_t k = 0; k < links.size() && k < connectors.size(); ++k)
+      connectors[k]->Link(links[k].source, links[k].weight);
+    if (links.empty() && !tempItems.empty()) connectors[0]->Link(0, weights::kFullWeight);
     recommendButton->SetVisible(false);
     if (p == kFanOffProfile) chart->SetStopSegment(true);
   }

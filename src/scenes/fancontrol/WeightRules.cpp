@@ -42,7 +42,11 @@ std::vector<unsigned long> WeightsFromLinks(std::span<const WeightLink> links,
 int FanTemperature(FanProfileKind kind, std::span<const unsigned long> stored,
                    std::span<const int> tenths) {
   if (tenths.empty()) return 0;
-  if (kind == FanProfileKind::Fixed) return static_cast<int>(std::trunc((tenths[0] + 5) * 0.1));
+  const bool anyWeight = std::any_of(stored.begin(), stored.end(), [](unsigned long weight) {
+    return weight > 0 && weight <= kFullWeight;
+  });
+  if (kind == FanProfileKind::Fixed && !anyWeight)
+    return static_cast<int>(std::trunc((tenths[0] + 5) * 0.1));
   double sum = 0;
   for (std::size_t source = 0; source < stored.size() && source < tenths.size(); ++source) {
     const unsigned long weight = stored[source];

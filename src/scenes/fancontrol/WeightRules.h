@@ -41,9 +41,10 @@ std::vector<unsigned long> WeightsFromLinks(std::span<const WeightLink> links,
                                             std::size_t sourceCount);
 
 // Which temperature the fan follows. `tenths` are the sources' readings in tenths of a degree.
-// The user profile weighs every source whose weight is above 0 and at most 100; any other
-// profile follows source 0 alone. Rounded half up per source, the sum truncated to whole degrees;
-// 0 when there is no source.
+// The fan control service follows the stored weights in every profile: every source whose
+// weight is above 0 and at most 100 counts. A fixed profile with no weight stored follows source
+// 0 alone. Rounded half up per source, the sum truncated to whole degrees; 0 when there is no
+// source.
 enum class FanProfileKind { Fixed, User };
 int FanTemperature(FanProfileKind kind, std::span<const unsigned long> stored,
                    std::span<const int> tenths);
