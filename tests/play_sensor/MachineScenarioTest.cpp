@@ -27,6 +27,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextConversion.h"
 #include "scenes/fancontrol/FanControlScene.h"
+#include "scenes/fancontrol/WeightConnect.h"
 #include "scenes/sensor/HotSpotChoices.h"
 #include "scenes/sensor/CoverLevel.h"
 #include "scenes/sensor/SensorHint.h"
@@ -264,6 +265,13 @@ TEST(AmdDesktopFans, EachFanOfTheServiceHasASpotAndSettingOpensThatFan) {
   EXPECT_EQ(FanScene().FanGroup(), kChassisFanGroup);
   EXPECT_EQ(FanScene().FanList().ItemIndex(), 2);
   EXPECT_EQ(FanScene().ControlIndex(), spots[3].control);
+  // The daemon's default source for a chassis fan is the CPU's temperature, Tctl, not the first
+  // temperature (the GPU's edge): the fixed profile shows it linked, and only it.
+  ASSERT_TRUE(FanScene().Connector(0).IsLinked());
+  EXPECT_EQ(
+      dali::TempSensor::Instance().Name(static_cast<unsigned>(FanScene().Connector(0).Source())),
+      "Tctl");
+  EXPECT_FALSE(FanScene().Connector(1).IsLinked());
   gs::WdgComboBox& fanList = FanScene().FanList();
   ASSERT_TRUE(fanList.DroppedDown()) << "the script opened the fan list";
   EXPECT_EQ(fanList.Items().Count(), 6);
