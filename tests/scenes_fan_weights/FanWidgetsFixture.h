@@ -10,11 +10,15 @@
 
 #include "gui/graphics/Image.h"
 #include "gui/widgets/GsWidget.h"
+#include "gui/widgets/WdgLabel.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TBitmap.h"
 #include "platform/TextConversion.h"
+#include "scenes/fancontrol/WdgIndicator.h"
+#include "scenes/fancontrol/WdgTargetTempBox.h"
+#include "scenes/fancontrol/WeightConnect.h"
 
 namespace fan_widgets_test {
 
@@ -44,6 +48,23 @@ class FanWidgetsFixture : public ::testing::Test {
     root->MouseMove({}, x, y);
     root->MouseDown(mbLeft, kLeftHeld, x, y);
     root->MouseUp(mbLeft, {}, x, y);
+  }
+
+  // The scene's three weight boxes at (334, 138 + 56 j), the remainder label and the indicator
+  // over the whole root, as the scene places them; the rows and connectors are the test's.
+  void AddWeightBoxesAndIndicator(WeightPanel& panel) {
+    for (int j = 0; j < 3; ++j) {
+      auto* box = new WdgTargetTempBox();
+      box->SetParent(root.get());
+      box->SetLeft(334);
+      box->SetTop(138 + 56 * j);
+      panel.weightBoxes.push_back(box);
+    }
+    panel.remainsValue = new gs::WdgLabel();
+    panel.remainsValue->SetParent(root.get());
+    panel.indicator = new WdgIndicator();
+    panel.indicator->SetParent(root.get());
+    panel.indicator->SetBounds(0, 0, root->Width(), root->Height());
   }
 
   // A skin picture as the widgets load it.

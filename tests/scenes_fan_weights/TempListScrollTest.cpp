@@ -34,18 +34,7 @@ class TempListScrollTest : public FanWidgetsFixture {
       row->SetName(u"Source " + platform::Utf8ToUtf16(std::to_string(i)));
       panel.tempItems.push_back(row);
     }
-    for (int j = 0; j < 3; ++j) {
-      auto* box = new WdgTargetTempBox();
-      box->SetParent(root.get());
-      box->SetLeft(334);
-      box->SetTop(138 + 56 * j);
-      panel.weightBoxes.push_back(box);
-    }
-    panel.remainsValue = new gs::WdgLabel();
-    panel.remainsValue->SetParent(root.get());
-    panel.indicator = new WdgIndicator();
-    panel.indicator->SetParent(root.get());
-    panel.indicator->SetBounds(0, 0, root->Width(), root->Height());
+    AddWeightBoxesAndIndicator(panel);
     scroller = std::make_unique<TempListScroller>(
         *root, panel.tempItems, TempListScroller::Layout{568, kTop, kPitch, kShown, 818, 79});
     for (WdgTempItem* row : panel.tempItems)

@@ -33,18 +33,7 @@ class WeightConnectTest : public FanWidgetsFixture {
       row->SetName(u"Source " + std::u16string(1, static_cast<char16_t>(u'A' + i)));
       panel.tempItems.push_back(row);
     }
-    for (int j = 0; j < 3; ++j) {
-      auto* box = new WdgTargetTempBox();
-      box->SetParent(root.get());
-      box->SetLeft(334);
-      box->SetTop(138 + 56 * j);
-      panel.weightBoxes.push_back(box);
-    }
-    panel.remainsValue = new gs::WdgLabel();
-    panel.remainsValue->SetParent(root.get());
-    panel.indicator = new WdgIndicator();
-    panel.indicator->SetParent(root.get());
-    panel.indicator->SetBounds(0, 0, root->Width(), root->Height());
+    AddWeightBoxesAndIndicator(panel);
     panel.onEdited = [this] { ++edits; };
     panel.onHighlight = [this](int source) { highlighted.push_back(source); };
     for (int k = 0; k < 3; ++k) {
