@@ -2,7 +2,7 @@
 // mode and curve points of a profile, and the recommended presets.
 #include <gtest/gtest.h>
 
-#include "scenes/fancontrol/FanGroups.h"
+#include "scenes/shared/FanGroups.h"
 #include "scenes/fancontrol/FanNameMatching.h"
 #include "scenes/fancontrol/ProfileCurve.h"
 #include "scenes/fancontrol/RecommendPresets.h"

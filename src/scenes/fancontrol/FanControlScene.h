@@ -15,7 +15,7 @@
 
 #include "scenes/Scene.h"
 #include "scenes/fancontrol/FanControlRegistry.h"
-#include "scenes/fancontrol/FanGroups.h"
+#include "scenes/shared/FanGroups.h"
 #include "scenes/fancontrol/TempListScroller.h"
 #include "scenes/fancontrol/WeightConnect.h"
 #include "scenes/shared/FanService.h"

@@ -1,6 +1,6 @@
 #include "scenes/fancontrol/RecommendPresets.h"
 
-#include "scenes/fancontrol/FanGroups.h"
+#include "scenes/shared/FanGroups.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "GenericBoardSpots.h"
 #include "platform/Types.h"
-#include "scenes/fancontrol/FanGroups.h"
+#include "scenes/shared/FanGroups.h"
 
 struct GenericFanSpot {
   sensorroles::SensorRole role = sensorroles::SensorRole::CpuFan;

@@ -1,4 +1,4 @@
-#include "scenes/fancontrol/FanGroups.h"
+#include "scenes/shared/FanGroups.h"
 
 #include <algorithm>
 
