@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "BusApi.h"
 #include "DaemonOptions.h"
+#include "EmergencyGiveBack.h"
 #include "Environment.h"
 #include "FanController.h"
 #include "HwmonBackend.h"
@@ -10,6 +11,8 @@
 #include "MetricsText.h"
 #include "OrderedBackend.h"
 #include "OutputKeeper.h"
+#include "RecordRestore.h"
+#include "RunLock.h"
 #include "SimulatedBoard.h"
 #include "SleepWatch.h"
 
@@ -88,6 +91,36 @@ std::unique_ptr<Backend> MakeBackend(const DaemonOptions& options) {
   return std::move(backend.Value());
 }
 
+// `kelvaned --restore`: never while a daemon runs, which gives its outputs back itself.
+int RestoreWithoutDaemon(const std::filesystem::path& runDir, const std::filesystem::path& record) {
+  LockAttempt attempt = RunLock::Take(runDir);
+  if (attempt.heldElsewhere) {
+    Log(attempt.why + "; it gives its outputs back itself when it stops, so nothing is restored");
+    return 1;
+  }
+  if (!attempt.lock) Log(attempt.why + "; giving back without the lock");
+  const RestoreOutcome outcome = RestoreRecord(record);
+  const bool clean = !outcome.damaged && !outcome.failed && outcome.notBack.empty();
+  if (clean && attempt.lock) attempt.lock->MarkFinished();
+  return outcome.damaged || outcome.failed ? 1 : 0;
+}
+
+// Before anything is taken: what a run that did not finish left behind is given back, and the
+// rest of what it left is handed to the new run's keeper.
+EarlierRun GiveBackWhatAnEarlierRunLeft(const RunLock& lock, const std::filesystem::path& record) {
+  std::error_code missing;
+  if (std::filesystem::exists(record, missing))
+    Log("a previous run left " + record.string() + "; giving its outputs back first");
+  RestoreOutcome outcome = RestoreRecord(record);
+  EarlierRun earlier{std::move(outcome.notBack), ""};
+  if (outcome.damaged)
+    earlier.untrustedBecause = "a damaged ownership record";
+  else if (!outcome.found && lock.UnfinishedRun())
+    earlier.untrustedBecause = "a run (pid " + std::to_string(*lock.UnfinishedRun()) +
+                               ") that ended without giving its outputs back and left no record";
+  return earlier;
+}
+
 }  // namespace
 
 int RunDaemon(const std::vector<std::string>& arguments) {
@@ -112,12 +145,18 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   // The in-process service's settings, where that service keeps them for this user.
   if (options.importState.empty()) options.importState = fancontrol::StateFileFromEnvironment();
   const std::filesystem::path record = options.runDir / "outputs.record";
-  if (options.restore) return RestoreFromRecord(record);
-  // A record left by a run that died: those values are the firmware's, ours would not be.
-  if (std::filesystem::exists(record, missing)) {
-    Log("a previous run left " + record.string() + "; giving its outputs back first");
-    RestoreFromRecord(record);
+  if (options.restore) return RestoreWithoutDaemon(options.runDir, record);
+
+  // One daemon per machine, for the daemon's whole life.
+  LockAttempt attempt = RunLock::Take(options.runDir);
+  if (!attempt.lock) {
+    Log(attempt.why + "; not starting");
+    return 1;
   }
+  RunLock& lock = *attempt.lock;
+  EarlierRun earlier = GiveBackWhatAnEarlierRunLeft(lock, record);
+  if (outside::Status marked = lock.MarkRunning(); !marked) Log(marked.Error());
+  emergency::InstallHandlers();
 
   std::unique_ptr<Backend> found = MakeBackend(options);
   if (!found) return 1;
@@ -126,6 +165,7 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   auto backend =
       std::make_unique<OrderedBackend>(std::move(found), options.stateDir / "sensors.order");
   FanController controller(options, std::move(backend));
+  controller.InheritEarlierRun(std::move(earlier));
   Log(std::string("running on the ") + controller.Hardware().Name() + " backend with " +
       std::to_string(controller.Service().Controls().size()) + " controls, " +
       std::to_string(controller.Hardware().Sensors().size()) + " sensors, tick " +
@@ -180,6 +220,8 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   sd_event_source_unref(tick);
   sd_bus_flush_close_unref(bus);
   sd_event_unref(loop);
+  // Every output back and the record gone: the next run has nothing to distrust.
+  if (!std::filesystem::exists(record, missing)) lock.MarkFinished();
   return running.exitStatus;
 }
 

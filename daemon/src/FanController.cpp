@@ -70,7 +70,9 @@ std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOpt
 }
 
 FanController::FanController(const DaemonOptions& options, std::unique_ptr<Backend> backend)
-    : options_(options), backend_(std::move(backend)), keeper_(options.runDir / "outputs.record") {
+    : options_(options),
+      backend_(std::move(backend)),
+      keeper_(options.runDir / "outputs.record", CrashGiveBack::Armed) {
   std::vector<std::string> temperatures;
   for (const SensorReading& sensor : backend_->Sensors())
     if (sensor.kind == SensorKind::Temperature) temperatures.push_back(sensor.identity);

@@ -43,6 +43,8 @@ class FanController {
   // Before sleep: gives everything back; the first tick after WakeFromSleep takes them again.
   bool PauseForSleep();
   void WakeFromSleep();
+  // What a run before this one left behind, for the first take of each output.
+  void InheritEarlierRun(EarlierRun earlier) { keeper_.Inherit(std::move(earlier)); }
   // Gives everything back for good (exit, fatal error); false when one would not go.
   bool GiveBackForExit() { return GiveAllBack(); }
 

@@ -1,17 +1,15 @@
 #include "OutputKeeper.h"
 
 #include "AtomicFile.h"
+#include "EmergencyGiveBack.h"
 #include "Log.h"
-#include "SysfsPwm.h"
 
 #include <system_error>
 
 namespace kelvaned {
 namespace {
 
-constexpr int kFirmwareAutomatic = 2;
 constexpr int kFullSpeedMode = 0;
-constexpr std::size_t kLargestRecord = 1 << 20;
 
 bool ModeHolds(PwmOutput& output, int mode) {
   if (!output.WriteMode(mode)) return false;
@@ -57,7 +55,39 @@ GiveBack GiveOutputBack(PwmOutput& output, const RecordedOutput& recorded) {
   return GiveBack::Failed;
 }
 
-OutputKeeper::OutputKeeper(std::filesystem::path recordFile) : recordFile_(std::move(recordFile)) {}
+OutputKeeper::OutputKeeper(std::filesystem::path recordFile, CrashGiveBack crashGiveBack)
+    : recordFile_(std::move(recordFile)), crashGiveBack_(crashGiveBack) {}
+
+OutputKeeper::~OutputKeeper() {
+  if (crashGiveBack_ == CrashGiveBack::Armed)
+    for (const auto& [identity, recorded] : taken_) emergency::Disarm(identity);
+}
+
+void OutputKeeper::Inherit(EarlierRun earlier) {
+  for (RecordedOutput& recorded : earlier.notBack)
+    inherited_[recorded.identity] = std::move(recorded);
+  untrustedBecause_ = std::move(earlier.untrustedBecause);
+}
+
+RecordedOutput OutputKeeper::WhatToGiveBack(PwmOutput& output, int duty, int mode) {
+  RecordedOutput recorded{output.Identity(), output.RecordPath(), duty, mode};
+  auto earlier = inherited_.find(recorded.identity);
+  if (earlier != inherited_.end()) {
+    // What its files hold now is the earlier run's doing; its record knows the firmware's.
+    recorded.duty = earlier->second.duty;
+    recorded.mode = earlier->second.mode;
+    Log(recorded.identity + ": keeping the earlier run's record of it (duty " +
+        std::to_string(recorded.duty) + ", mode " + std::to_string(recorded.mode) +
+        "), which could not be given back");
+  } else if (!untrustedBecause_.empty() && mode == kManualMode) {
+    recorded.mode = kFirmwareAutomatic;
+    Log(recorded.identity + ": found in manual mode (duty " + std::to_string(duty) + ") after " +
+        untrustedBecause_ +
+        "; that duty may be the earlier run's, not the firmware's, so it will be given back to "
+        "automatic mode 2 (the driver's own fan control)");
+  }
+  return recorded;
+}
 
 outside::Status OutputKeeper::WriteRecord() const {
   std::vector<RecordedOutput> outputs;
@@ -71,7 +101,7 @@ outside::Status OutputKeeper::Take(PwmOutput& output) {
   auto mode = output.ReadMode();
   if (!duty) return outside::Failure{"cannot read its duty: " + duty.Error()};
   if (!mode) return outside::Failure{"cannot read its mode: " + mode.Error()};
-  RecordedOutput recorded{output.Identity(), output.RecordPath(), duty.Value(), mode.Value()};
+  RecordedOutput recorded = WhatToGiveBack(output, duty.Value(), mode.Value());
   taken_[recorded.identity] = recorded;
   if (outside::Status written = WriteRecord(); !written) {
     taken_.erase(recorded.identity);
@@ -83,8 +113,10 @@ outside::Status OutputKeeper::Take(PwmOutput& output) {
     WriteRecord();
     return outside::Failure{"the driver refuses manual mode"};
   }
-  Log("took " + recorded.identity + " (was duty " + std::to_string(recorded.duty) + ", mode " +
-      std::to_string(recorded.mode) + ")");
+  inherited_.erase(recorded.identity);
+  if (crashGiveBack_ == CrashGiveBack::Armed) emergency::Arm(recorded);
+  Log("took " + recorded.identity + " (was duty " + std::to_string(duty.Value()) + ", mode " +
+      std::to_string(mode.Value()) + ")");
   return outside::Done{};
 }
 
@@ -102,63 +134,39 @@ bool OutputKeeper::KeepManual(PwmOutput& output) {
     foreignModeSeen_[output.Identity()] = mode.Value();
   }
   output.WriteMode(kManualMode);
+  // Taken again: the record must name it, whatever happened to the file meanwhile.
+  if (outside::Status written = WriteRecord(); !written)
+    Log("cannot write the ownership record: " + written.Error());
   return true;
 }
 
 bool OutputKeeper::GiveAllBack(const std::map<std::string, PwmOutput*>& outputs) {
-  bool allBack = true;
+  bool allSafe = true;
   for (auto it = taken_.begin(); it != taken_.end();) {
     auto found = outputs.find(it->first);
     GiveBack result = found != outputs.end() && found->second
                           ? GiveOutputBack(*found->second, it->second)
                           : GiveBack::Failed;
     Log("gave back " + it->first + " " + Describe(result));
-    if (result == GiveBack::Failed) {
-      allBack = false;
+    if (result == GiveBack::Failed) allSafe = false;
+    if (result == GiveBack::Failed || result == GiveBack::LeftAtFullDuty) {
       ++it;
-    } else {
-      it = taken_.erase(it);
+      continue;
     }
+    if (crashGiveBack_ == CrashGiveBack::Armed) emergency::Disarm(it->first);
+    it = taken_.erase(it);
   }
   foreignModeSeen_.clear();
-  if (!allBack) {
-    WriteRecord();
-    return false;
+  if (!taken_.empty()) {
+    if (outside::Status written = WriteRecord(); !written)
+      Log("cannot write the ownership record: " + written.Error());
+    return allSafe;
   }
-  std::error_code ignored;
-  std::filesystem::remove(recordFile_, ignored);
-  return true;
-}
-
-int RestoreFromRecord(const std::filesystem::path& recordFile) {
   std::error_code error;
-  if (!std::filesystem::exists(recordFile, error)) return 0;
-  auto text = outside::ReadWholeFile(recordFile, kLargestRecord);
-  if (!text) {
-    Log("cannot read " + recordFile.string() + ": " + text.Error());
-    return 1;
-  }
-  auto record = ParseOwnershipRecord(text.Value());
-  if (!record) {
-    Log(recordFile.string() + ": " + record.Error() + "; nothing given back");
-    return 1;
-  }
-  std::vector<RecordedOutput> left;
-  for (const RecordedOutput& recorded : record.Value()) {
-    // Outputs without a file (the simulated board's) ended with the daemon that drove them.
-    if (recorded.path.empty()) continue;
-    auto output = SysfsPwm::FromRecordedPath(recorded.identity, recorded.path);
-    GiveBack result = output ? GiveOutputBack(*output.Value(), recorded) : GiveBack::Failed;
-    if (!output) Log(recorded.identity + ": " + output.Error());
-    Log("gave back " + recorded.identity + " " + Describe(result));
-    if (result == GiveBack::Failed) left.push_back(recorded);
-  }
-  if (!left.empty()) {
-    outside::WriteFileAtomically(recordFile, FormatOwnershipRecord(left));
-    return 1;
-  }
-  std::filesystem::remove(recordFile, error);
-  return 0;
+  if (!std::filesystem::remove(recordFile_, error) && error)
+    Log("cannot remove " + recordFile_.string() + ": " + error.message() +
+        "; the next start will find every output already back");
+  return true;
 }
 
 }  // namespace kelvaned

@@ -1,11 +1,12 @@
 #pragma once
 // The record of what every output was before the daemon took it, kept under the run folder so
 // the outputs can be given back after a crash:
-//   kelvaned-outputs 1
-//   output "<identity>" "<path of pwmN>" <duty> <mode>
+//   kelvaned-outputs 2
+//   output "<identity>" "<path of pwmN>" <duty> <mode> <check>
 //   end
-
-#include "Expected.h"
+// Each entry carries its own check (FNV-1a of the line before it, 8 hex digits), so a torn or
+// damaged file loses only the entries it damaged; the rest can still be given back. Records of
+// version 1 (entries without a check) are still read.
 
 #include <string>
 #include <string_view>
@@ -23,8 +24,14 @@ struct RecordedOutput {
 
 std::string FormatOwnershipRecord(const std::vector<RecordedOutput>& outputs);
 
-// A cut or malformed record is refused as a whole, naming the line: giving back half of what
-// was taken, or a value from a damaged line, is worse than saying so.
-outside::Expected<std::vector<RecordedOutput>> ParseOwnershipRecord(std::string_view text);
+// What a record holds: every entry that is intact, and a line for each part that is not (a bad
+// entry, a missing end, a wrong first line). A value from a damaged line is never used.
+struct RecordContents {
+  std::vector<RecordedOutput> intact;
+  std::vector<std::string> damage;  // "line 3: ...", empty when the whole record is sound
+  bool Damaged() const { return !damage.empty(); }
+};
+
+RecordContents ReadOwnershipRecord(std::string_view text);
 
 }  // namespace kelvaned

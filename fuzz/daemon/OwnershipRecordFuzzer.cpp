@@ -1,5 +1,5 @@
-// The ownership record reader on any text: accept or refuse cleanly; what it accepts writes
-// back to the same record.
+// The ownership record reader on any text: it never fails, and the intact entries it finds write
+// back to a sound record with the same entries.
 
 #include "OwnershipRecord.h"
 
@@ -8,10 +8,10 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto record =
-      kelvaned::ParseOwnershipRecord(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!record) return 0;
-  auto again = kelvaned::ParseOwnershipRecord(kelvaned::FormatOwnershipRecord(record.Value()));
-  if (!again || !(again.Value() == record.Value())) std::abort();
+  const kelvaned::RecordContents contents =
+      kelvaned::ReadOwnershipRecord(std::string_view(reinterpret_cast<const char*>(data), size));
+  const kelvaned::RecordContents again =
+      kelvaned::ReadOwnershipRecord(kelvaned::FormatOwnershipRecord(contents.intact));
+  if (again.Damaged() || !(again.intact == contents.intact)) std::abort();
   return 0;
 }

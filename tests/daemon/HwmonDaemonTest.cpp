@@ -1,6 +1,7 @@
 // kelvaned on fake hwmon trees: identities, driving and giving back the pwm files, reading what
 // libsensors reads without opening a file per tick, surviving shuffled hwmon numbers, a failing
-// sensor, a chip that goes away, kill -9, a refusing driver and sleep.
+// sensor, a chip that goes away, kill -9, a refusing driver and sleep; one daemon at a time,
+// damaged and stale records, fatal signals.
 #include "DaemonHarness.h"
 #include "FakeHwmonTree.h"
 #include "OpenWatch.h"
@@ -14,6 +15,7 @@
 #include <set>
 #include <cstdio>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace kelvaned::testing {
@@ -110,6 +112,14 @@ class HwmonDaemonTest : public ::testing::Test {
   void Start(DaemonHarness& harness, const std::string& moreOptions = "") {
     WriteText(harness.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n" + moreOptions);
     harness.StartDaemon({"--backend", "hwmon"});
+  }
+
+  // kelvaned run by hand beside the harness's, on the same run folder.
+  CommandResult RunKelvaned(const DaemonHarness& harness,
+                            std::vector<std::string> arguments) const {
+    const std::string program = (DaemonHarness::ProgramFolder() / "kelvaned").string();
+    arguments.insert(arguments.begin(), {program, "--run-dir", harness.RunDir().string()});
+    return RunCommand(arguments);
   }
 
   fs::path SuperIo() const { return folders_[0]; }
@@ -362,6 +372,117 @@ TEST_F(HwmonDaemonTest, SleepGivesEveryOutputBackAndWakingTakesThemAgain) {
   harness.Logind()->Signal(SIGUSR2);  // PrepareForSleep(false)
   EXPECT_TRUE(WaitUntil([&] { return AllManual(); }));
   EXPECT_TRUE(WaitUntil([&] { return harness.InhibitorsHeld() == 1; }));
+  EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
+  ExpectAllGivenBack();
+}
+
+TEST_F(HwmonDaemonTest, OneDaemonAtATimeAndNoRestoreUnderARunningOne) {
+  DaemonHarness harness;
+  Start(harness);
+  ASSERT_TRUE(WaitUntil([&] { return AllManual(); }));
+  const std::string record = ReadText(harness.RunDir() / "outputs.record");
+
+  CommandResult second = RunKelvaned(
+      harness, {"--backend", "hwmon", "--state-dir", (harness.Folder() / "other").string()});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("kelvaned is already running (pid " +
+                            std::to_string(harness.Daemon().Pid()) + ")"),
+            std::string::npos)
+      << second.err;
+  CommandResult restore = RunKelvaned(harness, {"--restore"});
+  EXPECT_EQ(restore.status, 1);
+  EXPECT_NE(restore.err.find("nothing is restored"), std::string::npos) << restore.err;
+  // Neither touched an output nor the record: the first daemon still drives.
+  EXPECT_TRUE(AllManual());
+  EXPECT_EQ(ReadText(harness.RunDir() / "outputs.record"), record);
+  ASSERT_EQ(harness.Ctl({"curve", "nct6798-isa-0290/pwm2", "20:40%", "60:40%", "90:40%"}).status,
+            0);
+  EXPECT_TRUE(WaitUntil([&] { return ReadNumber(SuperIo() / "pwm2") == 102; }));
+
+  EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
+  ExpectAllGivenBack();
+  EXPECT_EQ(ReadText(harness.RunDir() / "kelvaned.lock"), "") << "a clean stop leaves no doubt";
+}
+
+TEST_F(HwmonDaemonTest, ADamagedRecordGivesBackEveryIntactEntryAndTrustsNoManualMode) {
+  DaemonHarness harness;
+  Start(harness);
+  ASSERT_TRUE(WaitUntil([&] { return AllManual(); }));
+  ASSERT_EQ(harness.StopDaemon(SIGKILL), 128 + SIGKILL);
+
+  // The crash tore pwm3's entry.
+  const fs::path recordFile = harness.RunDir() / "outputs.record";
+  std::string record = ReadText(recordFile);
+  const std::size_t pwm3 = record.find("pwm3\"");
+  ASSERT_NE(pwm3, std::string::npos) << record;
+  record.erase(pwm3, record.find('\n', pwm3) - pwm3);
+  WriteText(recordFile, record);
+
+  CommandResult restore = RunKelvaned(harness, {"--restore"});
+  EXPECT_EQ(restore.status, 1);
+  ExpectAllGivenBack({(SuperIo() / "pwm3").string(), (SuperIo() / "pwm3_enable").string()});
+  EXPECT_EQ(ReadNumber(SuperIo() / "pwm3_enable"), 1) << "its entry is gone: nothing is known";
+  EXPECT_EQ(ReadText(recordFile.string() + ".corrupt.1"), record);
+  EXPECT_FALSE(fs::exists(recordFile));
+
+  // The next start does not take the crashed run's manual duty for the firmware's.
+  Start(harness);
+  ASSERT_TRUE(WaitUntil([&] { return AllManual(); }));
+  EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
+  ExpectAllGivenBack({(SuperIo() / "pwm3").string(), (SuperIo() / "pwm3_enable").string()});
+  EXPECT_EQ(ReadNumber(SuperIo() / "pwm3_enable"), 2);
+  const std::string log = ReadText(harness.Log());
+  EXPECT_NE(log.find("pwm3: found in manual mode"), std::string::npos) << log;
+  EXPECT_NE(log.find("after a run (pid "), std::string::npos) << log;
+}
+
+TEST_F(HwmonDaemonTest, ARecordLeftBehindNeverOverwritesANewerSetting) {
+  DaemonHarness harness;
+  Start(harness);
+  ASSERT_TRUE(WaitUntil([&] { return AllManual(); }));
+  // The run folder turns read-only: the outputs go back at stop, the record cannot go.
+  const fs::path run = harness.RunDir();
+  ASSERT_EQ(mount(run.c_str(), run.c_str(), nullptr, MS_BIND, nullptr), 0);
+  ASSERT_EQ(mount(nullptr, run.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+  EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
+  ExpectAllGivenBack();
+  umount(run.c_str());
+  ASSERT_TRUE(fs::exists(run / "outputs.record"));
+
+  // The user sets pwm2 to the firmware's mode 3 meanwhile; a start must not replay the record.
+  WriteText(SuperIo() / "pwm2", "50\n");
+  WriteText(SuperIo() / "pwm2_enable", "3\n");
+  Start(harness);
+  ASSERT_TRUE(WaitUntil([&] { return ReadNumber(SuperIo() / "pwm2_enable") == 1; }));
+  EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
+  EXPECT_EQ(ReadNumber(SuperIo() / "pwm2_enable"), 3);
+  EXPECT_EQ(ReadNumber(SuperIo() / "pwm2"), 50);
+  EXPECT_NE(ReadText(harness.Log()).find("pwm2: left as it is in mode 3"), std::string::npos);
+}
+
+TEST_F(HwmonDaemonTest, FatalSignalsGiveEveryOutputBackAndMeaninglessOnesAreIgnored) {
+  const rlimit noCore{0, 0};  // the signals below would dump core
+  setrlimit(RLIMIT_CORE, &noCore);
+  for (int fatal : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    DaemonHarness harness;
+    Start(harness);
+    ASSERT_TRUE(WaitUntil([&] { return AllManual(); })) << sigabbrev_np(fatal);
+    EXPECT_EQ(harness.StopDaemon(fatal), 128 + fatal) << sigabbrev_np(fatal);
+    ExpectAllGivenBack();
+    EXPECT_NE(ReadText(harness.Log()).find("fatal signal " + std::to_string(fatal)),
+              std::string::npos);
+    // The unit's ExecStopPost finds every output already back.
+    EXPECT_EQ(RunKelvaned(harness, {"--restore"}).status, 0);
+    ExpectAllGivenBack();
+  }
+  DaemonHarness harness;
+  Start(harness);
+  ASSERT_TRUE(WaitUntil([&] { return AllManual(); }));
+  for (int meaningless : {SIGUSR1, SIGUSR2, SIGALRM}) harness.Daemon().Signal(meaningless);
+  ASSERT_EQ(harness.Ctl({"curve", "nct6798-isa-0290/pwm2", "20:40%", "60:40%", "90:40%"}).status,
+            0);
+  EXPECT_TRUE(WaitUntil([&] { return ReadNumber(SuperIo() / "pwm2") == 102; }));
+  EXPECT_TRUE(AllManual());
   EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
   ExpectAllGivenBack();
 }

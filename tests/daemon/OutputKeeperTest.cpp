@@ -1,5 +1,6 @@
 // Taking outputs, the record, and giving them back with the driver's refusals.
 #include "OutputKeeper.h"
+#include "RecordRestore.h"
 
 #include "AtomicFile.h"
 
@@ -72,8 +73,7 @@ class OutputKeeperTest : public ::testing::Test {
   std::vector<RecordedOutput> Record() {
     auto text = outside::ReadWholeFile(folder_ / "outputs.record", 1 << 20);
     if (!text) return {};
-    auto record = ParseOwnershipRecord(text.Value());
-    return record ? record.Value() : std::vector<RecordedOutput>{};
+    return ReadOwnershipRecord(text.Value()).intact;
   }
   std::filesystem::path folder_;
 };
@@ -116,23 +116,86 @@ TEST_F(OutputKeeperTest, AnOutputRefusingManualModeIsNotTaken) {
   EXPECT_TRUE(Record().empty());
 }
 
-TEST(OwnershipRecordTest, ReadsWhatItWritesAndRefusesDamage) {
-  std::vector<RecordedOutput> outputs{{"nct6798-isa-0290/pwm2", "/sys/x/pwm2", 128, 5},
-                                      {"a \"quoted\" name", "/sys/y/pwm1", 0, 0}};
-  auto again = ParseOwnershipRecord(FormatOwnershipRecord(outputs));
-  ASSERT_TRUE(again) << again.Error();
-  EXPECT_EQ(again.Value(), outputs);
+TEST_F(OutputKeeperTest, AManualModeFoundAfterAnUntrustedRecordIsGivenBackToAutomatic) {
+  OutputKeeper keeper(folder_ / "outputs.record");
+  keeper.Inherit({{{"chip/pwm3", "", 60, 5}}, "a damaged ownership record"});
+  FakeOutput crashedRuns("chip/pwm1", 200, kManualMode);  // the dead run's duty, or the firmware's?
+  FakeOutput automatic("chip/pwm2", 90, 5);               // clearly the firmware's
+  FakeOutput notBackBefore("chip/pwm3", 255, kManualMode);  // the earlier run recorded it
+  for (FakeOutput* output : {&crashedRuns, &automatic, &notBackBefore})
+    ASSERT_TRUE(keeper.Take(*output));
+  EXPECT_EQ(Record(), (std::vector<RecordedOutput>{{"chip/pwm1", crashedRuns.RecordPath(), 200, 2},
+                                                   {"chip/pwm2", automatic.RecordPath(), 90, 5},
+                                                   {"chip/pwm3", automatic.RecordPath(), 60, 5}}));
+  EXPECT_TRUE(keeper.GiveAllBack(
+      {{"chip/pwm1", &crashedRuns}, {"chip/pwm2", &automatic}, {"chip/pwm3", &notBackBefore}}));
+  EXPECT_EQ(crashedRuns.mode_, 2);
+  EXPECT_EQ(automatic.mode_, 5);
+  EXPECT_EQ(notBackBefore.mode_, 5);
+  EXPECT_EQ(notBackBefore.duty_, 60);
+}
 
-  const char* damaged[] = {
-      "",
-      "kelvaned-outputs 2\nend\n",
-      "kelvaned-outputs 1\noutput \"a\" \"/sys/p\" 128 5\n",       // cut
-      "kelvaned-outputs 1\noutput \"a\" \"/sys/p\" 300 5\nend\n",  // duty
-      "kelvaned-outputs 1\noutput \"a\" \"/sys/p\" 1\nend\n",      // short
-      "kelvaned-outputs 1\noutput a \"/sys/p\" 1 1\nend\n",        // bare identity
-      "kelvaned-outputs 1\nstray\nend\n",
+TEST_F(OutputKeeperTest, AnOutputLeftAtFullDutyStaysInTheRecordForTheNextRun) {
+  OutputKeeper keeper(folder_ / "outputs.record");
+  FakeOutput stubborn("chip/pwm1", 100, 5, {1});  // the driver takes manual mode only
+  ASSERT_TRUE(keeper.Take(stubborn));
+  EXPECT_TRUE(keeper.GiveAllBack({{"chip/pwm1", &stubborn}})) << "full duty is safe";
+  EXPECT_EQ(stubborn.duty_, 255);
+  EXPECT_TRUE(keeper.Owns("chip/pwm1"));
+  EXPECT_EQ(Record(), (std::vector<RecordedOutput>{{"chip/pwm1", stubborn.RecordPath(), 100, 5}}));
+}
+
+TEST_F(OutputKeeperTest, TakingAnOutputBackFromSomeoneElseWritesTheRecordAgain) {
+  OutputKeeper keeper(folder_ / "outputs.record");
+  FakeOutput output("chip/pwm1", 100, 5);
+  ASSERT_TRUE(keeper.Take(output));
+  std::filesystem::remove(folder_ / "outputs.record");  // a hand-run restore, say
+  output.mode_ = 5;
+  EXPECT_TRUE(keeper.KeepManual(output));
+  EXPECT_EQ(Record(), (std::vector<RecordedOutput>{{"chip/pwm1", output.RecordPath(), 100, 5}}));
+}
+
+TEST(OwnershipRecordTest, ReadsWhatItWritesAndKeepsEveryIntactEntryOfADamagedOne) {
+  const std::vector<RecordedOutput> outputs{{"nct6798-isa-0290/pwm2", "/sys/x/pwm2", 128, 5},
+                                            {"a \"quoted\" name", "/sys/y/pwm1", 0, 0},
+                                            {"amdgpu-pci-0300/pwm1", "/sys/z/pwm1", 77, 2}};
+  const std::string sound = FormatOwnershipRecord(outputs);
+  RecordContents again = ReadOwnershipRecord(sound);
+  EXPECT_FALSE(again.Damaged()) << again.damage.front();
+  EXPECT_EQ(again.intact, outputs);
+
+  // Each case damages the sound record; the entries it did not touch are still given back.
+  const std::size_t second = sound.find("output \"a ");
+  const std::size_t third = sound.find("output \"amdgpu");
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<RecordedOutput> intact;
   };
-  for (const char* text : damaged) EXPECT_FALSE(ParseOwnershipRecord(text)) << text;
+  std::string altered = sound;
+  altered[sound.find("128")] = '9';  // a digit changed: the line's check no longer holds
+  const Case cases[] = {
+      {"torn in the last entry", sound.substr(0, third + 20), {outputs[0], outputs[1]}},
+      {"torn after an entry", sound.substr(0, third), {outputs[0], outputs[1]}},
+      {"an altered value", altered, {outputs[1], outputs[2]}},
+      {"a line of garbage", sound.substr(0, second) + "\x01\x02 stray\n" + sound.substr(second),
+       outputs},
+      {"a damaged first line", "kelvaned-outp\n" + sound.substr(sound.find('\n') + 1), outputs},
+      {"nothing at all", "", {}},
+      {"a version-1 entry with a bad duty",
+       "kelvaned-outputs 1\noutput \"a\" \"/sys/p\" 300 5\noutput \"b\" \"/sys/q\" 4 2\nend\n",
+       {{"b", "/sys/q", 4, 2}}},
+  };
+  for (const Case& c : cases) {
+    RecordContents contents = ReadOwnershipRecord(c.text);
+    EXPECT_TRUE(contents.Damaged()) << c.what;
+    EXPECT_EQ(contents.intact, c.intact) << c.what;
+  }
+  // A record of the first version, as a daemon before the checks wrote it, is read whole.
+  RecordContents first =
+      ReadOwnershipRecord("kelvaned-outputs 1\noutput \"a\" \"/sys/p\" 128 5\nend\n");
+  EXPECT_FALSE(first.Damaged());
+  EXPECT_EQ(first.intact, (std::vector<RecordedOutput>{{"a", "/sys/p", 128, 5}}));
 }
 
 TEST(RestoreFromRecordTest, NoRecordIsHarmlessAndAPathOutsideSysIsRefused) {
@@ -140,7 +203,7 @@ TEST(RestoreFromRecordTest, NoRecordIsHarmlessAndAPathOutsideSysIsRefused) {
       std::filesystem::temp_directory_path() / ("kelvaned-restore-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  EXPECT_EQ(RestoreFromRecord(folder / "outputs.record"), 0);
+  EXPECT_FALSE(RestoreRecord(folder / "outputs.record").found);
 
   // A record pointing at an ordinary file: never written.
   const auto target = folder / "pwm1";
@@ -148,7 +211,7 @@ TEST(RestoreFromRecordTest, NoRecordIsHarmlessAndAPathOutsideSysIsRefused) {
   ASSERT_TRUE(outside::WriteFileAtomically(target.string() + "_enable", "1\n"));
   ASSERT_TRUE(outside::WriteFileAtomically(
       folder / "outputs.record", FormatOwnershipRecord({{"chip/pwm1", target.string(), 5, 2}})));
-  EXPECT_EQ(RestoreFromRecord(folder / "outputs.record"), 1);
+  EXPECT_TRUE(RestoreRecord(folder / "outputs.record").failed);
   EXPECT_EQ(outside::ReadWholeFile(target, 100).Value(), "77\n");
   EXPECT_TRUE(std::filesystem::exists(folder / "outputs.record"));
   std::filesystem::remove_all(folder);
