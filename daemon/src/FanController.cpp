@@ -21,6 +21,13 @@ std::string ChipOf(const std::string& identity) { return identity.substr(0, iden
 
 // What a source is held to when its chip gives neither a crit nor a max limit.
 constexpr double kDefaultCriticalLimit = 100.0;
+// No part of a PC is in danger below this; a lower limit is a register left unset (often 0),
+// which would hold the fan at full for good.
+constexpr double kLowestBelievableLimit = 40.0;
+
+bool Believable(const std::optional<double>& limit) {
+  return limit && *limit >= kLowestBelievableLimit;
+}
 
 std::string Degrees(double value) {
   char text[32];
@@ -121,9 +128,9 @@ FanController::SourceReadings FanController::ReadSources(const ControlSettings& 
     weighted += *read.value * percent;
     total += percent;
     SourceAgainstLimit against{sensor, *read.value, kDefaultCriticalLimit, "default limit"};
-    if (read.critical)
+    if (Believable(read.critical))
       against = {sensor, *read.value, *read.critical, "critical limit"};
-    else if (read.high)
+    else if (Believable(read.high))
       against = {sensor, *read.value, *read.high, "high limit"};
     if (!sources.hottest ||
         against.temperature - against.limit > sources.hottest->temperature - sources.hottest->limit)

@@ -60,7 +60,8 @@ class FanController {
     int dutyReadBack = -1;  // what the driver showed right after that write (it may round)
     std::optional<int> foreignDutySeen;  // a duty someone else wrote, logged once
   };
-  // A source against its critical limit: the crit limit, else the high limit, else 100 degrees.
+  // A source against its critical limit: the crit limit, else the high limit, else 100 degrees;
+  // a limit under 40 degrees is an unset register, not a limit.
   struct SourceAgainstLimit {
     std::string sensor;
     double temperature = 0;

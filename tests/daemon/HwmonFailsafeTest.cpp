@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* kPwm2 = "nct6798-isa-0290/pwm2";
 constexpr const char* kPwm3 = "nct6798-isa-0290/pwm3";
 constexpr const char* kPwm4 = "nct6798-isa-0290/pwm4";
+constexpr const char* kPwm5 = "nct6798-isa-0290/pwm5";
 
 // A control's source weights, saved over the private bus as root.
 bool SaveWeights(const std::string& control, const std::map<std::string, unsigned>& weights) {
@@ -113,16 +114,19 @@ TEST_F(HwmonFailsafeTest, ADutyChangedBehindTheDaemonsBackIsPutBackAndLoggedOnce
 }
 
 // The Super I/O fans follow the CPU temperature (no limits: 100 degrees); pwm3 also weighs a disk
-// (crit 84.85) lightly, and pwm4 follows the board's SYSTIN (max 80). Every curve is 0 %.
+// (crit 84.85) lightly, pwm4 follows the board's SYSTIN (max 80), and pwm5 its CPUTIN, whose max
+// register was left at 0 (no limit to believe). Every curve is 0 %.
 TEST_F(HwmonFailsafeTest, ASourceOverItsLimitSendsItsFanToFullAtOnceWhateverTheCurve) {
+  WriteText(SuperIo("temp2_max"), "0\n");
   DaemonHarness harness;
   Start(harness);
   ASSERT_TRUE(SaveWeights(kPwm3, {{"k10temp-pci-00c3/temp1", 100}, {"nvme-pci-0100/temp1", 10}}));
   ASSERT_TRUE(SaveWeights(kPwm4, {{"nct6798-isa-0290/temp1", 100}}));
-  for (const char* control : {kPwm2, kPwm3, kPwm4})
+  ASSERT_TRUE(SaveWeights(kPwm5, {{"nct6798-isa-0290/temp2", 100}}));
+  for (const char* control : {kPwm2, kPwm3, kPwm4, kPwm5})
     ASSERT_EQ(harness.Ctl({"curve", control, "20:0%", "60:0%", "90:0%"}).status, 0);
   auto low = [&](const char* pwm) { return ReadNumber(SuperIo(pwm)) < 100; };
-  ASSERT_TRUE(WaitUntil([&] { return low("pwm2") && low("pwm3") && low("pwm4"); }));
+  ASSERT_TRUE(WaitUntil([&] { return low("pwm2") && low("pwm3") && low("pwm4") && low("pwm5"); }));
 
   // Over the default limit: straight to full, not up the ramp.
   const long before = ReadNumber(SuperIo("pwm2"));
@@ -155,6 +159,7 @@ TEST_F(HwmonFailsafeTest, ASourceOverItsLimitSendsItsFanToFullAtOnceWhateverTheC
   EXPECT_TRUE(WaitUntil(
       [&] { return ReadNumber(SuperIo("pwm3")) == 255 && ReadNumber(SuperIo("pwm4")) == 255; }));
   EXPECT_TRUE(low("pwm2"));
+  EXPECT_TRUE(low("pwm5"));
   const std::string later = ReadText(harness.Log());
   EXPECT_NE(
       later.find(std::string(kPwm3) +
