@@ -33,6 +33,11 @@ std::optional<std::string> ReadTuningKey(const std::string& key, const std::stri
     auto ramp = Decimal(value, 0.1, 100);
     if (!ramp) return "ramp must be 0.1 to 100 percent per second";
     tuning.rampPerSecond = *ramp * 255 / 100;
+  } else if (key == "lost-seconds" || key == "stall-seconds") {
+    auto seconds = Decimal(value, 0.1, 30);
+    if (!seconds) return key + " must be 0.1 to 30 seconds";
+    const auto length = std::chrono::milliseconds(std::lround(*seconds * 1000));
+    (key == "lost-seconds" ? tuning.lostAfter : tuning.stallAfter) = length;
   } else if (key == "start-duty" || key == "stop-duty" || key == "minimal-duty") {
     if (!percent) return key + " must be 0 to 100 percent";
     if (key == "start-duty") tuning.startDuty = PercentToDuty(*percent);
@@ -54,8 +59,9 @@ std::optional<std::string> ReadDaemonKey(const std::string& key, const std::stri
     if (value != "hwmon" && value != "sim") return "backend must be hwmon or sim";
     options.backend = value;
   } else if (key == "tick-ms") {
-    auto tick = Decimal(value, 10, 60000);
-    if (!tick) return "tick-ms must be 10 to 60000";
+    // A longer tick would leave a fan unwatched for seconds on end.
+    auto tick = Decimal(value, 10, 5000);
+    if (!tick) return "tick-ms must be 10 to 5000";
     options.tick = std::chrono::milliseconds(static_cast<long>(*tick));
   } else if (key == "sim-speed") {
     auto speed = Decimal(value, 0.01, 1000);
@@ -182,7 +188,7 @@ const char* const kUsage =
     "  --config FILE             options file (default /etc/kelvane/kelvaned.conf)\n"
     "  --state-dir DIR           curves, profiles and names (default /var/lib/kelvane)\n"
     "  --run-dir DIR             the ownership record (default /run/kelvane)\n"
-    "  --tick-ms N               control period (default 1000)\n"
+    "  --tick-ms N               control period, 10 to 5000 (default 1000)\n"
     "  --metrics-textfile FILE   write Prometheus text each tick\n"
     "  --sensors-config FILE     libsensors configuration (default the system's)\n"
     "  --sim-speed X             run the simulated board X times faster\n"

@@ -4,10 +4,12 @@
 //
 //   [daemon]
 //   backend = hwmon | sim
-//   tick-ms = 1000
+//   tick-ms = 1000            ; 10 to 5000
 //   hysteresis = 2            ; degrees
-//   ramp = 10                 ; percent of full duty per second
+//   ramp = 10                 ; percent of full duty per second; rising is never slower than 10
 //   start-duty = 100          ; percent, for the 2 s start kick
+//   lost-seconds = 3          ; without a source reading before full duty, 0.1 to 30
+//   stall-seconds = 3         ; of 0 rpm before a kick, and again before stalled, 0.1 to 30
 //   leave-alone = nct6798-isa-0290/pwm7 amdgpu-pci-0300/pwm1
 //   metrics-textfile = /var/lib/node_exporter/textfile/kelvaned.prom
 //   sensors-config = /etc/sensors3.conf
@@ -19,6 +21,7 @@
 //   start-duty = 60
 //   stop-duty = 0             ; percent at or below which 0 rpm is no stall
 //   minimal-duty = 15         ; percent
+//   stall-seconds = 5         ; every tuning key of [daemon] may be set per control
 //   role = cpu                ; what it drives: cpu, chassis or other (else from its label)
 
 #include "ControlLoop.h"

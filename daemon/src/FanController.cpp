@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace kelvaned {
 namespace {
@@ -17,6 +18,22 @@ bool ChipIs(const std::string& identity, std::initializer_list<const char*> pref
 }
 
 std::string ChipOf(const std::string& identity) { return identity.substr(0, identity.find('/')); }
+
+// What a source is held to when its chip gives neither a crit nor a max limit.
+constexpr double kDefaultCriticalLimit = 100.0;
+// No part of a PC is in danger below this; a lower limit is a register left unset (often 0),
+// which would hold the fan at full for good.
+constexpr double kLowestBelievableLimit = 40.0;
+
+bool Believable(const std::optional<double>& limit) {
+  return limit && *limit >= kLowestBelievableLimit;
+}
+
+std::string Degrees(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f \u00b0C", value);
+  return text;
+}
 
 // The temperature that best stands for the CPU, by the role rules; empty when none does.
 std::string CpuRoleSource(const std::vector<SensorReading>& sensors) {
@@ -98,25 +115,35 @@ const ControlStatus* FanController::Status(const std::string& identity) const {
   return nullptr;
 }
 
-std::optional<double> FanController::SourceTemperature(const ControlSettings& settings,
-                                                       std::vector<std::string>& failed) const {
+FanController::SourceReadings FanController::ReadSources(const ControlSettings& settings) const {
+  SourceReadings sources;
   double weighted = 0;
   double total = 0;
   for (const auto& [sensor, percent] : settings.weights) {
     if (percent == 0) continue;
     auto reading = readings_.find(sensor);
     if (reading == readings_.end() || !reading->second->value) {
-      failed.push_back(sensor);
+      sources.failed.push_back(sensor);
       continue;
     }
-    weighted += *reading->second->value * percent;
+    const SensorReading& read = *reading->second;
+    weighted += *read.value * percent;
     total += percent;
+    SourceAgainstLimit against{sensor, *read.value, kDefaultCriticalLimit, "default limit"};
+    if (Believable(read.critical))
+      against = {sensor, *read.value, *read.critical, "critical limit"};
+    else if (Believable(read.high))
+      against = {sensor, *read.value, *read.high, "high limit"};
+    if (!sources.hottest ||
+        against.temperature - against.limit > sources.hottest->temperature - sources.hottest->limit)
+      sources.hottest = against;
   }
-  if (!failed.empty() || total == 0) return std::nullopt;
-  return weighted / total;
+  if (sources.failed.empty() && total > 0) sources.temperature = weighted / total;
+  return sources;
 }
 
-void FanController::LogChanges(const Control& control, const ControlStatus& before) const {
+void FanController::LogChanges(const Control& control, const ControlStatus& before,
+                               const std::optional<SourceAgainstLimit>& hottest) const {
   const ControlStatus& now = control.status;
   if (now.stalled != before.stalled)
     Log(control.identity + (now.stalled ? ": fan stalled (0 rpm after a start kick); full duty"
@@ -128,6 +155,41 @@ void FanController::LogChanges(const Control& control, const ControlStatus& befo
         (now.lostSource ? ": lost its source temperature (" + sensors.substr(1) + "); full duty"
                         : ": source temperature reads again"));
   }
+  if (now.critical != before.critical && hottest) {
+    const std::string limit = std::string(hottest->limitName) + " " + Degrees(hottest->limit);
+    const std::string source = ": source " + hottest->sensor;
+    if (now.critical)
+      Log(control.identity + source + " at " + Degrees(hottest->temperature) + " is over its " +
+          limit + "; full duty");
+    else
+      Log(control.identity + source + " is back to " + Degrees(hottest->temperature) +
+          ", below its " + limit + " by " + Degrees(kCriticalHysteresis) +
+          " or more; following the curve again");
+  }
+}
+
+void FanController::WriteDuty(Control& control, PwmOutput& output, int duty) {
+  if (!output.WriteDuty(duty)) {
+    control.writtenDuty = -1;
+    return;
+  }
+  control.writtenDuty = duty;
+  auto shown = output.ReadDuty();
+  control.dutyReadBack = shown ? shown.Value() : duty;
+}
+
+void FanController::KeepDuty(Control& control, PwmOutput& output) {
+  auto duty = output.ReadDuty();
+  if (!duty) return;  // a write that fails next says so
+  if (duty.Value() == control.dutyReadBack) {
+    control.foreignDutySeen.reset();
+    return;
+  }
+  if (control.foreignDutySeen != duty.Value())
+    Log(control.identity + ": duty was changed to " + std::to_string(duty.Value()) +
+        " by someone else; putting it back");
+  control.foreignDutySeen = duty.Value();
+  control.writtenDuty = -1;
 }
 
 void FanController::Tick(std::chrono::milliseconds now) {
@@ -144,7 +206,11 @@ void FanController::Tick(std::chrono::milliseconds now) {
     TickInput input;
     input.now = now;
     input.tickLength = options_.tick;
-    input.sourceTemperature = SourceTemperature(settings, status.lostSensors);
+    SourceReadings sources = ReadSources(settings);
+    input.sourceTemperature = sources.temperature;
+    status.lostSensors = std::move(sources.failed);
+    if (sources.hottest)
+      input.criticalExcess = sources.hottest->temperature - sources.hottest->limit;
     if (!control.fanIdentity.empty()) {
       auto fan = readings_.find(control.fanIdentity);
       if (fan != readings_.end() && fan->second->value) {
@@ -161,6 +227,7 @@ void FanController::Tick(std::chrono::milliseconds now) {
     status.stalled = outcome.stalled;
     status.lostSource = outcome.lostSource;
     status.kicking = outcome.kicking;
+    status.critical = outcome.critical;
     status.source = control.loop->FollowedTemperature();
 
     if (controlling_ && !asleep_ && output) {
@@ -172,14 +239,16 @@ void FanController::Tick(std::chrono::milliseconds now) {
         control.writtenDuty = -1;
       } else if (keeper_.KeepManual(*output)) {
         control.writtenDuty = -1;  // whoever changed the mode may have changed the duty too
+      } else if (control.writtenDuty >= 0) {
+        KeepDuty(control, *output);
       }
       // Written when it changes: a tick with nothing new writes nothing.
       if (keeper_.Owns(identity) && outcome.duty != control.writtenDuty)
-        control.writtenDuty = output->WriteDuty(outcome.duty) ? outcome.duty : -1;
+        WriteDuty(control, *output, outcome.duty);
     }
     status.owned = keeper_.Owns(identity);
     control.status = status;
-    LogChanges(control, before);
+    LogChanges(control, before, sources.hottest);
   }
 }
 

@@ -2,6 +2,8 @@
 // The daemon's control loop over a backend: each tick reads every input once, works out each
 // control's duty from its active profile over its source temperature, and writes the outputs it
 // owns. It takes outputs when controlling and gives them all back on release, sleep and exit.
+// Each tick it reads back the duty of every output it owns and puts it back if someone else
+// changed it (logged once per change).
 
 #include "Backend.h"
 #include "ControlLoop.h"
@@ -21,6 +23,7 @@ struct ControlStatus {
   bool stalled = false;
   bool lostSource = false;
   bool kicking = false;
+  bool critical = false;  // a source over its critical limit holds the fan at full duty
   bool owned = false;
   std::vector<std::string> lostSensors;  // the sources that failed to read this tick
 };
@@ -55,13 +58,30 @@ class FanController {
     std::unique_ptr<ControlLoop> loop;
     ControlStatus status;
     bool takeRefusedLogged = false;
-    int writtenDuty = -1;  // the duty in the pwm file; -1 when it must be written again
+    int writtenDuty = -1;   // the duty in the pwm file; -1 when it must be written again
+    int dutyReadBack = -1;  // what the driver showed right after that write (it may round)
+    std::optional<int> foreignDutySeen;  // a duty someone else wrote, logged once
+  };
+  // A source against its critical limit: the crit limit, else the high limit, else 100 degrees;
+  // a limit under 40 degrees is an unset register, not a limit.
+  struct SourceAgainstLimit {
+    std::string sensor;
+    double temperature = 0;
+    double limit = 0;
+    const char* limitName = "";
+  };
+  struct SourceReadings {
+    std::optional<double> temperature;  // the weighted mix; none when a source failed
+    std::vector<std::string> failed;
+    std::optional<SourceAgainstLimit> hottest;  // nearest to or furthest over its limit
   };
 
   bool GiveAllBack();
-  std::optional<double> SourceTemperature(const ControlSettings& settings,
-                                          std::vector<std::string>& failed) const;
-  void LogChanges(const Control& control, const ControlStatus& before) const;
+  SourceReadings ReadSources(const ControlSettings& settings) const;
+  static void KeepDuty(Control& control, PwmOutput& output);
+  static void WriteDuty(Control& control, PwmOutput& output, int duty);
+  void LogChanges(const Control& control, const ControlStatus& before,
+                  const std::optional<SourceAgainstLimit>& hottest) const;
 
   const DaemonOptions options_;
   std::unique_ptr<Backend> backend_;

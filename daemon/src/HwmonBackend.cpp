@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -90,6 +91,14 @@ std::string ChipName(const sensors_chip_name* chip) {
 }
 
 }  // namespace
+
+std::optional<double> PlausibleReading(SensorKind kind, std::optional<double> value) {
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  if (kind == SensorKind::Temperature &&
+      (*value < kLowestTemperature || *value > kHighestTemperature))
+    return std::nullopt;
+  return value;
+}
 
 struct HwmonBackend::Input {
   const sensors_chip_name* chip;
@@ -183,9 +192,12 @@ void HwmonBackend::ReadLimits() {
   for (std::size_t i = 0; i < sensors_.size(); ++i) {
     const Input& input = inputs_[i];
     SensorReading& reading = sensors_[i];
-    reading.low = ValueOf(input.chip, input.feature, input.parts.low);
-    reading.high = ValueOf(input.chip, input.feature, input.parts.high);
-    reading.critical = ValueOf(input.chip, input.feature, input.parts.critical);
+    auto limit = [&](sensors_subfeature_type type) {
+      return PlausibleReading(reading.kind, ValueOf(input.chip, input.feature, type));
+    };
+    reading.low = limit(input.parts.low);
+    reading.high = limit(input.parts.high);
+    reading.critical = limit(input.parts.critical);
   }
 }
 
@@ -197,7 +209,7 @@ void HwmonBackend::Refresh(std::chrono::milliseconds now) {
   for (std::size_t i = 0; i < sensors_.size(); ++i) {
     Input& input = inputs_[i];
     SensorReading& reading = sensors_[i];
-    reading.value = input.value.Read();
+    reading.value = PlausibleReading(reading.kind, input.value.Read());
     if (input.alarm)
       if (std::optional<double> alarm = input.alarm->Read()) reading.alarm = *alarm != 0;
   }

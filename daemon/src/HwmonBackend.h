@@ -4,6 +4,8 @@
 // an output, paired with the same chip's fanN when there is one. A tick reads each input and
 // alarm through a descriptor kept open since the chips were found (a computed input through
 // libsensors); the limits, which seldom change, are read at the start and once a minute.
+// A value no sensor can mean is no reading (see PlausibleReading), so the control loop, the bus
+// and every client see a failed sensor rather than a number.
 
 #include "Backend.h"
 #include "ComputeLines.h"
@@ -19,6 +21,15 @@ namespace kelvaned {
 using sensorfiles::ComputeLine;
 using sensorfiles::ComputeLines;
 using sensorfiles::SubfeatureReader;
+
+// Temperatures a PC's sensors can show: a silicon diode is specified down to about -55 degrees
+// and its register tops out near 255, so beyond these lies an error code or a broken input.
+constexpr double kLowestTemperature = -60;
+constexpr double kHighestTemperature = 250;
+
+// `value` when a sensor of `kind` can mean it; none when it is not finite (inf and nan parse as
+// numbers) or, for a temperature or its limits, outside the range above.
+std::optional<double> PlausibleReading(SensorKind kind, std::optional<double> value);
 
 class HwmonBackend final : public Backend {
  public:

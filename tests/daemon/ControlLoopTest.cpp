@@ -1,5 +1,6 @@
 // The control loop's decisions tick by tick on a test clock.
 #include "ControlLoop.h"
+#include "DaemonOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,21 @@ struct Step {
   bool lost = false;
 };
 
+TickInput At(std::optional<double> temperature, std::optional<int> rpm, milliseconds now,
+             milliseconds tick = milliseconds(1000)) {
+  TickInput input;
+  input.sourceTemperature = temperature;
+  input.rpm = rpm;
+  input.now = now;
+  input.tickLength = tick;
+  return input;
+}
+
 void Walk(ControlTuning tuning, const std::vector<Step>& steps) {
   ControlLoop loop(tuning);
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    TickInput input{steps[i].temperature, steps[i].rpm, milliseconds(1000 * i), milliseconds(1000)};
-    TickOutcome outcome = loop.Tick(input, Line);
+    TickOutcome outcome =
+        loop.Tick(At(steps[i].temperature, steps[i].rpm, milliseconds(1000 * i)), Line);
     TickOutcome expected{steps[i].duty, steps[i].kicking, steps[i].stalled, steps[i].lost};
     EXPECT_EQ(outcome, expected) << "tick " << i << ": duty " << outcome.duty << " kicking "
                                  << outcome.kicking << " stalled " << outcome.stalled << " lost "
@@ -116,8 +127,94 @@ TEST(ControlLoopTest, ALostSourceHoldsForTwoTicksThenGoesFullUntilItReadsAgain) 
                });
 }
 
+TEST(ControlLoopTest, RisingIsNeverSlowerThanTenPercentASecondWhileFallingKeepsTheSlowRamp) {
+  ControlTuning tuning;
+  tuning.rampPerSecond = 0.255;  // 0.1 % a second: 255 s to full
+  Walk(tuning, {
+                   {40.0, 900, 51},
+                   {80.0, 900, 77},  // up by the floor's 26 a second
+                   {80.0, 900, 103},
+                   {40.0, 900, 102},  // down by the configured ramp
+                   {40.0, 900, 101},
+               });
+}
+
+// The lost-source and stall times are seconds: at any tick length the failsafe comes after the
+// same time, in whole ticks.
+TEST(ControlLoopTest, FailsafesComeAfterTheirSecondsWhateverTheTick) {
+  for (const milliseconds tick : {milliseconds(50), milliseconds(1000), milliseconds(5000)}) {
+    const long ticksToFailsafe = (3000 + tick.count() - 1) / tick.count();
+    ControlLoop lost(NoRamp());
+    ControlLoop stalling(NoRamp());
+    lost.Tick(At(50.0, 900, milliseconds(0), tick), Line);
+    stalling.Tick(At(50.0, 900, milliseconds(0), tick), Line);
+    long lostAt = 0;
+    long kickAt = 0;
+    for (long i = 1; i <= 200 && (!lostAt || !kickAt); ++i) {
+      const milliseconds now = tick * i;
+      if (!lostAt && lost.Tick(At(std::nullopt, 900, now, tick), Line).lostSource) lostAt = i;
+      if (!kickAt && stalling.Tick(At(50.0, 0, now, tick), Line).kicking) kickAt = i;
+    }
+    EXPECT_EQ(lostAt, ticksToFailsafe) << tick.count() << " ms";
+    EXPECT_EQ(kickAt, ticksToFailsafe) << tick.count() << " ms";
+  }
+}
+
+// A source over its critical limit overrides a stopped fan's curve at once, without ramp or kick,
+// and lets go only 5 degrees below the limit; a source that stops reading keeps it.
+TEST(ControlLoopTest, ASourceOverItsLimitHoldsFullDutyUntilFiveDegreesBelowIt) {
+  struct CriticalStep {
+    std::optional<double> excess;
+    int duty;
+    bool critical;
+  };
+  const std::vector<CriticalStep> steps = {
+      {-10.0, 0, false},  {0.0, 0, false},           {0.5, 255, true},
+      {-3.0, 255, true},  {std::nullopt, 255, true}, {-4.9, 255, true},
+      {-5.0, 229, false}, {-5.0, 203, false},        {1.0, 255, true},
+  };
+  ControlLoop loop(ControlTuning{});  // the default ramp of 26 a second
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    TickInput input = At(20.0, 900, milliseconds(1000 * i));
+    input.criticalExcess = steps[i].excess;
+    const TickOutcome outcome = loop.Tick(input, Line);  // 20 degrees: fan stop
+    EXPECT_EQ(outcome.duty, steps[i].duty) << "tick " << i;
+    EXPECT_EQ(outcome.critical, steps[i].critical) << "tick " << i;
+    EXPECT_FALSE(outcome.kicking) << "tick " << i;
+  }
+}
+
 TEST(ControlLoopTest, NoReadingYetIsFullDuty) {
   Walk(NoRamp(), {{std::nullopt, std::nullopt, 255}, {50.0, std::nullopt, 102}});
+}
+
+// The failsafe times read as seconds, in [daemon] and per control; a tick that would leave fans
+// unwatched for long, or a time out of range, is named and changes nothing.
+TEST(ControlLoopTest, FailsafeSecondsAndTheTickAreReadWithinSaneRanges) {
+  DaemonOptions options;
+  EXPECT_TRUE(ReadConfiguration("[daemon]\ntick-ms = 5000\nlost-seconds = 0.15\n"
+                                "[control chip/pwm2]\nstall-seconds = 10\n",
+                                options)
+                  .empty());
+  EXPECT_EQ(options.tick, milliseconds(5000));
+  EXPECT_EQ(options.TuningFor("chip/pwm1").lostAfter, milliseconds(150));
+  EXPECT_EQ(options.TuningFor("chip/pwm1").stallAfter, milliseconds(3000));
+  EXPECT_EQ(options.TuningFor("chip/pwm2").lostAfter, milliseconds(150));
+  EXPECT_EQ(options.TuningFor("chip/pwm2").stallAfter, milliseconds(10000));
+
+  for (const char* bad : {"tick-ms = 60000", "tick-ms = 5001", "lost-seconds = 0",
+                          "lost-seconds = 31", "stall-seconds = soon", "stall-seconds = inf"}) {
+    DaemonOptions fresh;
+    const std::vector<std::string> faults =
+        ReadConfiguration(std::string("[daemon]\n") + bad + "\n", fresh);
+    ASSERT_EQ(faults.size(), 1u) << bad;
+    EXPECT_NE(faults[0].find(std::string(bad).substr(0, std::string(bad).find(' '))),
+              std::string::npos)
+        << faults[0];
+    EXPECT_EQ(fresh.tick, milliseconds(1000)) << bad;
+    EXPECT_EQ(fresh.tuning.lostAfter, milliseconds(3000)) << bad;
+    EXPECT_EQ(fresh.tuning.stallAfter, milliseconds(3000)) << bad;
+  }
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ class HwmonDaemonTest : public ::testing::Test {
   }
 
   void Start(DaemonHarness& harness, const std::string& moreOptions = "") {
-    WriteText(harness.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n" + moreOptions);
+    // Failsafes after three 50 ms ticks, so the tests need not wait seconds.
+    WriteText(harness.Folder() / "kelvaned.conf",
+              "[daemon]\nramp = 100\nlost-seconds = 0.15\nstall-seconds = 0.15\n" + moreOptions);
     harness.StartDaemon({"--backend", "hwmon"});
   }
 

@@ -86,7 +86,9 @@ class QuillmonDaemonTest : public ::testing::Test {
     std::filesystem::create_directories(harness_.Folder() / "sys/class/dmi/id");
     WriteText(harness_.Folder() / "sys/class/dmi/id/board_name", std::string(kBoard) + "\n");
     setenv("KELVANE_SYSFS_ROOT", (harness_.Folder() / "sys").c_str(), 1);
-    WriteText(harness_.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n");
+    // Failsafes after three 50 ms ticks, so the tests need not wait seconds.
+    WriteText(harness_.Folder() / "kelvaned.conf",
+              "[daemon]\nramp = 100\nlost-seconds = 0.15\nstall-seconds = 0.15\n");
   }
   void TearDown() override { unsetenv("KELVANE_SYSFS_ROOT"); }
 

@@ -19,7 +19,9 @@ class SimDaemonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The whole duty range in a second: the tests wait for what the curve asks, not the ramp.
-    WriteText(harness_.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n");
+    // Failsafes after three 50 ms ticks, so the tests need not wait seconds.
+    WriteText(harness_.Folder() / "kelvaned.conf",
+              "[daemon]\nramp = 100\nlost-seconds = 0.15\nstall-seconds = 0.15\n");
     harness_.StartDaemon({"--backend", "sim", "--sim-speed", "20", "--metrics-textfile",
                           (harness_.Folder() / "metrics" / "kelvaned.prom").string()});
   }

@@ -1,0 +1,157 @@
+// FanController over a one-fan board in memory: a driver that rounds the duty it is given is not
+// someone else changing it, a duty someone else writes is put back with one log line, and a
+// source over its limit means full duty on the very next write.
+#include "FanController.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace kelvaned {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr const char* kOutput = "board-isa-0290/pwm1";
+
+// Like some GPU drivers, it keeps the duty in coarser steps than 0..255: it shows even numbers.
+class RoundingPwm final : public PwmOutput {
+ public:
+  const std::string& Identity() const override { return identity_; }
+  std::string RecordPath() const override { return {}; }
+  outside::Expected<int> ReadDuty() override { return duty; }
+  outside::Expected<int> ReadMode() override { return mode; }
+  outside::Status WriteDuty(int value) override {
+    duty = value & ~1;
+    ++dutyWrites;
+    return outside::Done{};
+  }
+  outside::Status WriteMode(int value) override {
+    mode = value;
+    return outside::Done{};
+  }
+
+  int duty = 120;
+  int mode = 2;
+  int dutyWrites = 0;
+
+ private:
+  const std::string identity_ = kOutput;
+};
+
+class OneFanBoard final : public Backend {
+ public:
+  OneFanBoard() {
+    SensorReading temperature;
+    temperature.identity = "board-isa-0290/temp1";
+    temperature.label = "CPU";
+    temperature.kind = SensorKind::Temperature;
+    temperature.value = 45;
+    temperature.critical = 95;
+    sensors_.push_back(temperature);
+    outputs_.push_back({kOutput, "pwm1", ""});
+  }
+
+  const char* Name() const override { return "memory"; }
+  void Refresh(milliseconds) override {}
+  const std::vector<SensorReading>& Sensors() const override { return sensors_; }
+  const std::vector<OutputDescription>& Outputs() const override { return outputs_; }
+  PwmOutput* Output(const std::string& identity) override {
+    return identity == kOutput ? &pwm : nullptr;
+  }
+
+  void SetTemperature(double degrees) { sensors_[0].value = degrees; }
+
+  RoundingPwm pwm;
+
+ private:
+  std::vector<SensorReading> sensors_;
+  std::vector<OutputDescription> outputs_;
+};
+
+class FanControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kelvaned-controller-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    DaemonOptions options;
+    options.stateDir = folder_;
+    options.runDir = folder_;
+    options.tick = milliseconds(1000);
+    auto board = std::make_unique<OneFanBoard>();
+    board_ = board.get();
+    controller_ = std::make_unique<FanController>(options, std::move(board));
+  }
+
+  // Whatever a test did, the output goes back as it was.
+  void TearDown() override {
+    EXPECT_TRUE(controller_->GiveBackForExit());
+    EXPECT_EQ(board_->pwm.mode, 2);
+    EXPECT_EQ(board_->pwm.duty, 120);
+    controller_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Ticks `count` times; what the daemon logged meanwhile.
+  std::string Ticks(int count) {
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < count; ++i) controller_->Tick(milliseconds(1000) * ++ticks_);
+    return ::testing::internal::GetCapturedStderr();
+  }
+
+  std::filesystem::path folder_;
+  OneFanBoard* board_ = nullptr;
+  std::unique_ptr<FanController> controller_;
+  int ticks_ = 0;
+};
+
+TEST_F(FanControllerTest, ARoundingDriverIsLeftAloneAndAForeignDutyIsPutBackOnce) {
+  // A temperature whose duty is odd, so the driver shows another number than it was given.
+  int temperature = 30;
+  while (temperature < 90 &&
+         controller_->Service().CalculatedDuty(kOutput, temperature).Value() % 2 == 0)
+    ++temperature;
+  board_->SetTemperature(temperature);
+  Ticks(1);
+  const int shown = board_->pwm.duty;
+  ASSERT_EQ(board_->pwm.mode, kManualMode);
+  ASSERT_EQ(shown, controller_->Status(kOutput)->duty - 1) << temperature;
+
+  // The driver showing its own rounding is no foreign change: nothing rewritten, nothing logged.
+  EXPECT_EQ(Ticks(5), "");
+  EXPECT_EQ(board_->pwm.dutyWrites, 1);
+
+  board_->pwm.duty = 0;  // someone else, the mode left manual
+  const std::string log = Ticks(1);
+  EXPECT_NE(log.find(std::string(kOutput) + ": duty was changed to 0 by someone else"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(board_->pwm.duty, shown);
+  EXPECT_EQ(Ticks(3), "");
+  EXPECT_EQ(board_->pwm.dutyWrites, 2);
+}
+
+TEST_F(FanControllerTest, ASourceOverItsCriticalLimitIsFullDutyOnTheNextTickAndLogged) {
+  Ticks(3);
+  ASSERT_LT(board_->pwm.duty, 200);
+  board_->SetTemperature(97);
+  const std::string log = Ticks(1);
+  EXPECT_EQ(board_->pwm.duty, kFullDuty & ~1);
+  EXPECT_TRUE(controller_->Status(kOutput)->critical);
+  EXPECT_NE(log.find(std::string(kOutput) +
+                     ": source board-isa-0290/temp1 at 97.0 \u00b0C is over its critical limit "
+                     "95.0 \u00b0C; full duty"),
+            std::string::npos)
+      << log;
+
+  board_->SetTemperature(91);  // within 5 degrees of the limit: held
+  EXPECT_EQ(Ticks(1), "");
+  EXPECT_TRUE(controller_->Status(kOutput)->critical);
+  board_->SetTemperature(90);
+  EXPECT_NE(Ticks(1).find("is back to 90.0"), std::string::npos);
+  EXPECT_FALSE(controller_->Status(kOutput)->critical);
+}
+
+}  // namespace
+}  // namespace kelvaned
