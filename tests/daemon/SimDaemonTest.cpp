@@ -20,6 +20,7 @@ class SimDaemonTest : public ::testing::Test {
   void SetUp() override {
     // The whole duty range in a second: the tests wait for what the curve asks, not the ramp.
     WriteText(harness_.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n");
+    std::filesystem::create_directories(harness_.Folder() / "metrics");  // the collector's
     harness_.StartDaemon({"--backend", "sim", "--sim-speed", "20", "--metrics-textfile",
                           (harness_.Folder() / "metrics" / "kelvaned.prom").string()});
   }
