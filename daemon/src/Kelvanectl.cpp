@@ -270,15 +270,18 @@ int ShowControls(Connection& connection, bool json) {
   return 0;
 }
 
-// The control `wanted` names: an identity always wins; else the one control whose display name
-// or label it is. A name two controls share is refused, since picking one could change the
-// wrong fan.
+// The control `wanted` names: an identity always wins; else the one control shown with that
+// display name, else the one with that fan label. A name two controls share is refused, since
+// picking one could change the wrong fan.
 const Control& PickControl(const std::vector<Control>& controls, const std::string& wanted) {
   for (const Control& control : controls)
     if (control.identity == wanted) return control;
   std::vector<const Control*> named;
   for (const Control& control : controls)
-    if (control.displayName == wanted || control.name == wanted) named.push_back(&control);
+    if (control.displayName == wanted) named.push_back(&control);
+  if (named.empty())
+    for (const Control& control : controls)
+      if (control.name == wanted) named.push_back(&control);
   if (named.empty())
     throw Refusal("no control " + Printable(wanted) + " (see kelvanectl controls)");
   if (named.size() > 1) {

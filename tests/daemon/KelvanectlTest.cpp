@@ -46,6 +46,11 @@ TEST_F(KelvanectlTest, ANameTwoControlsShareIsRefusedAndAnIdentityAlwaysWins) {
   ASSERT_EQ(harness_.Ctl({"name", kChassisFan, "Front intake"}).status, 0);
   ASSERT_EQ(harness_.Ctl({"profile", "Front intake", "3"}).status, 0);
   EXPECT_EQ(Profile(kChassisFan), 3);
+  // The name the table shows goes before another control's fan label.
+  ASSERT_EQ(harness_.Ctl({"name", kThirdFan, "Chassis Fan 1"}).status, 0);
+  ASSERT_EQ(harness_.Ctl({"profile", "Chassis Fan 1", "0"}).status, 0);
+  EXPECT_EQ(Profile(kThirdFan), 0);
+  EXPECT_EQ(Profile(kChassisFan), 3);
 }
 
 TEST_F(KelvanectlTest, ControlCharactersInANameShowEscapedAndKeepTheTableWhole) {
