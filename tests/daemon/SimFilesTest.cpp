@@ -64,6 +64,9 @@ TEST(SimFilesTest, TheLogNamesWhatTheConfigurationSaysInVain) {
 
 TEST(SimFilesTest, ARelativePathOnTheCommandLineIsRefused) {
   DaemonHarness harness;  // the private bus, should the refusal not come
+  // Where a relative path would land, should it be taken.
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  std::filesystem::current_path(harness.Folder());
   for (const char* option : {"--state-dir", "--run-dir", "--metrics-textfile"}) {
     ChildProcess daemon({(DaemonHarness::ProgramFolder() / "kelvaned").string(), "--config",
                          (harness.Folder() / "none.conf").string(), "--backend", "sim",
@@ -74,6 +77,8 @@ TEST(SimFilesTest, ARelativePathOnTheCommandLineIsRefused) {
     EXPECT_NE(ReadText(harness.Log()).find(std::string(option) + ": "), std::string::npos);
   }
   EXPECT_NE(ReadText(harness.Log()).find("must be an absolute path"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(harness.Folder() / "kelvane-relative"));
+  std::filesystem::current_path(workingFolder);
 }
 
 }  // namespace
