@@ -25,6 +25,7 @@ struct SensorReading {
   std::optional<double> high;
   std::optional<double> critical;
   bool alarm = false;
+  bool gone = false;  // known from an earlier run, not there now (listed without a value)
 };
 
 struct OutputDescription {

@@ -1,7 +1,11 @@
 #include "DaemonOptions.h"
 
+#include "ConfigurationLines.h"
+
 #include "platform/PrivateProfile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -17,6 +21,13 @@ std::optional<double> Decimal(std::string_view text, double lowest, double highe
       !std::isfinite(value) || value < lowest || value > highest)
     return std::nullopt;
   return value;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 int PercentToDuty(double percent) { return static_cast<int>(std::lround(percent * 255 / 100)); }
@@ -53,6 +64,16 @@ std::optional<std::string> ReadTuningKey(const std::string& key, const std::stri
   return std::nullopt;
 }
 
+// The option a path key sets; null for keys that are not paths.
+std::filesystem::path* PathOption(const std::string& key, DaemonOptions& options) {
+  if (key == "metrics-textfile") return &options.metricsTextfile;
+  if (key == "sensors-config") return &options.sensorsConfig;
+  if (key == "state-dir") return &options.stateDir;
+  if (key == "run-dir") return &options.runDir;
+  if (key == "import-state") return &options.importState;
+  return nullptr;
+}
+
 std::optional<std::string> ReadDaemonKey(const std::string& key, const std::string& value,
                                          DaemonOptions& options) {
   if (key == "backend") {
@@ -73,16 +94,12 @@ std::optional<std::string> ReadDaemonKey(const std::string& key, const std::stri
       if (!identity.empty() && identity.back() == ',') identity.pop_back();
       if (!identity.empty()) options.leaveAlone.insert(identity);
     }
-  } else if (key == "metrics-textfile") {
-    options.metricsTextfile = value;
-  } else if (key == "sensors-config") {
-    options.sensorsConfig = value;
-  } else if (key == "state-dir") {
-    options.stateDir = value;
-  } else if (key == "run-dir") {
-    options.runDir = value;
-  } else if (key == "import-state") {
-    options.importState = value;
+  } else if (std::filesystem::path* path = PathOption(key, options)) {
+    // The daemon's working folder is wherever it was started: a relative path would follow it.
+    const bool mayBeEmpty = key != "state-dir" && key != "run-dir";
+    if (value.empty() ? !mayBeEmpty : value.front() != '/')
+      return key + " must be an absolute path (starting with /), not \"" + value + "\"";
+    *path = value;
   } else {
     return ReadTuningKey(key, value, options.tuning, nullptr);
   }
@@ -106,19 +123,27 @@ OutputRole DaemonOptions::RoleFor(const OutputDescription& output) const {
 
 std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions& options) {
   std::vector<std::string> faults;
+  const ConfigurationLines lines = ConfigurationLines::Scan(text);
+  faults = lines.Ignored();
+  auto at = [&lines](const std::string& section, const std::string& key) {
+    const std::size_t line = lines.LineOf(section, key);
+    return line ? "line " + std::to_string(line) + ": " : std::string();
+  };
   platform::ProfileDocument document = platform::ProfileDocument::Parse(text);
   // The daemon section first: control sections start from its tuning.
   for (const std::string& key : document.KeyNames("daemon"))
     if (auto fault = ReadDaemonKey(key, *document.Find("daemon", key), options))
-      faults.push_back("[daemon] " + key + ": " + *fault);
+      faults.push_back(at("daemon", key) + "[daemon] " + key + ": " + *fault);
   for (const std::string& section : document.SectionNames()) {
     constexpr std::string_view prefix = "control ";
-    if (section == "daemon") continue;
+    // Names match in any case, as the reader matches them; a repeated one is named by the scan.
+    if (SameName(section, "daemon")) continue;
     if (section.rfind(prefix, 0) != 0) {
-      faults.push_back("[" + section + "]: unknown section");
+      faults.push_back(at(section, "") + "[" + section + "]: unknown section");
       continue;
     }
     const std::string identity = section.substr(prefix.size());
+    options.controlSectionLines[identity] = lines.LineOf(section, "");
     ControlTuning tuning = options.tuning;
     std::optional<int> minimalDuty;
     for (const std::string& key : document.KeyNames(section)) {
@@ -127,15 +152,31 @@ std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions&
         if (std::optional<OutputRole> role = ParseOutputRole(value))
           options.roles[identity] = *role;
         else
-          faults.push_back("[" + section + "] role: role must be cpu, chassis or other");
+          faults.push_back(at(section, key) + "[" + section +
+                           "] role: role must be cpu, chassis or other");
         continue;
       }
       if (auto fault = ReadTuningKey(key, value, tuning, &minimalDuty))
-        faults.push_back("[" + section + "] " + key + ": " + *fault);
+        faults.push_back(at(section, key) + "[" + section + "] " + key + ": " + *fault);
     }
     options.perControl[identity] = tuning;
     if (minimalDuty) options.minimalDuty[identity] = *minimalDuty;
   }
+  return faults;
+}
+
+std::vector<std::string> NamesOfNoOutput(const DaemonOptions& options,
+                                         const std::vector<OutputDescription>& outputs) {
+  std::set<std::string> present;
+  for (const OutputDescription& output : outputs) present.insert(output.identity);
+  std::vector<std::string> faults;
+  for (const auto& [identity, line] : options.controlSectionLines)
+    if (!present.count(identity))
+      faults.push_back((line ? "line " + std::to_string(line) + ": " : std::string()) +
+                       "[control " + identity + "] names no output of this machine");
+  for (const std::string& identity : options.leaveAlone)
+    if (!present.count(identity))
+      faults.push_back("leave-alone: " + identity + " names no output of this machine");
   return faults;
 }
 

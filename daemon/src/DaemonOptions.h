@@ -52,6 +52,7 @@ struct DaemonOptions {
   std::map<std::string, int> minimalDuty;           // identity to duty 0..255
   std::map<std::string, OutputRole> roles;          // identity to what it drives, when set
   std::set<std::string> leaveAlone;
+  std::map<std::string, std::size_t> controlSectionLines;  // identity to its [control] line
   bool restore = false;
   bool help = false;
 
@@ -61,9 +62,16 @@ struct DaemonOptions {
   OutputRole RoleFor(const OutputDescription& output) const;
 };
 
-// Reads the configuration text over `options`; each bad value is named in the returned list and
-// leaves that option as it was.
+// Reads the configuration text over `options`; each bad value is named (with its line) in the
+// returned list and leaves that option as it was, and so is each line the reader passes over:
+// a key before any section, a line that is neither a section nor a key, a repeated section.
+// Paths must be absolute: the daemon's working folder is no place to resolve them against.
 std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions& options);
+
+// What the configuration names that this machine does not have: [control] sections and
+// leave-alone identities of no output, one sentence each. Known only once the backend is.
+std::vector<std::string> NamesOfNoOutput(const DaemonOptions& options,
+                                         const std::vector<OutputDescription>& outputs);
 
 // Reads the command line over `options`; `--config` is taken first by the caller.
 outside::Status ReadCommandLine(const std::vector<std::string>& arguments, DaemonOptions& options);

@@ -8,6 +8,7 @@
 #include "FanController.h"
 #include "HwmonBackend.h"
 #include "Log.h"
+#include "MetricsFile.h"
 #include "MetricsText.h"
 #include "OrderedBackend.h"
 #include "OutputKeeper.h"
@@ -42,7 +43,7 @@ struct Running {
   BusApi* api = nullptr;
   sd_event* loop = nullptr;
   int exitStatus = 0;
-  bool metricsFaultLogged = false;
+  MetricsFile metrics;
 };
 
 void GiveBackAndQuit(Running& running, int status) {
@@ -56,13 +57,7 @@ int OnTick(sd_event_source* source, uint64_t usec, void* userdata) {
   try {
     running.controller->Tick(MonotonicNow());
     if (running.api) running.api->EmitTick();
-    if (!running.options->metricsTextfile.empty()) {
-      outside::Status written = outside::WriteFileAtomically(running.options->metricsTextfile,
-                                                             FormatMetrics(*running.controller));
-      if (!written && !running.metricsFaultLogged)
-        Log("cannot write the metrics: " + written.Error());
-      running.metricsFaultLogged = !written;
-    }
+    if (running.metrics.Enabled()) running.metrics.Write(FormatMetrics(*running.controller));
   } catch (const std::exception& fault) {
     Log(std::string("fatal: ") + fault.what() + "; giving every output back");
     GiveBackAndQuit(running, 1);
@@ -161,11 +156,16 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   std::unique_ptr<Backend> found = MakeBackend(options);
   if (!found) return 1;
   found->Refresh(MonotonicNow());
+  for (const std::string& fault : NamesOfNoOutput(options, found->Outputs()))
+    Log(options.config.string() + ": " + fault);
   // Sensors keep the order they were first seen in, across restarts and re-enumerations.
   auto backend =
       std::make_unique<OrderedBackend>(std::move(found), options.stateDir / "sensors.order");
+  OrderedBackend& ordered = *backend;
   FanController controller(options, std::move(backend));
   controller.InheritEarlierRun(std::move(earlier));
+  ordered.KeepReferred(
+      [&controller](const std::string& sensor) { return controller.Service().RefersTo(sensor); });
   Log(std::string("running on the ") + controller.Hardware().Name() + " backend with " +
       std::to_string(controller.Service().Controls().size()) + " controls, " +
       std::to_string(controller.Hardware().Sensors().size()) + " sensors, tick " +
@@ -182,7 +182,7 @@ int RunDaemon(const std::vector<std::string>& arguments) {
     Log("cannot make an event loop");
     return 1;
   }
-  Running running{&options, &controller, nullptr, loop};
+  Running running{&options, &controller, nullptr, loop, 0, MetricsFile(options.metricsTextfile)};
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     sd_event_add_signal(loop, nullptr, signal, OnStopSignal, &running);
 

@@ -91,8 +91,12 @@ FanController::FanController(const DaemonOptions& options, std::unique_ptr<Backe
       backend_(std::move(backend)),
       keeper_(options.runDir / "outputs.record", CrashGiveBack::Armed) {
   std::vector<std::string> temperatures;
+  std::set<std::string> goneTemperatures;
   for (const SensorReading& sensor : backend_->Sensors())
-    if (sensor.kind == SensorKind::Temperature) temperatures.push_back(sensor.identity);
+    if (sensor.kind == SensorKind::Temperature) {
+      temperatures.push_back(sensor.identity);
+      if (sensor.gone) goneTemperatures.insert(sensor.identity);
+    }
   std::vector<ControlDefaults> defaults = DefaultsFor(*backend_, options_);
   for (const ControlDefaults& control : defaults) {
     Control entry;
@@ -104,8 +108,9 @@ FanController::FanController(const DaemonOptions& options, std::unique_ptr<Backe
     entry.loop = std::make_unique<ControlLoop>(tuning);
     controls_.push_back(std::move(entry));
   }
-  service_ = std::make_unique<FanService>(options_.stateDir / "kelvaned.state", std::move(defaults),
-                                          std::move(temperatures), options_.importState);
+  service_ =
+      std::make_unique<FanService>(options_.stateDir / "kelvaned.state", std::move(defaults),
+                                   std::move(temperatures), options_.importState, goneTemperatures);
   for (const std::string& identity : options_.leaveAlone) Log("leaving " + identity + " alone");
 }
 

@@ -24,11 +24,36 @@ bool SameName(std::string_view a, std::string_view b) {
 
 FanService::FanService(std::filesystem::path stateFile, std::vector<ControlDefaults> controls,
                        std::vector<std::string> temperatureSources,
-                       const std::filesystem::path& legacyState)
+                       const std::filesystem::path& legacyState,
+                       const std::set<std::string>& goneSources)
     : stateFile_(std::move(stateFile)),
       controls_(std::move(controls)),
       temperatureSources_(std::move(temperatureSources)) {
+  auto slotsKeeping = [&](const std::function<bool(const std::string&)>& referred) {
+    // A gone source keeps its place (a drive missing one boot moves no slot) while the sources
+    // that are there, or referred to, still all fit after it; past that it gives way.
+    auto kept = [&](const std::string& source) {
+      return !goneSources.count(source) || referred(source);
+    };
+    std::size_t keptLeft =
+        std::count_if(temperatureSources_.begin(), temperatureSources_.end(), kept);
+    std::vector<std::string> slots;
+    for (const std::string& source : temperatureSources_) {
+      if (slots.size() == fancontrol::kTemperatureSources) break;
+      if (kept(source)) {
+        slots.push_back(source);
+        --keptLeft;
+      } else if (fancontrol::kTemperatureSources - slots.size() > keptLeft) {
+        slots.push_back(source);
+      }
+    }
+    slots.resize(fancontrol::kTemperatureSources);
+    return slots;
+  };
+  // An import maps the old service's slots, which held sensors that were there.
+  slots_ = slotsKeeping([](const std::string&) { return false; });
   Load(legacyState);
+  slots_ = slotsKeeping([this](const std::string& source) { return RefersTo(source); });
 }
 
 void FanService::Load(const std::filesystem::path& legacyState) {
@@ -112,12 +137,14 @@ ControlSettings FanService::Settings(const std::string& identity) const {
   return control ? DefaultSettings(*control) : ControlSettings{};
 }
 
-std::vector<std::string> FanService::WeightSlots() const {
-  // The sources come in the daemon's first-seen order, so a slot names the same sensor on
-  // every start.
-  std::vector<std::string> slots = temperatureSources_;
-  slots.resize(fancontrol::kTemperatureSources);
-  return slots;
+bool FanService::RefersTo(const std::string& sensor) const {
+  for (const ControlDefaults& control : controls_) {
+    auto stored = stored_.controls.find(control.identity);
+    if (stored == stored_.controls.end() ? control.defaultSource == sensor
+                                         : stored->second.weights.count(sensor) > 0)
+      return true;
+  }
+  return false;
 }
 
 outside::Expected<fancontrol::FanCurve> FanService::ProfileCurve(const std::string& identity,

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace kelvaned {
 
@@ -26,17 +27,23 @@ class FanService {
  public:
   // Loads the state file (a missing one is a fresh install); `legacyState`, when there is no
   // state file yet, is the in-process service's file to import once, matched by fan name.
+  // `goneSources` are the temperature sources known from an earlier run and not there now.
   FanService(std::filesystem::path stateFile, std::vector<ControlDefaults> controls,
              std::vector<std::string> temperatureSources,
-             const std::filesystem::path& legacyState = {});
+             const std::filesystem::path& legacyState = {},
+             const std::set<std::string>& goneSources = {});
 
   const std::vector<ControlDefaults>& Controls() const { return controls_; }
   const ControlDefaults* Find(const std::string& identity) const;
   // The stored settings over the defaults.
   ControlSettings Settings(const std::string& identity) const;
-  // The service's 12 temperature-source slots: the first 12 temperature
-  // sensors in the order given (the daemon's first-seen order), empty past the end.
-  std::vector<std::string> WeightSlots() const;
+  // The service's 12 temperature-source slots: the first 12 temperature sensors in the order
+  // given (the daemon's first-seen order), empty past the end. A gone source keeps its slot
+  // while the sources that are there (or that a control's weights refer to) still fit in the 12
+  // after it; it never pushes one of those out. Fixed for the run.
+  std::vector<std::string> WeightSlots() const { return slots_; }
+  // Whether a control's weights (stored or default) refer to the sensor.
+  bool RefersTo(const std::string& sensor) const;
 
   outside::Expected<fancontrol::FanCurve> ProfileCurve(const std::string& identity,
                                                        std::size_t profile) const;
@@ -59,6 +66,7 @@ class FanService {
   const std::filesystem::path stateFile_;
   const std::vector<ControlDefaults> controls_;
   const std::vector<std::string> temperatureSources_;
+  std::vector<std::string> slots_;
   DaemonState stored_;
   bool fileRefused_ = false;  // kept aside before the first save, never overwritten unseen
 };

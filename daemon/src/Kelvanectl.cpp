@@ -5,8 +5,10 @@
 #include <systemd/sd-bus.h>
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -47,11 +49,22 @@ struct Control {
   bool stalled, lostSource, owned;
 };
 
+// Why the system bus cannot be reached, in words that say what to do about it.
+std::string BusUnreachable(int error) {
+  const char* given = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+  const std::string address = given && *given ? given : "unix:path=/run/dbus/system_bus_socket";
+  const std::string where = "cannot reach the system bus at " + address + ": ";
+  // No socket, or nobody listening on it: the bus daemon is not there.
+  if (error == ENOENT || error == ECONNREFUSED)
+    return where + "it is not running (start dbus, or point DBUS_SYSTEM_BUS_ADDRESS at the bus)";
+  return where + std::strerror(error);
+}
+
 class Connection {
  public:
   Connection() {
     int r = sd_bus_open_system(&bus_);
-    if (r < 0) throw Refusal(std::string("cannot reach the system bus: ") + std::strerror(-r));
+    if (r < 0) throw Refusal(BusUnreachable(-r));
   }
   ~Connection() { sd_bus_flush_close_unref(bus_); }
   Connection(const Connection&) = delete;
@@ -157,6 +170,28 @@ std::string Json(const std::string& text) {
   return quoted + "\"";
 }
 
+// A name as one table cell: control characters would split or garble the table, so they are
+// shown escaped.
+std::string Printable(const std::string& text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      shown += escaped;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
 std::string JsonNumber(double value) {
   if (std::isnan(value)) return "null";
   char text[64];
@@ -205,7 +240,7 @@ int ShowSensors(Connection& connection, bool json) {
     return 0;
   }
   for (const Sensor& s : sensors)
-    std::printf("%-32s %-20s %s%s\n", s.identity.c_str(), s.label.c_str(),
+    std::printf("%-32s %-20s %s%s\n", Printable(s.identity).c_str(), Printable(s.label).c_str(),
                 Shown(s.value, UnitOf(s.kind)).c_str(), s.alarm ? " ALARM" : "");
   return 0;
 }
@@ -229,23 +264,41 @@ int ShowControls(Connection& connection, bool json) {
     return 0;
   }
   for (const Control& c : controls)
-    std::printf("%-28s %-18s profile %u  %3u%%  %s  %s\n", c.identity.c_str(),
-                c.displayName.c_str(), c.profile, c.duty * 100 / 255, Shown(c.rpm, " rpm").c_str(),
-                Alarms(c).c_str());
+    std::printf("%-28s %-18s profile %u  %3u%%  %s  %s\n", Printable(c.identity).c_str(),
+                Printable(c.displayName).c_str(), c.profile, c.duty * 100 / 255,
+                Shown(c.rpm, " rpm").c_str(), Alarms(c).c_str());
   return 0;
+}
+
+// The control `wanted` names: an identity always wins; else the one control shown with that
+// display name, else the one with that fan label. A name two controls share is refused, since
+// picking one could change the wrong fan.
+const Control& PickControl(const std::vector<Control>& controls, const std::string& wanted) {
+  for (const Control& control : controls)
+    if (control.identity == wanted) return control;
+  std::vector<const Control*> named;
+  for (const Control& control : controls)
+    if (control.displayName == wanted) named.push_back(&control);
+  if (named.empty())
+    for (const Control& control : controls)
+      if (control.name == wanted) named.push_back(&control);
+  if (named.empty())
+    throw Refusal("no control " + Printable(wanted) + " (see kelvanectl controls)");
+  if (named.size() > 1) {
+    std::string identities;
+    for (const Control* control : named) identities += ", " + Printable(control->identity);
+    throw Refusal("\"" + Printable(wanted) + "\" names " + std::to_string(named.size()) +
+                  " controls: " + identities.substr(2) + "; use an identity");
+  }
+  return *named.front();
 }
 
 // The control's object path, from its identity or its display name.
 std::string ControlPath(Connection& connection, const std::string& wanted) {
-  std::vector<Control> controls = ListControls(connection);
-  const Control* found = nullptr;
-  for (const Control& control : controls)
-    if (control.identity == wanted) found = &control;
-  for (const Control& control : controls)
-    if (!found && (control.displayName == wanted || control.name == wanted)) found = &control;
-  if (!found) throw Refusal("no control " + wanted + " (see kelvanectl controls)");
+  const std::vector<Control> controls = ListControls(connection);
+  const Control& found = PickControl(controls, wanted);
   char* path = nullptr;
-  if (sd_bus_path_encode(bus::kControlPrefix, found->identity.c_str(), &path) < 0)
+  if (sd_bus_path_encode(bus::kControlPrefix, found.identity.c_str(), &path) < 0)
     throw Refusal("cannot name the control's object");
   std::string result = path;
   std::free(path);

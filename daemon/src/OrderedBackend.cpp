@@ -22,13 +22,20 @@ void OrderedBackend::Refresh(std::chrono::milliseconds now) {
   Arrange();
 }
 
+void OrderedBackend::KeepReferred(std::function<bool(const std::string&)> referred) {
+  referred_ = std::move(referred);
+}
+
 void OrderedBackend::Arrange() {
   const std::vector<SensorReading>& found = inner_->Sensors();
   std::vector<outside::OrderedSensor> seen;
   seen.reserve(found.size());
   for (const SensorReading& sensor : found)
     seen.push_back({sensor.identity, KindName(sensor.kind), sensor.label});
-  if (outside::Status learnt = order_.Learn(seen); !learnt) Log(learnt.Error());
+  outside::SensorOrder::Sighting sighting;
+  sighting.referred = referred_;
+  sighting.mayForget = static_cast<bool>(referred_);
+  if (outside::Status learnt = order_.Learn(seen, sighting); !learnt) Log(learnt.Error());
   sensors_.clear();
   for (const outside::SensorOrder::Placed& place : order_.Arrange(seen)) {
     if (place.present) {
@@ -38,7 +45,7 @@ void OrderedBackend::Arrange() {
     // Known from an earlier run, not there now: listed without a value.
     sensors_.push_back(SensorReading{place.sensor.identity, place.sensor.label,
                                      KindFromName(place.sensor.kind), std::nullopt, std::nullopt,
-                                     std::nullopt, std::nullopt, false});
+                                     std::nullopt, std::nullopt, false, true});
   }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // A backend whose sensors come in the daemon's persisted first-seen order: the same order on
 // every start, however the chips were enumerated. A sensor known from an earlier run that is
-// not there now keeps its place, with its stored label and no value.
+// not there now keeps its place, marked gone, with its stored label and no value, until the
+// order forgets it (see SensorOrder.h: kept while the daemon's state refers to it).
 
 #include "Backend.h"
 #include "SensorOrder.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace kelvaned {
@@ -23,11 +25,16 @@ class OrderedBackend final : public Backend {
   PwmOutput* Output(const std::string& identity) override { return inner_->Output(identity); }
   SimulatedBoard* Simulation() override { return inner_->Simulation(); }
 
+  // What says whether something (a control's weights) refers to a sensor. Until it is given,
+  // no gone sensor is forgotten, since what the state refers to is not known yet.
+  void KeepReferred(std::function<bool(const std::string& identity)> referred);
+
  private:
   void Arrange();
 
   std::unique_ptr<Backend> inner_;
   outside::SensorOrder order_;
+  std::function<bool(const std::string&)> referred_;
   std::vector<SensorReading> sensors_;
 };
 

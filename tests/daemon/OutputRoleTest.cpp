@@ -51,7 +51,8 @@ TEST(OutputRoleTest, TheConfigurationSetsAnOutputsRole) {
       "role = fan\nramp = 5\n",
       options);
   ASSERT_EQ(faults.size(), 1u);
-  EXPECT_EQ(faults[0], "[control nct6798-isa-0290/pwm2] role: role must be cpu, chassis or other");
+  EXPECT_EQ(faults[0],
+            "line 4: [control nct6798-isa-0290/pwm2] role: role must be cpu, chassis or other");
   EXPECT_EQ(options.RoleFor({"nct6798-isa-0290/pwm6", "AIO_PUMP", ""}), OutputRole::Cpu);
   // A bad role leaves the rule's answer, and the section's other keys still count.
   EXPECT_EQ(options.RoleFor({"nct6798-isa-0290/pwm2", "CHA_FAN1", ""}), OutputRole::Chassis);

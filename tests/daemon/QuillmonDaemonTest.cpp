@@ -207,9 +207,10 @@ TEST_F(QuillmonDaemonTest, TheOrderIsTheFirstSeenOrderAndAGoneSensorKeepsItsPlac
   EXPECT_EQ(second.back().identity, "kelvsim-isa-0290/temp1");
   const std::vector<std::string> slots = WeightSlots();
   ASSERT_EQ(slots.size(), 12u);
+  // Twelve temperatures are there: the gone one, which no weight follows, gives its slot up.
   EXPECT_EQ(slots[0], "kelvsim-isa-0290/temp2");
-  EXPECT_EQ(slots[1], "nvme-pci-0100/temp1");
-  EXPECT_EQ(slots[2], "kelvsim-isa-0290/temp3");
+  EXPECT_EQ(slots[1], "kelvsim-isa-0290/temp3");
+  EXPECT_EQ(slots[11], "kelvsim-isa-0290/temp1");
 
   const auto temperatures = Table(SensorKind::Temperature);
   ASSERT_EQ(temperatures.size(), 13u);
@@ -221,13 +222,16 @@ TEST_F(QuillmonDaemonTest, TheOrderIsTheFirstSeenOrderAndAGoneSensorKeepsItsPlac
   EXPECT_EQ(temperatures[12].reserved[0], QUILLMON_STATUS_OK);
   EXPECT_EQ(temperatures[0].reserved[0], QUILLMON_STATUS_OK);
 
-  // Another restart keeps that order; the file is not rewritten when nothing is new.
+  // Another restart keeps that order; the file is not rewritten when nothing is new (it was
+  // when the disk sensor was first missed, to keep when that was).
+  const std::string noted = ReadText(harness_.StateDir() / "sensors.order");
+  EXPECT_NE(noted.find("\"Composite\" gone "), std::string::npos) << noted;
   ASSERT_EQ(harness_.StopDaemon(SIGTERM), 0);
   Start();
   const std::vector<BusSensor> third = DaemonSensors();
   ASSERT_EQ(third.size(), second.size());
   for (std::size_t i = 0; i < third.size(); ++i) EXPECT_EQ(third[i].identity, second[i].identity);
-  EXPECT_EQ(ReadText(harness_.StateDir() / "sensors.order"), shuffled);
+  EXPECT_EQ(ReadText(harness_.StateDir() / "sensors.order"), noted);
 }
 
 TEST_F(QuillmonDaemonTest, AStoppedDaemonReadsFailedInPlaceUntilItIsBack) {

@@ -22,6 +22,7 @@ class SimDaemonTest : public ::testing::Test {
     // Failsafes after three 50 ms ticks, so the tests need not wait seconds.
     WriteText(harness_.Folder() / "kelvaned.conf",
               "[daemon]\nramp = 100\nlost-seconds = 0.15\nstall-seconds = 0.15\n");
+    std::filesystem::create_directories(harness_.Folder() / "metrics");  // the collector's
     harness_.StartDaemon({"--backend", "sim", "--sim-speed", "20", "--metrics-textfile",
                           (harness_.Folder() / "metrics" / "kelvaned.prom").string()});
   }

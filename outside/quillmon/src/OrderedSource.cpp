@@ -16,7 +16,10 @@ std::vector<SensorReading> OrderedSource::Read(SensorKind kind) {
   std::vector<outside::OrderedSensor> seen;
   seen.reserve(found.size());
   for (const SensorReading& reading : found) seen.push_back({reading.key, kindName, reading.name});
-  if (outside::Status learnt = order_.Learn(seen); !learnt)
+  // Only this kind was read: the known sensors of the others are not gone.
+  outside::SensorOrder::Sighting sighting;
+  sighting.onlyKind = kindName;
+  if (outside::Status learnt = order_.Learn(seen, sighting); !learnt)
     std::fprintf(stderr, "quillmon: %s\n", learnt.Error().c_str());
   std::vector<SensorReading> ordered;
   for (const outside::SensorOrder::Placed& place : order_.Arrange(seen)) {

@@ -137,25 +137,42 @@ Expected<std::string> ReadWholeFile(const std::filesystem::path& path, std::size
   return std::move(*read.Value());
 }
 
-Status WriteFileAtomically(const std::filesystem::path& path, const std::string& content,
-                           unsigned newFileMode) {
+namespace {
+
+// What the two writers differ in: whether folders are made, and whether an existing file's mode
+// is kept.
+struct Writing {
+  bool createFolders = true;
+  bool keepExistingMode = true;
+  unsigned mode = 0600;
+};
+
+Status WriteAtomically(const std::filesystem::path& path, const std::string& content,
+                       const Writing& how) {
   if (path.empty() || !path.has_filename())
     return Failure{"no file to write: no folder for stored files is known (set HOME)"};
   std::error_code error;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::filesystem::create_directories(folder, error);
-  if (error) return Failure{"cannot create " + folder.string() + ": " + error.message()};
+  if (how.createFolders) {
+    std::filesystem::create_directories(folder, error);
+    if (error) return Failure{"cannot create " + folder.string() + ": " + error.message()};
+  } else if (!std::filesystem::is_directory(folder, error)) {
+    return Failure{
+        "cannot write " + path.string() + ": the folder " + folder.string() +
+        (std::filesystem::exists(folder, error) ? " is not a folder" : " does not exist")};
+  }
 
   std::filesystem::path temporary;
   FileDescriptor file(CreateTemporary(folder, path, temporary));
   if (file.Get() < 0) return Failure{Describe(temporary, "create", errno)};
 
-  // A replaced file keeps its permissions; a new one gets what the caller asked for.
+  // A replaced file keeps its permissions (unless told otherwise); a new one gets the mode asked
+  // for.
   struct stat existing {};
-  if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+  if (how.keepExistingMode && ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
     ::fchmod(file.Get(), existing.st_mode & 07777);
-  else if (newFileMode != 0600)
-    ::fchmod(file.Get(), static_cast<mode_t>(newFileMode & 0777));
+  else if (how.mode != 0600)
+    ::fchmod(file.Get(), static_cast<mode_t>(how.mode & 0777));
 
   bool written = WriteAll(file.Get(), content.data(), content.size()) && ::fsync(file.Get()) == 0;
   int writeError = errno;
@@ -172,6 +189,18 @@ Status WriteFileAtomically(const std::filesystem::path& path, const std::string&
   FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.Get() >= 0) ::fsync(directory.Get());
   return Done{};
+}
+
+}  // namespace
+
+Status WriteFileAtomically(const std::filesystem::path& path, const std::string& content,
+                           unsigned newFileMode) {
+  return WriteAtomically(path, content, Writing{true, true, newFileMode});
+}
+
+Status WriteFileAtomically(const std::filesystem::path& path, const std::string& content,
+                           const PublishedFile& published) {
+  return WriteAtomically(path, content, Writing{false, false, published.mode});
 }
 
 std::size_t RemoveOrphanTemporaries(const std::filesystem::path& path) {

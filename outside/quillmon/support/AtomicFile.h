@@ -30,6 +30,15 @@ Expected<std::optional<std::string>> ReadFileIfPresent(const std::filesystem::pa
 Status WriteFileAtomically(const std::filesystem::path& path, const std::string& content,
                            unsigned newFileMode = 0600);
 
+// How a file other programs read is written: with the same care, but its mode is set on every
+// write (a file an earlier version left unreadable to them does not stay so), and a missing
+// folder is a failure naming it rather than made: the folder belongs to whoever reads the file.
+struct PublishedFile {
+  unsigned mode = 0644;
+};
+Status WriteFileAtomically(const std::filesystem::path& path, const std::string& content,
+                           const PublishedFile& published);
+
 // Removes the temporary files that a writer of path left behind when it was killed between
 // creating and renaming them: only regular files of WriteFileAtomically's naming whose writing
 // process no longer runs. Returns how many were removed.
