@@ -12,7 +12,7 @@
 #include <functional>
 #include <thread>
 
-#include "BusNames.h"
+#include "core/bus/BusNames.h"
 
 namespace kelvane::demo {
 namespace {

@@ -1,6 +1,6 @@
 #include "Authorizer.h"
 
-#include "BusNames.h"
+#include "core/bus/BusNames.h"
 #include "Log.h"
 
 #include <string>

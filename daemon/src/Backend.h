@@ -2,7 +2,7 @@
 // Where readings come from and duties go to: the machine's hwmon chips, or a simulated board.
 // Everything is named by identity, chip/feature, never by a hwmon number or a list position.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 #include "PwmOutput.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "BusApi.h"
 
-#include "BusNames.h"
+#include "core/bus/BusNames.h"
 #include "Log.h"
 #include "OutputRole.h"
 #include "ServiceState.h"
@@ -55,7 +55,7 @@ int ReadCurve(sd_bus_message* message, fancontrol::FanCurve& curve) {
   return sd_bus_message_exit_container(message);
 }
 
-int ReplyStatus(sd_bus_message* call, const outside::Status& status) {
+int ReplyStatus(sd_bus_message* call, const core::Status& status) {
   if (!status)
     return sd_bus_reply_method_errorf(call, bus::kRefusedError, "%s", status.Error().c_str());
   return sd_bus_reply_method_return(call, "");
@@ -491,7 +491,7 @@ int BusApi::CallControl(sd_bus_message* call, void* userdata, sd_bus_error*) {
 int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
   const char* member = sd_bus_message_get_member(call);
   FanService& service = controller_.Service();
-  outside::Status status = outside::Failure{"unknown method"};
+  core::Status status = core::Failure{"unknown method"};
   int r = 0;
   if (Is(member, "SetDisplayName")) {
     const char* name = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Where things are in the daemon's configuration text, read the way the INI reader reads it
-// (platform/PrivateProfile: names match in any letter case, the first section of a name and the
-// first key of a name in it count): the line of each section and key, so that a message can
+// (core/support/ProfileDocument: names match in any letter case, the first section of a name and
+// the first key of a name in it count): the line of each section and key, so that a message can
 // name it, and the lines that reader passes over without a word, so that they can be named too.
 
 #include <cstddef>

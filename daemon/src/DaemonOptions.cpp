@@ -2,7 +2,7 @@
 
 #include "ConfigurationLines.h"
 
-#include "platform/PrivateProfile.h"
+#include "core/support/ProfileDocument.h"
 
 #include <algorithm>
 #include <cctype>
@@ -129,7 +129,7 @@ std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions&
     const std::size_t line = lines.LineOf(section, key);
     return line ? "line " + std::to_string(line) + ": " : std::string();
   };
-  platform::ProfileDocument document = platform::ProfileDocument::Parse(text);
+  core::ProfileDocument document = core::ProfileDocument::Parse(text);
   // The daemon section first: control sections start from its tuning.
   for (const std::string& key : document.KeyNames("daemon"))
     if (auto fault = ReadDaemonKey(key, *document.Find("daemon", key), options))
@@ -186,7 +186,7 @@ std::filesystem::path ConfigPathFrom(const std::vector<std::string>& arguments) 
   return DaemonOptions{}.config;
 }
 
-outside::Status ReadCommandLine(const std::vector<std::string>& arguments, DaemonOptions& options) {
+core::Status ReadCommandLine(const std::vector<std::string>& arguments, DaemonOptions& options) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--restore") {
@@ -209,17 +209,17 @@ outside::Status ReadCommandLine(const std::vector<std::string>& arguments, Daemo
         {"--config", ""}};
     auto option = valued.find(argument);
     if (option == valued.end())
-      return outside::Failure{"unknown option " + argument + " (see --help)"};
-    if (i + 1 >= arguments.size()) return outside::Failure{argument + " needs a value"};
+      return core::Failure{"unknown option " + argument + " (see --help)"};
+    if (i + 1 >= arguments.size()) return core::Failure{argument + " needs a value"};
     const std::string& value = arguments[++i];
     if (option->second.empty()) {
       options.config = value;
       continue;
     }
     if (auto fault = ReadDaemonKey(option->second, value, options))
-      return outside::Failure{argument + ": " + *fault};
+      return core::Failure{argument + ": " + *fault};
   }
-  return outside::Done{};
+  return core::Done{};
 }
 
 const char* const kUsage =

@@ -25,7 +25,7 @@
 //   role = cpu                ; what it drives: cpu, chassis or other (else from its label)
 
 #include "ControlLoop.h"
-#include "Expected.h"
+#include "core/support/Expected.h"
 #include "OutputRole.h"
 
 #include <filesystem>
@@ -74,7 +74,7 @@ std::vector<std::string> NamesOfNoOutput(const DaemonOptions& options,
                                          const std::vector<OutputDescription>& outputs);
 
 // Reads the command line over `options`; `--config` is taken first by the caller.
-outside::Status ReadCommandLine(const std::vector<std::string>& arguments, DaemonOptions& options);
+core::Status ReadCommandLine(const std::vector<std::string>& arguments, DaemonOptions& options);
 
 // Where the configuration file is, from the command line alone (the default when not given).
 std::filesystem::path ConfigPathFrom(const std::vector<std::string>& arguments);

@@ -1,6 +1,6 @@
 #include "DaemonProcess.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "BusApi.h"
 #include "DaemonOptions.h"
 #include "EmergencyGiveBack.h"
@@ -123,13 +123,13 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   options.config = ConfigPathFrom(arguments);
   std::error_code missing;
   if (std::filesystem::exists(options.config, missing)) {
-    auto text = outside::ReadWholeFile(options.config, kLargestConfig);
+    auto text = core::ReadWholeFile(options.config, kLargestConfig);
     if (!text) Log(options.config.string() + ": " + text.Error() + "; using the defaults");
     for (const std::string& fault :
          text ? ReadConfiguration(text.Value(), options) : std::vector<std::string>{})
       Log(options.config.string() + ": " + fault + " (left at its default)");
   }
-  if (outside::Status read = ReadCommandLine(arguments, options); !read) {
+  if (core::Status read = ReadCommandLine(arguments, options); !read) {
     std::fprintf(stderr, "kelvaned: %s\n", read.Error().c_str());
     return 2;
   }
@@ -150,7 +150,7 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   }
   RunLock& lock = *attempt.lock;
   EarlierRun earlier = GiveBackWhatAnEarlierRunLeft(lock, record);
-  if (outside::Status marked = lock.MarkRunning(); !marked) Log(marked.Error());
+  if (core::Status marked = lock.MarkRunning(); !marked) Log(marked.Error());
   emergency::InstallHandlers();
 
   std::unique_ptr<Backend> found = MakeBackend(options);

@@ -1,6 +1,6 @@
 #include "DaemonState.h"
 
-#include "TextTokens.h"
+#include "core/support/TextTokens.h"
 
 #include <optional>
 
@@ -9,15 +9,15 @@ namespace {
 
 constexpr std::string_view kHeader = "kelvaned-state 1";
 
-std::optional<int> Number(const outside::Token& token, int lowest, int highest) {
+std::optional<int> Number(const core::Token& token, int lowest, int highest) {
   if (token.quoted) return std::nullopt;
-  auto value = outside::ParseInteger(token.text);
+  auto value = core::ParseInteger(token.text);
   if (!value || *value < lowest || *value > highest) return std::nullopt;
   return static_cast<int>(*value);
 }
 
 // Each returns the fault, or nothing when the line was taken.
-std::optional<std::string> ReadControl(const std::vector<outside::Token>& words,
+std::optional<std::string> ReadControl(const std::vector<core::Token>& words,
                                        DaemonState& state) {
   if (words.size() != 10 || !words[1].quoted || words[2].text != "display" || !words[3].quoted ||
       words[4].text != "profile" || words[6].text != "ecmode" || words[8].text != "fanstop")
@@ -36,7 +36,7 @@ std::optional<std::string> ReadControl(const std::vector<outside::Token>& words,
   return std::nullopt;
 }
 
-std::optional<std::string> ReadCurve(const std::vector<outside::Token>& words, DaemonState& state) {
+std::optional<std::string> ReadCurve(const std::vector<core::Token>& words, DaemonState& state) {
   if (words.size() < 2 || !words[1].quoted)
     return "expected: curve \"identity\" and 3 or 4 temperature-duty pairs";
   const std::size_t numbers = words.size() - 2;
@@ -55,7 +55,7 @@ std::optional<std::string> ReadCurve(const std::vector<outside::Token>& words, D
   return std::nullopt;
 }
 
-std::optional<std::string> ReadWeight(const std::vector<outside::Token>& words,
+std::optional<std::string> ReadWeight(const std::vector<core::Token>& words,
                                       DaemonState& state) {
   if (words.size() != 4 || !words[1].quoted || !words[2].quoted)
     return "expected: weight \"identity\" \"sensor identity\" percent";
@@ -71,8 +71,8 @@ std::string FormatDaemonState(const DaemonState& state) {
   std::string text{kHeader};
   text += '\n';
   for (const auto& [identity, control] : state.controls) {
-    const std::string quoted = outside::QuoteText(identity);
-    text += "control " + quoted + " display " + outside::QuoteText(control.displayName) +
+    const std::string quoted = core::QuoteText(identity);
+    text += "control " + quoted + " display " + core::QuoteText(control.displayName) +
             " profile " + std::to_string(control.activeProfile) + " ecmode " +
             std::to_string(control.ecMode) + " fanstop " + (control.ecFanStop ? "1" : "0") + '\n';
     if (!control.userCurve.empty()) {
@@ -82,26 +82,26 @@ std::string FormatDaemonState(const DaemonState& state) {
       text += '\n';
     }
     for (const auto& [sensor, percent] : control.weights)
-      text += "weight " + quoted + ' ' + outside::QuoteText(sensor) + ' ' +
+      text += "weight " + quoted + ' ' + core::QuoteText(sensor) + ' ' +
               std::to_string(percent) + '\n';
   }
   text += "end\n";
   return text;
 }
 
-outside::Expected<ParsedState> ParseDaemonState(std::string_view text) {
-  std::vector<std::string_view> lines = outside::SplitLines(text);
+core::Expected<ParsedState> ParseDaemonState(std::string_view text) {
+  std::vector<std::string_view> lines = core::SplitLines(text);
   if (lines.empty() || lines.front() != kHeader)
-    return outside::Failure{"not a kelvaned state file (no \"kelvaned-state 1\" first line)"};
+    return core::Failure{"not a kelvaned state file (no \"kelvaned-state 1\" first line)"};
   ParsedState parsed;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string where = "line " + std::to_string(i + 1) + ": ";
-    auto tokens = outside::TokenizeLine(lines[i]);
+    auto tokens = core::TokenizeLine(lines[i]);
     if (!tokens) {
       parsed.skipped.push_back(where + tokens.Error());
       continue;
     }
-    const std::vector<outside::Token>& words = tokens.Value();
+    const std::vector<core::Token>& words = tokens.Value();
     if (words.empty()) continue;
     const std::string& keyword = words[0].quoted ? std::string() : words[0].text;
     if (keyword == "end" && words.size() == 1) return parsed;
@@ -116,7 +116,7 @@ outside::Expected<ParsedState> ParseDaemonState(std::string_view text) {
       fault = "unknown entry";
     if (fault) parsed.skipped.push_back(where + *fault);
   }
-  return outside::Failure{"the file is cut short (no \"end\" line)"};
+  return core::Failure{"the file is cut short (no \"end\" line)"};
 }
 
 }  // namespace kelvaned

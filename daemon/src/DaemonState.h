@@ -8,7 +8,7 @@
 //   end
 // Controls whose chip is missing today keep their entries: the chip may be back tomorrow.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 #include "FanCurve.h"
 #include "ServiceState.h"
 
@@ -43,6 +43,6 @@ std::string FormatDaemonState(const DaemonState& state);
 
 // Bad lines are skipped and named; a text without the header or cut before "end" is refused,
 // since a cut file would quietly lose the controls after the cut.
-outside::Expected<ParsedState> ParseDaemonState(std::string_view text);
+core::Expected<ParsedState> ParseDaemonState(std::string_view text);
 
 }  // namespace kelvaned

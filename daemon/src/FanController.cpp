@@ -237,7 +237,7 @@ void FanController::Tick(std::chrono::milliseconds now) {
 
     if (controlling_ && !asleep_ && output) {
       if (!keeper_.Owns(identity)) {
-        outside::Status taken = keeper_.Take(*output);
+        core::Status taken = keeper_.Take(*output);
         if (!taken && !control.takeRefusedLogged)
           Log("cannot take " + identity + ": " + taken.Error());
         control.takeRefusedLogged = !taken;

@@ -1,6 +1,6 @@
 #include "FanService.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "Log.h"
 #include "StateFile.h"
 
@@ -62,8 +62,8 @@ void FanService::Load(const std::filesystem::path& legacyState) {
     if (!legacyState.empty() && std::filesystem::exists(legacyState, error)) Import(legacyState);
     return;
   }
-  auto text = outside::ReadWholeFile(stateFile_, kLargestStateFile);
-  auto parsed = text ? ParseDaemonState(text.Value()) : outside::Failure{text.Error()};
+  auto text = core::ReadWholeFile(stateFile_, kLargestStateFile);
+  auto parsed = text ? ParseDaemonState(text.Value()) : core::Failure{text.Error()};
   if (!parsed) {
     Log(stateFile_.string() + ": " + parsed.Error() +
         "; using the defaults (the file is kept aside before the first change is saved)");
@@ -76,8 +76,8 @@ void FanService::Load(const std::filesystem::path& legacyState) {
 }
 
 void FanService::Import(const std::filesystem::path& legacyState) {
-  auto text = outside::ReadWholeFile(legacyState, kLargestStateFile);
-  auto legacy = text ? fancontrol::ParseState(text.Value()) : outside::Failure{text.Error()};
+  auto text = core::ReadWholeFile(legacyState, kLargestStateFile);
+  auto legacy = text ? fancontrol::ParseState(text.Value()) : core::Failure{text.Error()};
   if (!legacy) {
     Log("not importing " + legacyState.string() + ": " + legacy.Error());
     return;
@@ -103,8 +103,8 @@ void FanService::Import(const std::filesystem::path& legacyState) {
     ++imported;
   }
   // Written even when nothing matched, so the import happens once.
-  if (outside::Status written =
-          outside::WriteFileAtomically(stateFile_, FormatDaemonState(stored_));
+  if (core::Status written =
+          core::WriteFileAtomically(stateFile_, FormatDaemonState(stored_));
       !written)
     Log("cannot save the imported settings: " + written.Error());
   Log("imported " + std::to_string(imported) + " controls from " + legacyState.string());
@@ -147,19 +147,19 @@ bool FanService::RefersTo(const std::string& sensor) const {
   return false;
 }
 
-outside::Expected<fancontrol::FanCurve> FanService::ProfileCurve(const std::string& identity,
+core::Expected<fancontrol::FanCurve> FanService::ProfileCurve(const std::string& identity,
                                                                  std::size_t profile) const {
-  if (!Find(identity)) return outside::Failure{"no control " + identity};
+  if (!Find(identity)) return core::Failure{"no control " + identity};
   if (profile >= fancontrol::kProfileCount)
-    return outside::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
+    return core::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
   return profile == fancontrol::kUserProfile ? Settings(identity).userCurve
                                              : fancontrol::FixedProfileCurve(profile);
 }
 
-outside::Expected<int> FanService::CalculatedDuty(const std::string& identity,
+core::Expected<int> FanService::CalculatedDuty(const std::string& identity,
                                                   int temperature) const {
   const ControlDefaults* control = Find(identity);
-  if (!control) return outside::Failure{"no control " + identity};
+  if (!control) return core::Failure{"no control " + identity};
   ControlSettings settings = Settings(identity);
   const fancontrol::FanCurve& curve = settings.activeProfile == fancontrol::kUserProfile
                                           ? settings.userCurve
@@ -169,13 +169,13 @@ outside::Expected<int> FanService::CalculatedDuty(const std::string& identity,
       settings.ecFanStop ? fancontrol::FanStop::On : fancontrol::FanStop::Off);
 }
 
-outside::Status FanService::Change(
+core::Status FanService::Change(
     const std::string& identity,
     const std::function<std::optional<std::string>(ControlSettings&)>& change) {
-  if (!Find(identity)) return outside::Failure{"no control " + identity};
+  if (!Find(identity)) return core::Failure{"no control " + identity};
   DaemonState changed = stored_;
   ControlSettings settings = Settings(identity);
-  if (std::optional<std::string> refusal = change(settings)) return outside::Failure{*refusal};
+  if (std::optional<std::string> refusal = change(settings)) return core::Failure{*refusal};
   changed.controls[identity] = settings;
   if (fileRefused_) {
     std::filesystem::path aside = stateFile_;
@@ -185,13 +185,13 @@ outside::Status FanService::Change(
     if (!error) Log("kept the unreadable " + stateFile_.string() + " as " + aside.string());
     fileRefused_ = false;
   }
-  outside::Status written = outside::WriteFileAtomically(stateFile_, FormatDaemonState(changed));
-  if (!written) return outside::Failure{"cannot save the settings: " + written.Error()};
+  core::Status written = core::WriteFileAtomically(stateFile_, FormatDaemonState(changed));
+  if (!written) return core::Failure{"cannot save the settings: " + written.Error()};
   stored_ = std::move(changed);
-  return outside::Done{};
+  return core::Done{};
 }
 
-outside::Status FanService::SetDisplayName(const std::string& identity, std::string name) {
+core::Status FanService::SetDisplayName(const std::string& identity, std::string name) {
   return Change(identity, [&name](ControlSettings& control) -> std::optional<std::string> {
     if (name.size() > fancontrol::kLongestDisplayName)
       return "a name may be at most 256 bytes long";
@@ -200,7 +200,7 @@ outside::Status FanService::SetDisplayName(const std::string& identity, std::str
   });
 }
 
-outside::Status FanService::SaveUserCurve(const std::string& identity, fancontrol::FanCurve curve) {
+core::Status FanService::SaveUserCurve(const std::string& identity, fancontrol::FanCurve curve) {
   return Change(identity, [&curve](ControlSettings& control) -> std::optional<std::string> {
     if (curve.size() < fancontrol::kFewestPoints || curve.size() > fancontrol::kMostPoints)
       return "a user curve needs 3 or 4 points, not " + std::to_string(curve.size());
@@ -215,7 +215,7 @@ outside::Status FanService::SaveUserCurve(const std::string& identity, fancontro
   });
 }
 
-outside::Status FanService::SaveWeights(const std::string& identity,
+core::Status FanService::SaveWeights(const std::string& identity,
                                         std::map<std::string, unsigned> weights) {
   return Change(identity, [&](ControlSettings& control) -> std::optional<std::string> {
     for (const auto& [sensor, percent] : weights) {
@@ -232,7 +232,7 @@ outside::Status FanService::SaveWeights(const std::string& identity,
   });
 }
 
-outside::Status FanService::ApplyProfile(const std::string& identity, std::size_t profile) {
+core::Status FanService::ApplyProfile(const std::string& identity, std::size_t profile) {
   return Change(identity, [profile](ControlSettings& control) -> std::optional<std::string> {
     if (profile >= fancontrol::kProfileCount)
       return "no profile " + std::to_string(profile) + " (0..4)";
@@ -241,7 +241,7 @@ outside::Status FanService::ApplyProfile(const std::string& identity, std::size_
   });
 }
 
-outside::Status FanService::SetEcMode(const std::string& identity, int mode) {
+core::Status FanService::SetEcMode(const std::string& identity, int mode) {
   return Change(identity, [mode](ControlSettings& control) -> std::optional<std::string> {
     if (mode != 0 && mode != 1) return "mode " + std::to_string(mode) + " is neither 0 nor 1";
     control.ecMode = mode;
@@ -249,7 +249,7 @@ outside::Status FanService::SetEcMode(const std::string& identity, int mode) {
   });
 }
 
-outside::Status FanService::SetEcFanStop(const std::string& identity, bool stop) {
+core::Status FanService::SetEcFanStop(const std::string& identity, bool stop) {
   return Change(identity, [stop](ControlSettings& control) -> std::optional<std::string> {
     control.ecFanStop = stop;
     return std::nullopt;

@@ -6,7 +6,7 @@
 // saved at once, atomically, under the state folder.
 
 #include "DaemonState.h"
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <filesystem>
 #include <functional>
@@ -45,22 +45,22 @@ class FanService {
   // Whether a control's weights (stored or default) refer to the sensor.
   bool RefersTo(const std::string& sensor) const;
 
-  outside::Expected<fancontrol::FanCurve> ProfileCurve(const std::string& identity,
+  core::Expected<fancontrol::FanCurve> ProfileCurve(const std::string& identity,
                                                        std::size_t profile) const;
-  outside::Expected<int> CalculatedDuty(const std::string& identity, int temperature) const;
+  core::Expected<int> CalculatedDuty(const std::string& identity, int temperature) const;
 
-  outside::Status SetDisplayName(const std::string& identity, std::string name);
-  outside::Status SaveUserCurve(const std::string& identity, fancontrol::FanCurve curve);
-  outside::Status SaveWeights(const std::string& identity, std::map<std::string, unsigned> weights);
-  outside::Status ApplyProfile(const std::string& identity, std::size_t profile);
-  outside::Status SetEcMode(const std::string& identity, int mode);
-  outside::Status SetEcFanStop(const std::string& identity, bool stop);
+  core::Status SetDisplayName(const std::string& identity, std::string name);
+  core::Status SaveUserCurve(const std::string& identity, fancontrol::FanCurve curve);
+  core::Status SaveWeights(const std::string& identity, std::map<std::string, unsigned> weights);
+  core::Status ApplyProfile(const std::string& identity, std::size_t profile);
+  core::Status SetEcMode(const std::string& identity, int mode);
+  core::Status SetEcFanStop(const std::string& identity, bool stop);
 
  private:
   ControlSettings DefaultSettings(const ControlDefaults& control) const;
   void Load(const std::filesystem::path& legacyState);
   void Import(const std::filesystem::path& legacyState);
-  outside::Status Change(const std::string& identity,
+  core::Status Change(const std::string& identity,
                          const std::function<std::optional<std::string>(ControlSettings&)>& change);
 
   const std::filesystem::path stateFile_;

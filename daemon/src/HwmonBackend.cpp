@@ -116,18 +116,18 @@ HwmonBackend::~HwmonBackend() {
   sensors_cleanup();
 }
 
-outside::Expected<std::unique_ptr<HwmonBackend>> HwmonBackend::Open(
+core::Expected<std::unique_ptr<HwmonBackend>> HwmonBackend::Open(
     const std::filesystem::path& sensorsConfig) {
   std::FILE* config = nullptr;
   if (!sensorsConfig.empty()) {
     config = std::fopen(sensorsConfig.c_str(), "re");
-    if (!config) return outside::Failure{"cannot open " + sensorsConfig.string()};
+    if (!config) return core::Failure{"cannot open " + sensorsConfig.string()};
   }
   int error = sensors_init(config);
   if (config) std::fclose(config);
   if (error != 0)
-    return outside::Failure{std::string("libsensors cannot start: ") + sensors_strerror(error)};
-  outside::Expected<ComputeLines> computeLines = ComputeLines::Load(sensorsConfig);
+    return core::Failure{std::string("libsensors cannot start: ") + sensors_strerror(error)};
+  core::Expected<ComputeLines> computeLines = ComputeLines::Load(sensorsConfig);
   if (!computeLines)
     Log("cannot read the sensors configuration's compute lines (" + computeLines.Error() +
         "); reading every input through libsensors");

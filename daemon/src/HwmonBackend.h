@@ -34,7 +34,7 @@ std::optional<double> PlausibleReading(SensorKind kind, std::optional<double> va
 class HwmonBackend final : public Backend {
  public:
   // `sensorsConfig`: a sensors configuration file, or empty for the system's own.
-  static outside::Expected<std::unique_ptr<HwmonBackend>> Open(
+  static core::Expected<std::unique_ptr<HwmonBackend>> Open(
       const std::filesystem::path& sensorsConfig);
   ~HwmonBackend() override;
 

@@ -1,14 +1,14 @@
 #include "MetricsFile.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "Log.h"
 
 namespace kelvaned {
 
 bool MetricsFile::Write(const std::string& text) {
   if (!Enabled()) return false;
-  const outside::Status written =
-      outside::WriteFileAtomically(path_, text, outside::PublishedFile{});
+  const core::Status written =
+      core::WriteFileAtomically(path_, text, core::PublishedFile{});
   if (!written) {
     if (!failing_) Log("cannot write the metrics (trying again each tick): " + written.Error());
     failing_ = true;

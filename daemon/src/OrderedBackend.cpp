@@ -28,16 +28,16 @@ void OrderedBackend::KeepReferred(std::function<bool(const std::string&)> referr
 
 void OrderedBackend::Arrange() {
   const std::vector<SensorReading>& found = inner_->Sensors();
-  std::vector<outside::OrderedSensor> seen;
+  std::vector<core::OrderedSensor> seen;
   seen.reserve(found.size());
   for (const SensorReading& sensor : found)
     seen.push_back({sensor.identity, KindName(sensor.kind), sensor.label});
-  outside::SensorOrder::Sighting sighting;
+  core::SensorOrder::Sighting sighting;
   sighting.referred = referred_;
   sighting.mayForget = static_cast<bool>(referred_);
-  if (outside::Status learnt = order_.Learn(seen, sighting); !learnt) Log(learnt.Error());
+  if (core::Status learnt = order_.Learn(seen, sighting); !learnt) Log(learnt.Error());
   sensors_.clear();
-  for (const outside::SensorOrder::Placed& place : order_.Arrange(seen)) {
+  for (const core::SensorOrder::Placed& place : order_.Arrange(seen)) {
     if (place.present) {
       sensors_.push_back(found[place.seenIndex]);
       continue;

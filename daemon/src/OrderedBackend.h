@@ -5,7 +5,7 @@
 // order forgets it (see SensorOrder.h: kept while the daemon's state refers to it).
 
 #include "Backend.h"
-#include "SensorOrder.h"
+#include "core/support/SensorOrder.h"
 
 #include <filesystem>
 #include <functional>
@@ -33,7 +33,7 @@ class OrderedBackend final : public Backend {
   void Arrange();
 
   std::unique_ptr<Backend> inner_;
-  outside::SensorOrder order_;
+  core::SensorOrder order_;
   std::function<bool(const std::string&)> referred_;
   std::vector<SensorReading> sensors_;
 };

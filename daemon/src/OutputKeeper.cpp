@@ -1,6 +1,6 @@
 #include "OutputKeeper.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "EmergencyGiveBack.h"
 #include "Log.h"
 
@@ -89,35 +89,35 @@ RecordedOutput OutputKeeper::WhatToGiveBack(PwmOutput& output, int duty, int mod
   return recorded;
 }
 
-outside::Status OutputKeeper::WriteRecord() const {
+core::Status OutputKeeper::WriteRecord() const {
   std::vector<RecordedOutput> outputs;
   for (const auto& [identity, recorded] : taken_) outputs.push_back(recorded);
-  return outside::WriteFileAtomically(recordFile_, FormatOwnershipRecord(outputs));
+  return core::WriteFileAtomically(recordFile_, FormatOwnershipRecord(outputs));
 }
 
-outside::Status OutputKeeper::Take(PwmOutput& output) {
-  if (Owns(output.Identity())) return outside::Done{};
+core::Status OutputKeeper::Take(PwmOutput& output) {
+  if (Owns(output.Identity())) return core::Done{};
   auto duty = output.ReadDuty();
   auto mode = output.ReadMode();
-  if (!duty) return outside::Failure{"cannot read its duty: " + duty.Error()};
-  if (!mode) return outside::Failure{"cannot read its mode: " + mode.Error()};
+  if (!duty) return core::Failure{"cannot read its duty: " + duty.Error()};
+  if (!mode) return core::Failure{"cannot read its mode: " + mode.Error()};
   RecordedOutput recorded = WhatToGiveBack(output, duty.Value(), mode.Value());
   taken_[recorded.identity] = recorded;
-  if (outside::Status written = WriteRecord(); !written) {
+  if (core::Status written = WriteRecord(); !written) {
     taken_.erase(recorded.identity);
-    return outside::Failure{"cannot write the ownership record: " + written.Error()};
+    return core::Failure{"cannot write the ownership record: " + written.Error()};
   }
   if (!ModeHolds(output, kManualMode)) {
     GiveOutputBack(output, recorded);
     taken_.erase(recorded.identity);
     WriteRecord();
-    return outside::Failure{"the driver refuses manual mode"};
+    return core::Failure{"the driver refuses manual mode"};
   }
   inherited_.erase(recorded.identity);
   if (crashGiveBack_ == CrashGiveBack::Armed) emergency::Arm(recorded);
   Log("took " + recorded.identity + " (was duty " + std::to_string(duty.Value()) + ", mode " +
       std::to_string(mode.Value()) + ")");
-  return outside::Done{};
+  return core::Done{};
 }
 
 bool OutputKeeper::KeepManual(PwmOutput& output) {
@@ -135,7 +135,7 @@ bool OutputKeeper::KeepManual(PwmOutput& output) {
   }
   output.WriteMode(kManualMode);
   // Taken again: the record must name it, whatever happened to the file meanwhile.
-  if (outside::Status written = WriteRecord(); !written)
+  if (core::Status written = WriteRecord(); !written)
     Log("cannot write the ownership record: " + written.Error());
   return true;
 }
@@ -158,7 +158,7 @@ bool OutputKeeper::GiveAllBack(const std::map<std::string, PwmOutput*>& outputs)
   }
   foreignModeSeen_.clear();
   if (!taken_.empty()) {
-    if (outside::Status written = WriteRecord(); !written)
+    if (core::Status written = WriteRecord(); !written)
       Log("cannot write the ownership record: " + written.Error());
     return allSafe;
   }

@@ -54,7 +54,7 @@ class OutputKeeper {
   bool OwnsAny() const { return !taken_.empty(); }
 
   // Records and takes the output; a failure leaves it untouched (or given back) and says why.
-  outside::Status Take(PwmOutput& output);
+  core::Status Take(PwmOutput& output);
   // Once per tick: puts manual mode back if someone else changed it (logged once per change, and
   // the record written again in case it was lost meanwhile); true when it had to.
   bool KeepManual(PwmOutput& output);
@@ -63,7 +63,7 @@ class OutputKeeper {
   bool GiveAllBack(const std::map<std::string, PwmOutput*>& outputs);
 
  private:
-  outside::Status WriteRecord() const;
+  core::Status WriteRecord() const;
   RecordedOutput WhatToGiveBack(PwmOutput& output, int duty, int mode);
 
   const std::filesystem::path recordFile_;

@@ -1,6 +1,6 @@
 #include "OwnershipRecord.h"
 
-#include "TextTokens.h"
+#include "core/support/TextTokens.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +24,7 @@ std::string CheckOf(std::string_view line) {
 }
 
 std::string EntryLine(const RecordedOutput& output) {
-  return "output " + outside::QuoteText(output.identity) + ' ' + outside::QuoteText(output.path) +
+  return "output " + core::QuoteText(output.identity) + ' ' + core::QuoteText(output.path) +
          ' ' + std::to_string(output.duty) + ' ' + std::to_string(output.mode);
 }
 
@@ -36,14 +36,14 @@ std::optional<std::string> ReadEntry(std::string_view line, bool checked, Record
       return "the entry fails its check (a torn or altered line)";
     line = line.substr(0, space);
   }
-  auto tokens = outside::TokenizeLine(line);
+  auto tokens = core::TokenizeLine(line);
   if (!tokens) return tokens.Error();
-  const std::vector<outside::Token>& words = tokens.Value();
+  const std::vector<core::Token>& words = tokens.Value();
   if (words.size() != 5 || words[0].quoted || words[0].text != "output" || !words[1].quoted ||
       !words[2].quoted)
     return "expected: output \"identity\" \"path\" duty mode";
-  auto duty = outside::ParseInteger(words[3].text);
-  auto mode = outside::ParseInteger(words[4].text);
+  auto duty = core::ParseInteger(words[3].text);
+  auto mode = core::ParseInteger(words[4].text);
   if (words[3].quoted || !duty || *duty < 0 || *duty > 255) return "duty must be 0 to 255";
   if (words[4].quoted || !mode || *mode < 0 || *mode > 255) return "mode must be 0 to 255";
   entry = {words[1].text, words[2].text, static_cast<int>(*duty), static_cast<int>(*mode)};
@@ -65,7 +65,7 @@ std::string FormatOwnershipRecord(const std::vector<RecordedOutput>& outputs) {
 
 RecordContents ReadOwnershipRecord(std::string_view text) {
   RecordContents contents;
-  std::vector<std::string_view> lines = outside::SplitLines(text);
+  std::vector<std::string_view> lines = core::SplitLines(text);
   const bool checked = !lines.empty() && lines.front() == kHeader;
   std::size_t first = 1;
   if (!checked && (lines.empty() || lines.front() != kFirstHeader)) {

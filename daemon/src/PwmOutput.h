@@ -2,7 +2,7 @@
 // One pwm output as the daemon drives it: a duty (0..255) and a mode (pwmN_enable: 0 full
 // speed, 1 manual, 2 and up the firmware's automatic modes).
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <string>
 
@@ -20,10 +20,10 @@ class PwmOutput {
   // daemon; empty for outputs that do not outlive it (the simulated board's).
   virtual std::string RecordPath() const = 0;
 
-  virtual outside::Expected<int> ReadDuty() = 0;
-  virtual outside::Expected<int> ReadMode() = 0;
-  virtual outside::Status WriteDuty(int duty) = 0;
-  virtual outside::Status WriteMode(int mode) = 0;
+  virtual core::Expected<int> ReadDuty() = 0;
+  virtual core::Expected<int> ReadMode() = 0;
+  virtual core::Status WriteDuty(int duty) = 0;
+  virtual core::Status WriteMode(int mode) = 0;
   // Drops any handle kept between ticks, so the next access finds the output afresh: giving
   // back must reach the output as it is now, or fail, never go to a stale handle.
   virtual void ForgetHandles() {}

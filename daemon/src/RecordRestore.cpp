@@ -1,6 +1,6 @@
 #include "RecordRestore.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "Log.h"
 #include "OutputKeeper.h"
 #include "SysfsPwm.h"
@@ -38,7 +38,7 @@ GiveBack RestoreEntry(const RecordedOutput& recorded) {
 
 RestoreOutcome RestoreRecord(const std::filesystem::path& recordFile) {
   RestoreOutcome outcome;
-  auto text = outside::ReadFileIfPresent(recordFile, kLargestRecord);
+  auto text = core::ReadFileIfPresent(recordFile, kLargestRecord);
   if (!text) {
     Log(text.Error());
     outcome.found = outcome.damaged = outcome.failed = true;
@@ -50,7 +50,7 @@ RestoreOutcome RestoreRecord(const std::filesystem::path& recordFile) {
   if (contents.Damaged()) {
     outcome.damaged = true;
     for (const std::string& damage : contents.damage) Log(recordFile.string() + ": " + damage);
-    auto kept = outside::KeepDamagedCopy(recordFile, *text.Value());
+    auto kept = core::KeepDamagedCopy(recordFile, *text.Value());
     Log(std::string("the record is damaged; giving back its ") +
         std::to_string(contents.intact.size()) + " intact entries" +
         (kept ? "; the record is kept as " + kept.Value().string() : std::string()));
@@ -65,8 +65,8 @@ RestoreOutcome RestoreRecord(const std::filesystem::path& recordFile) {
   }
   std::error_code error;
   if (!outcome.notBack.empty()) {
-    if (outside::Status written =
-            outside::WriteFileAtomically(recordFile, FormatOwnershipRecord(outcome.notBack));
+    if (core::Status written =
+            core::WriteFileAtomically(recordFile, FormatOwnershipRecord(outcome.notBack));
         !written)
       Log("cannot write the ownership record: " + written.Error());
   } else if (!std::filesystem::remove(recordFile, error) && error) {

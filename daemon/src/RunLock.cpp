@@ -72,20 +72,20 @@ LockAttempt RunLock::Take(const std::filesystem::path& runDir) {
   return {RunLock(file, descriptor, unfinished), false, ""};
 }
 
-outside::Status RunLock::MarkRunning() {
+core::Status RunLock::MarkRunning() {
   const std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(descriptor_, 0) != 0 ||
       ::pwrite(descriptor_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()) ||
       ::fsync(descriptor_) != 0)
-    return outside::Failure{Fault(file_, "write")};
-  return outside::Done{};
+    return core::Failure{Fault(file_, "write")};
+  return core::Done{};
 }
 
-outside::Status RunLock::MarkFinished() {
+core::Status RunLock::MarkFinished() {
   if (::ftruncate(descriptor_, 0) != 0 || ::fsync(descriptor_) != 0)
-    return outside::Failure{Fault(file_, "empty")};
+    return core::Failure{Fault(file_, "empty")};
   unfinishedRun_.reset();
-  return outside::Done{};
+  return core::Done{};
 }
 
 }  // namespace kelvaned

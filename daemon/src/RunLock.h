@@ -6,7 +6,7 @@
 // The file also tells the next run whether this one let go of everything: it holds the holder's
 // pid while outputs may be taken, and is emptied once all of them are back.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <filesystem>
 #include <optional>
@@ -33,9 +33,9 @@ class RunLock {
   // The pid of a run that held the lock before and did not say it let go of everything.
   std::optional<pid_t> UnfinishedRun() const { return unfinishedRun_; }
   // Outputs may be taken from now on.
-  outside::Status MarkRunning();
+  core::Status MarkRunning();
   // Every output is back: the next run starts from a clean slate.
-  outside::Status MarkFinished();
+  core::Status MarkFinished();
 
  private:
   RunLock(std::filesystem::path file, int descriptor, std::optional<pid_t> unfinishedRun);

@@ -65,28 +65,28 @@ class SimulatedBoard::SimulatedPwm final : public PwmOutput {
   SimulatedPwm(std::string identity, Fan& fan) : identity_(std::move(identity)), fan_(fan) {}
   const std::string& Identity() const override { return identity_; }
   std::string RecordPath() const override { return {}; }
-  outside::Expected<int> ReadDuty() override {
+  core::Expected<int> ReadDuty() override {
     if (*fan_.chipMissing) return Gone();
     return fan_.duty;
   }
-  outside::Expected<int> ReadMode() override {
+  core::Expected<int> ReadMode() override {
     if (*fan_.chipMissing) return Gone();
     return fan_.mode;
   }
-  outside::Status WriteDuty(int duty) override {
+  core::Status WriteDuty(int duty) override {
     if (*fan_.chipMissing) return Gone();
     fan_.duty = std::clamp(duty, 0, 255);
-    return outside::Done{};
+    return core::Done{};
   }
-  outside::Status WriteMode(int mode) override {
+  core::Status WriteMode(int mode) override {
     if (*fan_.chipMissing) return Gone();
-    if (mode < 0 || mode > 5) return outside::Failure{"mode " + std::to_string(mode) + " refused"};
+    if (mode < 0 || mode > 5) return core::Failure{"mode " + std::to_string(mode) + " refused"};
     fan_.mode = mode;
-    return outside::Done{};
+    return core::Done{};
   }
 
  private:
-  static outside::Failure Gone() { return {"the simulated chip is gone"}; }
+  static core::Failure Gone() { return {"the simulated chip is gone"}; }
   const std::string identity_;
   Fan& fan_;
 };
@@ -225,15 +225,15 @@ void SimulatedBoard::Publish() {
     if (chipMissing_ || deadSensors_.count(reading.identity)) reading.value.reset();
 }
 
-outside::Status SimulatedBoard::SetFault(SimulatedFault fault, const std::string& target, bool on) {
+core::Status SimulatedBoard::SetFault(SimulatedFault fault, const std::string& target, bool on) {
   switch (fault) {
     case SimulatedFault::StalledFan:
       for (std::size_t i = 0; i < outputs_.size(); ++i)
         if (outputs_[i].identity == target || outputs_[i].fanIdentity == target) {
           fans_[i]->stalled = on;
-          return outside::Done{};
+          return core::Done{};
         }
-      return outside::Failure{"no simulated fan " + target};
+      return core::Failure{"no simulated fan " + target};
     case SimulatedFault::DeadSensor:
       for (const SensorReading& reading : sensors_)
         if (reading.identity == target) {
@@ -242,16 +242,16 @@ outside::Status SimulatedBoard::SetFault(SimulatedFault fault, const std::string
           else
             deadSensors_.erase(target);
           Publish();
-          return outside::Done{};
+          return core::Done{};
         }
-      return outside::Failure{"no simulated sensor " + target};
+      return core::Failure{"no simulated sensor " + target};
     case SimulatedFault::MissingChip:
-      if (target != kChip) return outside::Failure{"no simulated chip " + target};
+      if (target != kChip) return core::Failure{"no simulated chip " + target};
       chipMissing_ = on;
       Publish();
-      return outside::Done{};
+      return core::Done{};
   }
-  return outside::Failure{"unknown fault"};
+  return core::Failure{"unknown fault"};
 }
 
 SimulatedFault ParseFaultKind(const std::string& name, bool* known) {

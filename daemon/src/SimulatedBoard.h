@@ -33,7 +33,7 @@ class SimulatedBoard final : public Backend {
 
   // Injects (on) or clears (off) a fault: a fan that stalls (a pwm or fan identity), a sensor
   // that stops reading (a sensor identity), a chip that disappears (a chip name).
-  outside::Status SetFault(SimulatedFault fault, const std::string& target, bool on);
+  core::Status SetFault(SimulatedFault fault, const std::string& target, bool on);
   // Adds heat: 0 idle .. 1 full load; none returns to the built-in pattern.
   void SetLoad(std::optional<double> load) { loadOverride_ = load; }
 

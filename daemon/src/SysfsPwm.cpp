@@ -10,11 +10,11 @@
 namespace kelvaned {
 namespace {
 
-outside::Failure SystemFault(const std::filesystem::path& path, const char* what) {
+core::Failure SystemFault(const std::filesystem::path& path, const char* what) {
   return {std::string(what) + " " + path.string() + ": " + std::strerror(errno)};
 }
 
-outside::Expected<long> ParseNumber(const char* text, std::size_t size,
+core::Expected<long> ParseNumber(const char* text, std::size_t size,
                                     const std::filesystem::path& path) {
   // The first line: sysfs holds one; a plain file in a test tree may keep an older tail.
   for (std::size_t i = 0; i < size; ++i)
@@ -23,7 +23,7 @@ outside::Expected<long> ParseNumber(const char* text, std::size_t size,
   long value = 0;
   auto [end, error] = std::from_chars(text, text + size, value);
   if (error != std::errc{} || end != text + size || size == 0)
-    return outside::Failure{path.string() + " does not hold a number"};
+    return core::Failure{path.string() + " does not hold a number"};
   return value;
 }
 
@@ -41,15 +41,15 @@ SysfsPwm::~SysfsPwm() {
   Close(mode_);
 }
 
-outside::Expected<std::unique_ptr<SysfsPwm>> SysfsPwm::FromRecordedPath(std::string identity,
+core::Expected<std::unique_ptr<SysfsPwm>> SysfsPwm::FromRecordedPath(std::string identity,
                                                                         const std::string& path) {
   static const std::regex pwmName("pwm[0-9]+");
   std::error_code error;
   std::filesystem::path real = std::filesystem::canonical(path, error);
-  if (error) return outside::Failure{"cannot find " + path + ": " + error.message()};
+  if (error) return core::Failure{"cannot find " + path + ": " + error.message()};
   const std::string realText = real.string();
   if (realText.rfind("/sys/", 0) != 0 || !std::regex_match(real.filename().string(), pwmName))
-    return outside::Failure{"refusing " + path + ": not a pwm file under /sys"};
+    return core::Failure{"refusing " + path + ": not a pwm file under /sys"};
   return std::make_unique<SysfsPwm>(std::move(identity), std::move(real));
 }
 
@@ -64,7 +64,7 @@ void SysfsPwm::Close(OpenFile& file) {
   file.descriptor = -1;
 }
 
-outside::Expected<int> SysfsPwm::ReadNumber(OpenFile& file) {
+core::Expected<int> SysfsPwm::ReadNumber(OpenFile& file) {
   if (!Open(file)) return SystemFault(file.path, "cannot open");
   char text[32];
   ssize_t size = ::pread(file.descriptor, text, sizeof text - 1, 0);
@@ -74,11 +74,11 @@ outside::Expected<int> SysfsPwm::ReadNumber(OpenFile& file) {
     return fault;
   }
   auto value = ParseNumber(text, static_cast<std::size_t>(size), file.path);
-  if (!value) return outside::Failure{value.Error()};
+  if (!value) return core::Failure{value.Error()};
   return static_cast<int>(value.Value());
 }
 
-outside::Status SysfsPwm::WriteNumber(OpenFile& file, int value) {
+core::Status SysfsPwm::WriteNumber(OpenFile& file, int value) {
   if (!Open(file)) return SystemFault(file.path, "cannot open");
   std::string text = std::to_string(value) + "\n";
   ssize_t written = ::pwrite(file.descriptor, text.data(), text.size(), 0);
@@ -87,20 +87,20 @@ outside::Status SysfsPwm::WriteNumber(OpenFile& file, int value) {
     Close(file);
     return fault;
   }
-  return outside::Done{};
+  return core::Done{};
 }
 
-outside::Expected<int> SysfsPwm::ReadDuty() { return ReadNumber(duty_); }
-outside::Expected<int> SysfsPwm::ReadMode() { return ReadNumber(mode_); }
-outside::Status SysfsPwm::WriteDuty(int duty) { return WriteNumber(duty_, duty); }
-outside::Status SysfsPwm::WriteMode(int mode) { return WriteNumber(mode_, mode); }
+core::Expected<int> SysfsPwm::ReadDuty() { return ReadNumber(duty_); }
+core::Expected<int> SysfsPwm::ReadMode() { return ReadNumber(mode_); }
+core::Status SysfsPwm::WriteDuty(int duty) { return WriteNumber(duty_, duty); }
+core::Status SysfsPwm::WriteMode(int mode) { return WriteNumber(mode_, mode); }
 
 void SysfsPwm::ForgetHandles() {
   Close(duty_);
   Close(mode_);
 }
 
-outside::Expected<long> ReadSysfsNumber(const std::filesystem::path& file) {
+core::Expected<long> ReadSysfsNumber(const std::filesystem::path& file) {
   int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return SystemFault(file, "cannot open");
   char text[32];

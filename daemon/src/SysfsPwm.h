@@ -19,15 +19,15 @@ class SysfsPwm final : public PwmOutput {
 
   // For giving back from the record alone: only a file named pwmN whose real path is under
   // /sys is accepted, so a damaged record cannot make the daemon write anywhere else.
-  static outside::Expected<std::unique_ptr<SysfsPwm>> FromRecordedPath(std::string identity,
+  static core::Expected<std::unique_ptr<SysfsPwm>> FromRecordedPath(std::string identity,
                                                                        const std::string& path);
 
   const std::string& Identity() const override { return identity_; }
   std::string RecordPath() const override { return pwmFile_.string(); }
-  outside::Expected<int> ReadDuty() override;
-  outside::Expected<int> ReadMode() override;
-  outside::Status WriteDuty(int duty) override;
-  outside::Status WriteMode(int mode) override;
+  core::Expected<int> ReadDuty() override;
+  core::Expected<int> ReadMode() override;
+  core::Status WriteDuty(int duty) override;
+  core::Status WriteMode(int mode) override;
   void ForgetHandles() override;
 
  private:
@@ -35,8 +35,8 @@ class SysfsPwm final : public PwmOutput {
     std::filesystem::path path;
     int descriptor = -1;
   };
-  static outside::Expected<int> ReadNumber(OpenFile& file);
-  static outside::Status WriteNumber(OpenFile& file, int value);
+  static core::Expected<int> ReadNumber(OpenFile& file);
+  static core::Status WriteNumber(OpenFile& file, int value);
   static bool Open(OpenFile& file);
   static void Close(OpenFile& file);
 
@@ -47,6 +47,6 @@ class SysfsPwm final : public PwmOutput {
 };
 
 // Reads a whole decimal number from a sysfs attribute (open, read, close).
-outside::Expected<long> ReadSysfsNumber(const std::filesystem::path& file);
+core::Expected<long> ReadSysfsNumber(const std::filesystem::path& file);
 
 }  // namespace kelvaned

@@ -1,6 +1,6 @@
 #include "ComputeLines.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 
 #include <algorithm>
 #include <functional>
@@ -112,15 +112,15 @@ std::vector<ComputeStatement> ComputeLines::Parse(std::string_view text) {
   return found;
 }
 
-outside::Expected<ComputeLines> ComputeLines::Load(const std::filesystem::path& configFile,
+core::Expected<ComputeLines> ComputeLines::Load(const std::filesystem::path& configFile,
                                                    const std::filesystem::path& systemFolder) {
   ComputeLines lines;
   const std::vector<std::filesystem::path> files =
       configFile.empty() ? SystemConfigFiles(systemFolder)
                          : std::vector<std::filesystem::path>{configFile};
   for (const std::filesystem::path& file : files) {
-    outside::Expected<std::string> text = outside::ReadWholeFile(file, kLargestConfig);
-    if (!text) return outside::Failure{file.string() + ": " + text.Error()};
+    core::Expected<std::string> text = core::ReadWholeFile(file, kLargestConfig);
+    if (!text) return core::Failure{file.string() + ": " + text.Error()};
     for (ComputeStatement& statement : Parse(text.Value()))
       lines.statements_.push_back(std::move(statement));
   }

@@ -6,7 +6,7 @@
 // A mistake here must only ever send a feature through libsensors needlessly, so anything unclear
 // counts as "may be computed".
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 #include "SubfeatureReader.h"
 
 #include <filesystem>
@@ -26,7 +26,7 @@ class ComputeLines {
   // The compute statements of the files libsensors reads: `configFile` when one is given, else
   // the system's (`systemFolder`/sensors3.conf, or sensors.conf when that is missing, then the
   // files of `systemFolder`/sensors.d in name order, leaving out names that start with a dot).
-  static outside::Expected<ComputeLines> Load(const std::filesystem::path& configFile,
+  static core::Expected<ComputeLines> Load(const std::filesystem::path& configFile,
                                               const std::filesystem::path& systemFolder = "/etc");
   // Every feature of every chip may be computed (the configuration could not be read).
   static ComputeLines Everything();

@@ -2,7 +2,7 @@
 
 #include "app/Director.h"
 #include "platform/SuspendMonitor.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace {
 TMainForm* theMainForm = nullptr;

@@ -12,7 +12,7 @@
 #include "platform/PathResolver.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace dali {
 
@@ -38,7 +38,7 @@ std::filesystem::path HardwareMonitorLibraryPath() {
   platform::TRegistry registry;
   registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
   if (!registry.OpenKey(u"\\SOFTWARE\\Norvik\\Corelane\\", false)) return bundled;
-  const std::string configured = platform::Utf16ToUtf8(registry.ReadString(u"HMDllPath"));
+  const std::string configured = core::Utf16ToUtf8(registry.ReadString(u"HMDllPath"));
   if (configured.empty()) return bundled;
   // Taken as it stands: a relative path would name a file in whatever folder the program was
   // started from.

@@ -6,7 +6,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/MessageBox.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/WindowBackend.h"
 
 using platform::EventLoop;
@@ -18,7 +18,7 @@ TApplication applicationInstance;
 TApplication* const Application = &applicationInstance;
 
 TApplication::TApplication() {
-  Title = platform::Utf8ToUtf16(std::filesystem::path(ExeName()).stem().string());
+  Title = core::Utf8ToUtf16(std::filesystem::path(ExeName()).stem().string());
 }
 
 TApplication::~TApplication() {
@@ -69,7 +69,7 @@ void TApplication::Minimize() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  platform::ShowMessageBox(Title, platform::Utf8ToUtf16(error.what()));
+  platform::ShowMessageBox(Title, core::Utf8ToUtf16(error.what()));
 }
 
 std::string TApplication::ExeName() const {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/AutomationDispatch.h"
+#include "core/automation/AutomationDispatch.h"
 #include "platform/Registry.h"
-#include "platform/Variant.h"
+#include "core/automation/Variant.h"
 
 namespace platform {
 
@@ -24,25 +24,26 @@ class EOleError : public std::runtime_error {
 // A handle on a server object together with the path it was reached by (for messages).
 class OleObject {
  public:
-  OleObject(std::shared_ptr<IDispatchObject> object, std::string path);
+  OleObject(std::shared_ptr<core::IDispatchObject> object, std::string path);
 
-  Variant Get(std::string_view member, const VariantArgs& args = {}) const;
+  core::Variant Get(std::string_view member, const core::VariantArgs& args = {}) const;
   // Get for members whose value is an object; raises when it is not one.
-  OleObject GetObject(std::string_view member, const VariantArgs& args = {}) const;
-  void Put(std::string_view member, const Variant& value) const;
-  void Put(std::string_view member, const VariantArgs& args, const Variant& value) const;
-  Variant Call(std::string_view member, const VariantArgs& args = {}) const;
+  OleObject GetObject(std::string_view member, const core::VariantArgs& args = {}) const;
+  void Put(std::string_view member, const core::Variant& value) const;
+  void Put(std::string_view member, const core::VariantArgs& args,
+           const core::Variant& value) const;
+  core::Variant Call(std::string_view member, const core::VariantArgs& args = {}) const;
 
   // The object as an argument of another call.
-  Variant AsVariant() const { return Variant(object_); }
+  core::Variant AsVariant() const { return core::Variant(object_); }
   const std::string& Path() const { return path_; }
 
  private:
-  std::string MemberPath(std::string_view member, const VariantArgs& args) const;
-  Variant Checked(const DispatchResult& result, std::string_view member,
-                  const VariantArgs& args) const;
+  std::string MemberPath(std::string_view member, const core::VariantArgs& args) const;
+  core::Variant Checked(const core::DispatchResult& result, std::string_view member,
+                        const core::VariantArgs& args) const;
 
-  std::shared_ptr<IDispatchObject> object_;
+  std::shared_ptr<core::IDispatchObject> object_;
   std::string path_;
 };
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/ProgramFolder.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace platform {
 namespace {
@@ -28,7 +28,7 @@ ServerLocation FindServerLibrary(const UnicodeString& progId, TRegistry& registr
   std::string fileName;
   registry.SetRootKey(HKEY_LOCAL_MACHINE);
   if (registry.OpenKeyReadOnly(ServerKeyOf(progId)) && registry.ValueExists(kServerLibraryValue)) {
-    fileName = Utf16ToUtf8(registry.ReadString(kServerLibraryValue));
+    fileName = core::Utf16ToUtf8(registry.ReadString(kServerLibraryValue));
     registry.CloseKey();
     if (!IsPlainFileName(fileName))
       return {{},

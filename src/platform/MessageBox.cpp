@@ -8,7 +8,7 @@
 #include "platform/Screen.h"
 #include "platform/TCanvas.h"
 #include "platform/TForm.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/WindowBackend.h"
 
 namespace platform {
@@ -102,8 +102,8 @@ void ShowMessageBox(const UnicodeString& caption, const UnicodeString& text) {
   }
   if (WindowBackend::IsHeadless()) {
     // Nobody could close it: say it on stderr and go on.
-    std::fprintf(stderr, "message box: %s|%s\n", Utf16ToUtf8(caption).c_str(),
-                 Utf16ToUtf8(text).c_str());
+    std::fprintf(stderr, "message box: %s|%s\n", core::Utf16ToUtf8(caption).c_str(),
+                 core::Utf16ToUtf8(text).c_str());
     return;
   }
   MessageBoxForm box(caption, text);
@@ -111,7 +111,7 @@ void ShowMessageBox(const UnicodeString& caption, const UnicodeString& text) {
 }
 
 void ShowMessageBox(std::string_view caption, std::string_view text) {
-  ShowMessageBox(Utf8ToUtf16(caption), Utf8ToUtf16(text));
+  ShowMessageBox(core::Utf8ToUtf16(caption), core::Utf8ToUtf16(text));
 }
 
 std::vector<MessageBoxRecord> ShownMessageBoxes() {

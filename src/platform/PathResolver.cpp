@@ -13,7 +13,7 @@
 #include <unordered_set>
 
 #include "platform/ProgramFolder.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace platform {
 namespace {
@@ -186,8 +186,8 @@ std::filesystem::path ResolvePath(std::u16string_view path) {
   // Names below the program folder are built from its wide form, which may have lost bytes.
   const std::u16string folder = ProgramFolderWide();
   if (!folder.empty() && path.starts_with(folder))
-    return ResolveBelow(ProgramFolder(), Utf16ToUtf8(path.substr(folder.size())));
-  return ResolveBelow({}, Utf16ToUtf8(path));
+    return ResolveBelow(ProgramFolder(), core::Utf16ToUtf8(path.substr(folder.size())));
+  return ResolveBelow({}, core::Utf16ToUtf8(path));
 }
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // nothing needs a destructor between setjmp and the jump.
 #include "platform/Png.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -199,7 +199,7 @@ constexpr std::size_t kLargestFile = std::size_t{kMaxPixels} * 4 + (1 << 20);
 // The whole file, or why it cannot be read. Only a regular file is read (a FIFO or a device in
 // its place is refused without blocking), and at most kLargestFile bytes.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& data, std::string& why) {
-  auto read = outside::ReadWholeFile(file, kLargestFile);
+  auto read = core::ReadWholeFile(file, kLargestFile);
   if (!read) {
     why = read.Error();
     return false;
@@ -367,7 +367,7 @@ PngResult SavePng(const std::filesystem::path& file, const TBitmap& source) {
   const std::string content = encoded != nullptr ? std::string(encoded, encodedSize) : "";
   std::free(encoded);
   if (!written) return Failure(file, "cannot write PNG (" + state.error + ")");
-  const outside::Status saved = outside::WriteFileAtomically(file, content, 0644);
+  const core::Status saved = core::WriteFileAtomically(file, content, 0644);
   if (!saved) return Failure(file, saved.Error());
   return PngResult{true, {}};
 }

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace platform {
 namespace {
@@ -26,7 +26,7 @@ std::string& Folder() {
 
 const std::string& ProgramFolder() { return Folder(); }
 
-std::u16string ProgramFolderWide() { return Utf8ToUtf16(Folder()); }
+std::u16string ProgramFolderWide() { return core::Utf8ToUtf16(Folder()); }
 
 void SetProgramFolder(const std::filesystem::path& folder) {
   Folder() = WithTrailingSlash(std::filesystem::absolute(folder).lexically_normal().string());

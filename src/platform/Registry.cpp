@@ -11,10 +11,10 @@
 #include <set>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "EnvironmentPaths.h"
-#include "LockedUpdate.h"
-#include "platform/TextConversion.h"
+#include "core/support/AtomicFile.h"
+#include "core/support/EnvironmentPaths.h"
+#include "core/support/LockedUpdate.h"
+#include "core/support/TextConversion.h"
 
 // Store file format, one item a line:
 //   ; comment
@@ -283,7 +283,7 @@ void RemoveOrphansOnce(const std::filesystem::path& file) {
   static std::mutex mutex;
   static std::set<std::string> cleaned;
   std::lock_guard lock(mutex);
-  if (cleaned.insert(file.string()).second) outside::RemoveOrphanTemporaries(file);
+  if (cleaned.insert(file.string()).second) core::RemoveOrphanTemporaries(file);
 }
 
 std::string JoinSkipped(const std::vector<std::string>& skipped) {
@@ -306,7 +306,7 @@ LoadedStore FromText(const std::filesystem::path& file, const std::optional<std:
 // empty, and never written over.
 LoadedStore LoadStore(const std::filesystem::path& file) {
   RemoveOrphansOnce(file);
-  auto text = outside::ReadFileIfPresent(file, kLargestStore);
+  auto text = core::ReadFileIfPresent(file, kLargestStore);
   if (!text) {
     LoadedStore unreadable{{},
                            FileState::Unreadable,
@@ -355,10 +355,10 @@ void Complain(const std::string& what) { std::fprintf(stderr, "Kelvane: %s\n", w
 }  // namespace
 
 std::filesystem::path RegistryStorePath() {
-  if (auto path = outside::AbsolutePathFromEnvironment("KELVANE_REGISTRY")) return *path;
-  if (auto config = outside::AbsolutePathFromEnvironment("XDG_CONFIG_HOME"))
+  if (auto path = core::AbsolutePathFromEnvironment("KELVANE_REGISTRY")) return *path;
+  if (auto config = core::AbsolutePathFromEnvironment("XDG_CONFIG_HOME"))
     return *config / "kelvane" / "registry";
-  if (auto home = outside::HomeFolder()) return *home / ".config" / "kelvane" / "registry";
+  if (auto home = core::HomeFolder()) return *home / ".config" / "kelvane" / "registry";
   return {};
 }
 
@@ -374,7 +374,7 @@ void TRegistry::SetRootKey(HKEY root) {
 std::string TRegistry::FullKey(const UnicodeString& key) const {
   const std::string root = RootName(rootKey_);
   if (root.empty()) return {};
-  const std::string text = Utf16ToUtf8(key);
+  const std::string text = core::Utf16ToUtf8(key);
   const bool relative = !text.empty() && text.front() != '\\' && !openKey_.empty();
   const std::optional<std::string> path =
       NormaliseKey(relative ? openKey_ + "\\" + text : root + "\\" + text);
@@ -421,7 +421,7 @@ bool TRegistry::KeyExists(const UnicodeString& key) {
 
 UnicodeString TRegistry::CurrentPath() const {
   const std::size_t slash = openKey_.find('\\');
-  return slash == std::string::npos ? UnicodeString() : Utf8ToUtf16(openKey_.substr(slash + 1));
+  return slash == std::string::npos ? UnicodeString() : core::Utf8ToUtf16(openKey_.substr(slash + 1));
 }
 
 std::optional<TRegistry::StoredValue> TRegistry::FindValue(const UnicodeString& name) const {
@@ -429,7 +429,7 @@ std::optional<TRegistry::StoredValue> TRegistry::FindValue(const UnicodeString& 
   LoadedStore loaded = LoadStore(storeFile_);
   KeyData* key = loaded.store.Find(openKey_);
   if (key == nullptr) return std::nullopt;
-  const std::string wanted = LowerAscii(Utf16ToUtf8(name));
+  const std::string wanted = LowerAscii(core::Utf16ToUtf8(name));
   for (const auto& entry : key->values)
     if (LowerAscii(entry.name) == wanted) return entry.value;
   return std::nullopt;
@@ -443,8 +443,8 @@ UnicodeString TRegistry::ReadString(const UnicodeString& name) const {
   const std::optional<StoredValue> value = FindValue(name);
   if (!value) return {};
   if (value->type == StoredValue::Type::Integer)
-    return Utf8ToUtf16(std::to_string(static_cast<std::int32_t>(value->number)));
-  return Utf8ToUtf16(value->text);
+    return core::Utf8ToUtf16(std::to_string(static_cast<std::int32_t>(value->number)));
+  return core::Utf8ToUtf16(value->text);
 }
 
 std::optional<int> TRegistry::TryReadInteger(const UnicodeString& name) const {
@@ -455,14 +455,14 @@ std::optional<int> TRegistry::TryReadInteger(const UnicodeString& name) const {
 
 int TRegistry::ReadInteger(const UnicodeString& name) const {
   const std::optional<StoredValue> value = FindValue(name);
-  if (!value) throw ERegistryException("Failed to get data for '" + Utf16ToUtf8(name) + "'");
+  if (!value) throw ERegistryException("Failed to get data for '" + core::Utf16ToUtf8(name) + "'");
   if (value->type != StoredValue::Type::Integer)
-    throw ERegistryException("Invalid data type for '" + Utf16ToUtf8(name) + "'");
+    throw ERegistryException("Invalid data type for '" + core::Utf16ToUtf8(name) + "'");
   return static_cast<std::int32_t>(value->number);
 }
 
 bool TRegistry::WriteString(const UnicodeString& name, const UnicodeString& value) {
-  return ChangeValue(name, StoredValue{StoredValue::Type::String, Utf16ToUtf8(value), 0});
+  return ChangeValue(name, StoredValue{StoredValue::Type::String, core::Utf16ToUtf8(value), 0});
 }
 
 bool TRegistry::WriteInteger(const UnicodeString& name, int value) {
@@ -493,25 +493,25 @@ bool TRegistry::ChangeValues(const std::vector<ValueChange>& changes) {
   lastError_.clear();
   if (openKey_.empty() || readOnly_) {
     lastError_ = "registry: no key is open for writing '" +
-                 (changes.empty() ? std::string() : Utf16ToUtf8(changes.front().name)) + "'";
+                 (changes.empty() ? std::string() : core::Utf16ToUtf8(changes.front().name)) + "'";
     Complain(lastError_);
     return false;
   }
   const std::string key = openKey_;
-  const outside::Status saved = outside::UpdateFileLocked(
+  const core::Status saved = core::UpdateFileLocked(
       storeFile_, kLargestStore,
-      [&](const std::optional<std::string>& current) -> outside::Expected<std::string> {
+      [&](const std::optional<std::string>& current) -> core::Expected<std::string> {
         LoadedStore loaded = FromText(storeFile_, current);
         if (loaded.state == FileState::Damaged) {
           // The lines that could not be read stay in a copy for whoever wants to look at them.
-          auto kept = outside::KeepDamagedCopy(storeFile_, *current);
-          if (!kept) return outside::Failure{kept.Error() + "; nothing written"};
+          auto kept = core::KeepDamagedCopy(storeFile_, *current);
+          if (!kept) return core::Failure{kept.Error() + "; nothing written"};
           Complain("the damaged registry store " + storeFile_.string() + " is kept as " +
                    kept.Value().string());
         }
         KeyData& stored = loaded.store.Create(key);
         for (const ValueChange& change : changes) {
-          const std::string valueName = Utf16ToUtf8(change.name);
+          const std::string valueName = core::Utf16ToUtf8(change.name);
           const std::string wanted = LowerAscii(valueName);
           auto it = std::find_if(stored.values.begin(), stored.values.end(),
                                  [&](const NamedValue& e) { return LowerAscii(e.name) == wanted; });

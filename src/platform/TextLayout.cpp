@@ -1,6 +1,6 @@
 #include "platform/TextLayout.h"
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -156,6 +156,6 @@ std::u32string ToCodePoints(std::u16string_view text) {
   return result;
 }
 
-std::u32string ToCodePoints(std::string_view text) { return ToCodePoints(Utf8ToUtf16(text)); }
+std::u32string ToCodePoints(std::string_view text) { return ToCodePoints(core::Utf8ToUtf16(text)); }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace {
 
@@ -54,12 +54,12 @@ std::optional<int> TryStrToInt(std::u16string_view text) {
 }
 
 std::optional<int> TryStrToInt(std::string_view text) {
-  return TryStrToInt(std::u16string_view(platform::Utf8ToUtf16(text)));
+  return TryStrToInt(std::u16string_view(core::Utf8ToUtf16(text)));
 }
 
 int StrToInt(const UnicodeString& text) {
   if (const std::optional<int> value = TryStrToInt(std::u16string_view(text))) return *value;
-  throw EConvertError("'" + platform::Utf16ToUtf8(text) + "' is not a valid integer value");
+  throw EConvertError("'" + core::Utf16ToUtf8(text) + "' is not a valid integer value");
 }
 
-int StrToInt(const AnsiString& text) { return StrToInt(platform::Utf8ToUtf16(text)); }
+int StrToInt(const AnsiString& text) { return StrToInt(core::Utf8ToUtf16(text)); }

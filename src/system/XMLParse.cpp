@@ -7,15 +7,15 @@
 #include <optional>
 #include <system_error>
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "platform/PathResolver.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "system/StrToInt.h"
 
 namespace {
 
-using platform::Utf16ToUtf8;
-using platform::Utf8ToUtf16;
+using core::Utf16ToUtf8;
+using core::Utf8ToUtf16;
 
 const UnicodeString kMissingValue = u"0";
 
@@ -31,7 +31,7 @@ std::pair<long, long> LineAndColumn(const std::string& text, std::ptrdiff_t offs
 constexpr std::size_t kLargestModelStore = 16 << 20;
 
 std::string ReadWholeFile(const std::filesystem::path& path, const std::string& shownName) {
-  auto text = outside::ReadWholeFile(path, kLargestModelStore);
+  auto text = core::ReadWholeFile(path, kLargestModelStore);
   if (!text)
     throw EXmlParseError(shownName + ": the model store cannot be read (" + text.Error() + ")");
   return std::move(text.Value());
@@ -58,7 +58,7 @@ bool XMLParse::Open(const UnicodeString& fileName, const UnicodeString& rootName
   const std::filesystem::path path = platform::ResolvePath(std::u16string_view(fileName));
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
-    const std::string shownName = Utf16ToUtf8(fileName);
+    const std::string shownName = core::Utf16ToUtf8(fileName);
     const std::string text = ReadWholeFile(path, shownName);
     const pugi::xml_parse_result result =
         document_->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
@@ -76,7 +76,7 @@ bool XMLParse::Open(const UnicodeString& fileName, const UnicodeString& rootName
   declaration.append_attribute("version") = "1.0";
   declaration.append_attribute("encoding") = "utf-8";
   if (rootName == u"xml") return false;
-  return static_cast<bool>(document_->append_child(Utf16ToUtf8(rootName).c_str()));
+  return static_cast<bool>(document_->append_child(core::Utf16ToUtf8(rootName).c_str()));
 }
 
 bool XMLParse::SelectModel(const std::vector<UnicodeString>& /*path*/, const UnicodeString& name) {
@@ -84,7 +84,7 @@ bool XMLParse::SelectModel(const std::vector<UnicodeString>& /*path*/, const Uni
   modelName_.clear();
   const pugi::xml_node root = document_->document_element();
   if (!root) return false;
-  const std::string wanted = Utf16ToUtf8(name);
+  const std::string wanted = core::Utf16ToUtf8(name);
   for (pugi::xml_node child : root.children()) {
     const pugi::xml_attribute nameAttribute = child.attribute("Name");
     if (nameAttribute && wanted == nameAttribute.value()) {
@@ -98,24 +98,24 @@ bool XMLParse::SelectModel(const std::vector<UnicodeString>& /*path*/, const Uni
 
 UnicodeString XMLParse::GetValue(const UnicodeString& element) const {
   if (model_ == nullptr) return kMissingValue;
-  const pugi::xml_node node = pugi::xml_node(model_).child(Utf16ToUtf8(element).c_str());
+  const pugi::xml_node node = pugi::xml_node(model_).child(core::Utf16ToUtf8(element).c_str());
   if (!node || !IsTextOnly(node)) return kMissingValue;
-  return Utf8ToUtf16(node.first_child().value());
+  return core::Utf8ToUtf16(node.first_child().value());
 }
 
 std::vector<UnicodeString> XMLParse::GetAttributes(const UnicodeString& element) const {
   std::vector<UnicodeString> values;
   if (model_ == nullptr) return values;
-  const pugi::xml_node node = pugi::xml_node(model_).child(Utf16ToUtf8(element).c_str());
+  const pugi::xml_node node = pugi::xml_node(model_).child(core::Utf16ToUtf8(element).c_str());
   for (const pugi::xml_attribute attribute : node.attributes())
-    values.push_back(Utf8ToUtf16(attribute.value()));
+    values.push_back(core::Utf8ToUtf16(attribute.value()));
   return values;
 }
 
 int XMLParse::ToInteger(const UnicodeString& text, const UnicodeString& element) const {
   if (const std::optional<int> value = TryStrToInt(std::u16string_view(text))) return *value;
-  throw EConvertError(Utf16ToUtf8(fileName_) + ": board \"" + Utf16ToUtf8(modelName_) +
-                      "\", element " + Utf16ToUtf8(element) + ": '" + Utf16ToUtf8(text) +
+  throw EConvertError(core::Utf16ToUtf8(fileName_) + ": board \"" + core::Utf16ToUtf8(modelName_) +
+                      "\", element " + core::Utf16ToUtf8(element) + ": '" + core::Utf16ToUtf8(text) +
                       "' is not a valid integer value");
 }
 

@@ -22,7 +22,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/SuspendMonitor.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/headless/HeadlessDesktop.h"
 #include "scenes/sensor/SensorScene.h"
 
@@ -289,7 +289,7 @@ TEST_F(DirectorTest, MalformedModelStoreIsShownWithFileAndLineAndTheWindowStillO
   Start();
   const auto shown = platform::ShownMessageBoxes();
   ASSERT_EQ(shown.size(), 1u);
-  const std::string text = platform::Utf16ToUtf8(shown[0].Text);
+  const std::string text = core::Utf16ToUtf8(shown[0].Text);
   EXPECT_NE(text.find("ModelStore.xml"), std::string::npos) << text;
   EXPECT_NE(text.find("line"), std::string::npos) << text;
   EXPECT_EQ(form->GetDirector().GetModelName(), u"");

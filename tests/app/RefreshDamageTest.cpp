@@ -21,7 +21,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/sensor/SensorLevel.h"
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/sensor/WdgInfoPanel.h"
@@ -89,7 +89,7 @@ class RefreshDamageTest : public ::testing::Test {
     auto& scene = static_cast<SensorScene&>(Director().SceneAt(Director::kSensorScene));
     WdgSensorPage& page = scene.InfoPanel()->CurrentPage();
     for (WdgSensor* row : page.Rows())
-      if (platform::Utf16ToUtf8(row->NameLabel().Caption()).find(name) != std::string::npos)
+      if (core::Utf16ToUtf8(row->NameLabel().Caption()).find(name) != std::string::npos)
         return *row;
     ADD_FAILURE() << "no row named " << name;
     throw std::runtime_error("no row");

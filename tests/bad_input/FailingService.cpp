@@ -4,17 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/AutomationDispatch.h"
+#include "core/automation/AutomationDispatch.h"
 
 namespace {
 
-using platform::DispatchResult;
-using platform::Variant;
-using platform::VariantArgs;
+using core::DispatchResult;
+using core::Variant;
+using core::VariantArgs;
 
 constexpr char kCause[] = "the fan control service stopped answering";
 
-class FailingControls : public platform::IDispatchObject {
+class FailingControls : public core::IDispatchObject {
  public:
   DispatchResult Get(std::string_view, const VariantArgs&) override {
     return DispatchResult::Failure(kCause);
@@ -27,7 +27,7 @@ class FailingControls : public platform::IDispatchObject {
   }
 };
 
-class Manager : public platform::IDispatchObject {
+class Manager : public core::IDispatchObject {
  public:
   DispatchResult Get(std::string_view member, const VariantArgs&) override {
     if (member == "ConstraintType") return DispatchResult::Value(Variant(1));
@@ -45,7 +45,7 @@ class Manager : public platform::IDispatchObject {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) platform::IDispatchObject*
+extern "C" __attribute__((visibility("default"))) core::IDispatchObject*
 KelvaneCreateAutomationObject(const char* progId) {
   return std::strcmp(progId, "NorvikFanControlService.FanControlManager") == 0 ? new Manager
                                                                                : nullptr;

@@ -27,7 +27,7 @@
 #include "platform/Automation.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "quillmon/quillmon.h"
 
 namespace {
@@ -40,7 +40,7 @@ const char16_t* const kServiceProgId = u"NorvikFanControlService.FanControlManag
 
 // A registry value large enough that writing it takes a while; its number is at both ends.
 std::u16string RegistryPayload(int version) {
-  const std::u16string number = platform::Utf8ToUtf16(std::to_string(version));
+  const std::u16string number = core::Utf8ToUtf16(std::to_string(version));
   return number + u":" + std::u16string(100'000, static_cast<char16_t>(u'a' + version % 26)) +
          u":" + number;
 }
@@ -58,7 +58,7 @@ std::string CheckRegistry() {
   platform::TRegistry registry;
   if (!registry.OpenKeyReadOnly(kTestKey)) return "the key is gone";
   const std::u16string value = registry.ReadString(u"Payload");
-  const int version = std::atoi(platform::Utf16ToUtf8(value.substr(0, value.find(u':'))).c_str());
+  const int version = std::atoi(core::Utf16ToUtf8(value.substr(0, value.find(u':'))).c_str());
   return value == RegistryPayload(version) ? "" : "the value is not one written whole";
 }
 
@@ -68,7 +68,7 @@ platform::OleObject FirstFan() {
 
 void WriteFanControlState(int version) {
   static platform::OleObject fan = FirstFan();
-  fan.Put("DisplayName", platform::Utf8ToUtf16("Fan " + std::to_string(version)));
+  fan.Put("DisplayName", core::Utf8ToUtf16("Fan " + std::to_string(version)));
 }
 
 std::string ReadText(const fs::path& file) {

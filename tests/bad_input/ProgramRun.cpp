@@ -18,7 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace bad_input {
 namespace {
@@ -54,7 +54,7 @@ void RunInChild(const std::filesystem::path& programFolder,
     platform::Clock::Settle();
     outcome.windowOpened = form->Visible() && form->Width() > 0 &&
                            form->Width() == form->GetDirector().Background().Width();
-    outcome.modelName = platform::Utf16ToUtf8(form->GetDirector().GetModelName());
+    outcome.modelName = core::Utf16ToUtf8(form->GetDirector().GetModelName());
   });
   if (form) {
     step([&] { platform::Clock::Advance(kRefreshMs); });
@@ -78,8 +78,8 @@ void RunInChild(const std::filesystem::path& programFolder,
   report << "fancontrol " << outcome.fanControlShown << "\n";
   report << "model " << outcome.modelName << "\n";
   for (const auto& shown : platform::ShownMessageBoxes()) {
-    report << "message " << OneLine(platform::Utf16ToUtf8(shown.Caption)) << "|"
-           << OneLine(platform::Utf16ToUtf8(shown.Text)) << "\n";
+    report << "message " << OneLine(core::Utf16ToUtf8(shown.Caption)) << "|"
+           << OneLine(core::Utf16ToUtf8(shown.Text)) << "\n";
   }
 }
 

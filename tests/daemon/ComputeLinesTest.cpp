@@ -57,7 +57,7 @@ class ComputeLinesFilesTest : public ::testing::Test {
     return std::string("chip \"") + chip + "\"\ncompute temp1 @, @\n";
   }
   std::vector<std::string> ChipsFound(const fs::path& configFile = {}) const {
-    outside::Expected<ComputeLines> lines = ComputeLines::Load(configFile, etc_);
+    core::Expected<ComputeLines> lines = ComputeLines::Load(configFile, etc_);
     EXPECT_TRUE(lines) << lines.Error();
     std::vector<std::string> chips;
     if (lines)
@@ -87,7 +87,7 @@ TEST_F(ComputeLinesFilesTest, ReadsTheFilesLibsensorsReads) {
 
 TEST_F(ComputeLinesFilesTest, AFileThatCannotBeReadIsAFailure) {
   fs::create_directories(etc_ / "sensors3.conf");
-  outside::Expected<ComputeLines> lines = ComputeLines::Load({}, etc_);
+  core::Expected<ComputeLines> lines = ComputeLines::Load({}, etc_);
   ASSERT_FALSE(lines);
   EXPECT_NE(lines.Error().find("sensors3.conf"), std::string::npos) << lines.Error();
   EXPECT_FALSE(ComputeLines::Load(etc_ / "missing.conf", etc_));

@@ -71,7 +71,7 @@ TEST(ConfigurationTest, RelativePathsAreRefusedAndTheDefaultKept) {
 
     DaemonOptions fresh;
     const std::string flag = "--" + std::string(key);
-    const outside::Status read = ReadCommandLine({flag, "./here"}, fresh);
+    const core::Status read = ReadCommandLine({flag, "./here"}, fresh);
     ASSERT_FALSE(read);
     EXPECT_NE(read.Error().find("absolute path"), std::string::npos) << read.Error();
     EXPECT_TRUE(ReadCommandLine({flag, "/srv/kelvane/x"}, fresh));

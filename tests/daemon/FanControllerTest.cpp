@@ -19,16 +19,16 @@ class RoundingPwm final : public PwmOutput {
  public:
   const std::string& Identity() const override { return identity_; }
   std::string RecordPath() const override { return {}; }
-  outside::Expected<int> ReadDuty() override { return duty; }
-  outside::Expected<int> ReadMode() override { return mode; }
-  outside::Status WriteDuty(int value) override {
+  core::Expected<int> ReadDuty() override { return duty; }
+  core::Expected<int> ReadMode() override { return mode; }
+  core::Status WriteDuty(int value) override {
     duty = value & ~1;
     ++dutyWrites;
-    return outside::Done{};
+    return core::Done{};
   }
-  outside::Status WriteMode(int value) override {
+  core::Status WriteMode(int value) override {
     mode = value;
-    return outside::Done{};
+    return core::Done{};
   }
 
   int duty = 120;

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   std::printf("availability %d\n", manager.Get("Availability").ToInt());
   try {
     manager.GetObject("Controls")
-        .GetObject("Item", {platform::Variant(0)})
-        .Call("ApplyIndex", {platform::Variant(profile)});
+        .GetObject("Item", {core::Variant(0)})
+        .Call("ApplyIndex", {core::Variant(profile)});
     std::printf("change ok\n");
   } catch (const platform::EOleError& error) {
     std::printf("change refused: %s\n", error.what());

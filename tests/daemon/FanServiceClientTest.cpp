@@ -17,7 +17,7 @@ namespace kelvaned::testing {
 namespace {
 
 using platform::OleObject;
-using platform::Variant;
+using core::Variant;
 
 constexpr const char* kCpuFan = "kelvsim-isa-0290/pwm1";
 constexpr const char* kNotRunning =

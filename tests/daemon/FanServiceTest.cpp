@@ -1,7 +1,7 @@
 // The service over identities: defaults, changes saved at once, the one-time import.
 #include "FanService.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "StateFile.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +63,10 @@ TEST_F(FanServiceTest, RefusesBadChangesWithAReasonAndKeepsTheOldSettings) {
 }
 
 TEST_F(FanServiceTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
-  ASSERT_TRUE(outside::WriteFileAtomically(folder_ / "kelvaned.state", "kelvaned-state 1\ncut"));
+  ASSERT_TRUE(core::WriteFileAtomically(folder_ / "kelvaned.state", "kelvaned-state 1\ncut"));
   auto service = Make();
   ASSERT_TRUE(service->ApplyProfile("chip-isa-0290/pwm1", 1));
-  EXPECT_EQ(outside::ReadWholeFile(folder_ / "kelvaned.state.refused", 100).Value(),
+  EXPECT_EQ(core::ReadWholeFile(folder_ / "kelvaned.state.refused", 100).Value(),
             "kelvaned-state 1\ncut");
 }
 
@@ -80,7 +80,7 @@ TEST_F(FanServiceTest, ImportsTheInProcessServiceStateOnceByFanName) {
   legacy.controls[1].weights[0] = 60;
   legacy.controls[1].weights[1] = 40;
   const auto legacyFile = folder_ / "fancontrol.state";
-  ASSERT_TRUE(outside::WriteFileAtomically(legacyFile, fancontrol::FormatState(legacy)));
+  ASSERT_TRUE(core::WriteFileAtomically(legacyFile, fancontrol::FormatState(legacy)));
 
   auto service = Make(legacyFile);
   EXPECT_EQ(service->Settings("chip-isa-0290/pwm1").displayName, "Big CPU fan");
@@ -94,7 +94,7 @@ TEST_F(FanServiceTest, ImportsTheInProcessServiceStateOnceByFanName) {
   // Once: a later change to the old file is not imported again.
   ASSERT_TRUE(service->ApplyProfile("chip-isa-0290/pwm1", 1));
   legacy.controls[0].activeProfile = 0;
-  ASSERT_TRUE(outside::WriteFileAtomically(legacyFile, fancontrol::FormatState(legacy)));
+  ASSERT_TRUE(core::WriteFileAtomically(legacyFile, fancontrol::FormatState(legacy)));
   EXPECT_EQ(Make(legacyFile)->Settings("chip-isa-0290/pwm1").activeProfile, 1u);
 }
 

@@ -2,7 +2,7 @@
 // folder, and written as soon as that folder is there.
 #include "MetricsFile.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,13 @@ TEST_F(MetricsFileTest, AMissingFolderIsNotMadeAndTheFileComesOnceItIsThere) {
 
 TEST_F(MetricsFileTest, AFileAnEarlierRunLeftOwnerOnlyBecomesReadable) {
   const fs::path file = folder_ / "kelvaned.prom";
-  ASSERT_TRUE(outside::WriteFileAtomically(file, "old\n"));
+  ASSERT_TRUE(core::WriteFileAtomically(file, "old\n"));
   ASSERT_EQ(ModeOf(file), 0600u);
   EXPECT_TRUE(MetricsFile(file).Write("a 1\n"));
   EXPECT_EQ(ModeOf(file), 0644u);
   // The project's other stored files keep their owner-only mode and still make their folders.
   const fs::path stored = folder_ / "state" / "kelvaned.state";
-  ASSERT_TRUE(outside::WriteFileAtomically(stored, "x\n"));
+  ASSERT_TRUE(core::WriteFileAtomically(stored, "x\n"));
   EXPECT_EQ(ModeOf(stored), 0600u);
 }
 

@@ -2,7 +2,7 @@
 #include "OutputKeeper.h"
 #include "RecordRestore.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,17 @@ class FakeOutput final : public PwmOutput {
       : identity_(std::move(identity)), duty_(duty), mode_(mode), accepted_(std::move(accepted)) {}
   const std::string& Identity() const override { return identity_; }
   std::string RecordPath() const override { return "/sys/class/hwmon/hwmon9/pwm1"; }
-  outside::Expected<int> ReadDuty() override { return duty_; }
-  outside::Expected<int> ReadMode() override { return mode_; }
-  outside::Status WriteDuty(int duty) override {
-    if (dead_) return outside::Failure{"gone"};
+  core::Expected<int> ReadDuty() override { return duty_; }
+  core::Expected<int> ReadMode() override { return mode_; }
+  core::Status WriteDuty(int duty) override {
+    if (dead_) return core::Failure{"gone"};
     duty_ = duty;
-    return outside::Done{};
+    return core::Done{};
   }
-  outside::Status WriteMode(int mode) override {
-    if (dead_ || !accepted_.count(mode)) return outside::Failure{"refused"};
+  core::Status WriteMode(int mode) override {
+    if (dead_ || !accepted_.count(mode)) return core::Failure{"refused"};
     mode_ = mode;
-    return outside::Done{};
+    return core::Done{};
   }
   std::string identity_;
   int duty_;
@@ -71,7 +71,7 @@ class OutputKeeperTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::vector<RecordedOutput> Record() {
-    auto text = outside::ReadWholeFile(folder_ / "outputs.record", 1 << 20);
+    auto text = core::ReadWholeFile(folder_ / "outputs.record", 1 << 20);
     if (!text) return {};
     return ReadOwnershipRecord(text.Value()).intact;
   }
@@ -207,12 +207,12 @@ TEST(RestoreFromRecordTest, NoRecordIsHarmlessAndAPathOutsideSysIsRefused) {
 
   // A record pointing at an ordinary file: never written.
   const auto target = folder / "pwm1";
-  ASSERT_TRUE(outside::WriteFileAtomically(target, "77\n"));
-  ASSERT_TRUE(outside::WriteFileAtomically(target.string() + "_enable", "1\n"));
-  ASSERT_TRUE(outside::WriteFileAtomically(
+  ASSERT_TRUE(core::WriteFileAtomically(target, "77\n"));
+  ASSERT_TRUE(core::WriteFileAtomically(target.string() + "_enable", "1\n"));
+  ASSERT_TRUE(core::WriteFileAtomically(
       folder / "outputs.record", FormatOwnershipRecord({{"chip/pwm1", target.string(), 5, 2}})));
   EXPECT_TRUE(RestoreRecord(folder / "outputs.record").failed);
-  EXPECT_EQ(outside::ReadWholeFile(target, 100).Value(), "77\n");
+  EXPECT_EQ(core::ReadWholeFile(target, 100).Value(), "77\n");
   EXPECT_TRUE(std::filesystem::exists(folder / "outputs.record"));
   std::filesystem::remove_all(folder);
 }

@@ -3,7 +3,7 @@
 // one that is there.
 #include "FanService.h"
 #include "OrderedBackend.h"
-#include "SensorOrder.h"
+#include "core/support/SensorOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace kelvaned {
 namespace {
 
-using outside::OrderedSensor;
-using outside::SensorOrder;
+using core::OrderedSensor;
+using core::SensorOrder;
 using Clock = std::chrono::system_clock;
 using Days = std::chrono::duration<long, std::ratio<86400>>;
 

@@ -14,7 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Png.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace gs {
 namespace {
@@ -39,7 +39,7 @@ class ImageTest : public testing::Test {
 };
 
 TEST_F(ImageTest, ResourceFolderIsBesideTheProgram) {
-  const UnicodeString expected = platform::Utf8ToUtf16(folder_.string()) + u"/resource\\";
+  const UnicodeString expected = core::Utf8ToUtf16(folder_.string()) + u"/resource\\";
   EXPECT_EQ(ResourceFolder(), expected);
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/lists/FitText.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace gs {
 namespace {
@@ -29,7 +29,7 @@ TEST_F(FitTextTest, CutsLongTextsToTheirStartAndAnEllipsis) {
   const int full = MeasureSingleLine(canvas, text);
   for (int width : {full - 1, full * 3 / 4, full / 2, full / 4}) {
     const UnicodeString shown = ShortenToFit(canvas, text, width);
-    SCOPED_TRACE(platform::Utf16ToUtf8(shown) + " in " + std::to_string(width));
+    SCOPED_TRACE(core::Utf16ToUtf8(shown) + " in " + std::to_string(width));
     ASSERT_GE(shown.size(), 4u);
     const std::size_t kept = shown.size() - 4;
     EXPECT_EQ(shown.substr(kept), u" ...");

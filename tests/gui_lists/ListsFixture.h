@@ -8,7 +8,7 @@
 
 #include "gui/widgets/GsWidget.h"
 #include "platform/MessageBox.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace gs::test {
 
@@ -24,7 +24,7 @@ class ListsFixture : public ::testing::Test {
   void TearDown() override {
     for (const auto& shown : platform::ShownMessageBoxes())
       ADD_FAILURE() << "message box shown: "
-                    << platform::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
+                    << core::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
   }
 
   // A left click at (x, y) of the root, with the pointer moved there first.

@@ -14,7 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(LibraryBindingTest, TheHardwareMonitorIsFoundThroughTheRegistryOrBesideTh
   platform::TRegistry registry;
   ASSERT_TRUE(registry.OpenKey(u"\\SOFTWARE\\Norvik\\Corelane\\", true));
   ASSERT_TRUE(registry.WriteString(
-      u"HMDllPath", u"" + platform::Utf8ToUtf16((kLibraries / "libfake_noexports.so").string())));
+      u"HMDllPath", u"" + core::Utf8ToUtf16((kLibraries / "libfake_noexports.so").string())));
   EXPECT_EQ(dali::HardwareMonitorLibraryPath(), kLibraries / "libfake_noexports.so");
   EXPECT_FALSE(dali::BindHardwareMonitor()) << "a library without the entry points is not used";
 
@@ -102,7 +102,7 @@ TEST_F(LibraryBindingTest, HMDllPathTakesOnlyAnAbsolutePathToAFileOfRootOrTheUse
   ASSERT_TRUE(registry.OpenKey(u"\\SOFTWARE\\Norvik\\Corelane\\", true));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.configured);
-    ASSERT_TRUE(registry.WriteString(u"HMDllPath", platform::Utf8ToUtf16(c.configured)));
+    ASSERT_TRUE(registry.WriteString(u"HMDllPath", core::Utf8ToUtf16(c.configured)));
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(dali::HardwareMonitorLibraryPath(), folder_ / "libquillmon.so");
     const std::string said = ::testing::internal::GetCapturedStderr();

@@ -25,7 +25,7 @@
 #include "hw/TempSensor.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/fancontrol/FanControlScene.h"
 #include "scenes/fancontrol/WeightConnect.h"
 #include "scenes/sensor/HotSpotChoices.h"
@@ -66,7 +66,7 @@ CoverLevel& CoverFans() {
 }
 WdgSensorPage& ReadoutPage(int index) { return Sensors().InfoPanel()->Page(index); }
 
-std::string Text(const UnicodeString& text) { return platform::Utf16ToUtf8(text); }
+std::string Text(const UnicodeString& text) { return core::Utf16ToUtf8(text); }
 
 std::string SpotSensorName(int spot) {
   return dali::TempSensor::Instance().Name(

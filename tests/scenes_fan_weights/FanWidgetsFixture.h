@@ -15,7 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TBitmap.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/fancontrol/WdgIndicator.h"
 #include "scenes/fancontrol/WdgTargetTempBox.h"
 #include "scenes/fancontrol/WeightConnect.h"
@@ -34,7 +34,7 @@ class FanWidgetsFixture : public ::testing::Test {
   void TearDown() override {
     for (const auto& shown : platform::ShownMessageBoxes())
       ADD_FAILURE() << "message box shown: "
-                    << platform::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
+                    << core::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
   }
 
   // A left drag from (x0, y0) to (x1, y1) of the root, in one move.

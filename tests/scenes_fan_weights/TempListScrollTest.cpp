@@ -12,7 +12,7 @@
 #include "gui/scroll/MouseWheel.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgLabel.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/fancontrol/WdgIndicator.h"
 #include "scenes/fancontrol/WdgTargetTempBox.h"
 #include "scenes/fancontrol/WdgTempItem.h"
@@ -31,7 +31,7 @@ class TempListScrollTest : public FanWidgetsFixture {
     for (int i = 0; i < rows; ++i) {
       auto* row = new WdgTempItem(i);
       row->SetParent(root.get());
-      row->SetName(u"Source " + platform::Utf8ToUtf16(std::to_string(i)));
+      row->SetName(u"Source " + core::Utf8ToUtf16(std::to_string(i)));
       panel.tempItems.push_back(row);
     }
     AddWeightBoxesAndIndicator(panel);

@@ -12,7 +12,7 @@
 #include "gui/lists/WdgComboBox.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgLabel.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/fancontrol/WdgCoordinate.h"
 
 namespace {
@@ -111,7 +111,7 @@ TEST_F(FanControlSceneDaemonTest, ADeniedUserSeesWhyAndTheDaemonsCurve) {
     const auto boxes = platform::ShownMessageBoxes();
     EXPECT_EQ(boxes.size(), 1u);
     if (!boxes.empty()) {
-      EXPECT_EQ(boxes[0].Text.rfind(kNotAllowed, 0), 0u) << platform::Utf16ToUtf8(boxes[0].Text);
+      EXPECT_EQ(boxes[0].Text.rfind(kNotAllowed, 0), 0u) << core::Utf16ToUtf8(boxes[0].Text);
       EXPECT_EQ(boxes[0].Text.find(u"FanControlManager"), UnicodeString::npos);
     }
     EXPECT_EQ(Scene().Chart().Points(), stored);

@@ -15,7 +15,7 @@
 #include "hw/TempSensor.h"
 #include "platform/CtlEdit.h"
 #include "platform/EventLoop.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/headless/HeadlessDesktop.h"
 #include "scenes/fancontrol/ProfileCurve.h"
 #include "scenes/shared/FanAssignments.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using platform::Variant;
+using core::Variant;
 
 constexpr int kChassisGroup = 1, kAssistantGroup = 2;
 
@@ -338,8 +338,8 @@ TEST_F(FanControlSceneTest, FailingServiceShowsTheErrorAndTheProgramGoesOn) {
   Click(scene.ApplyButton());
   const auto shown = platform::ShownMessageBoxes();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(platform::Utf16ToUtf8(shown[0].Text).find("cannot save"), std::string::npos)
-      << platform::Utf16ToUtf8(shown[0].Text);
+  EXPECT_NE(core::Utf16ToUtf8(shown[0].Text).find("cannot save"), std::string::npos)
+      << core::Utf16ToUtf8(shown[0].Text);
   EXPECT_TRUE(form->Visible());
   Click(scene.BackButton());
   EXPECT_FALSE(scene.IsShown());

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::OleObject;
-using platform::Variant;
+using core::Variant;
 
 constexpr int kChassisFan1 = 1, kChassisFan2 = 2, kAssistantFan1 = 5;
 

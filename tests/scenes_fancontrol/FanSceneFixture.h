@@ -70,7 +70,7 @@ class FanSceneFixture : public ::testing::Test {
   static platform::OleObject ServiceControl(int control) {
     return platform::CreateOleObject(u"NorvikFanControlService.FanControlManager")
         .GetObject("Controls")
-        .GetObject("Item", {platform::Variant(control)});
+        .GetObject("Item", {core::Variant(control)});
   }
 
   static inline std::filesystem::path world;

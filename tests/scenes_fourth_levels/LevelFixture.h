@@ -19,7 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/headless/HeadlessDesktop.h"
 #include "scenes/sensor/SensorScene.h"
 
@@ -54,7 +54,7 @@ class LevelFixture : public ::testing::Test {
   void TearDown() override {
     for (const auto& shown : platform::ShownMessageBoxes())
       ADD_FAILURE() << "message box shown: "
-                    << platform::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
+                    << core::Utf16ToUtf8(shown.Caption + u": " + shown.Text);
     form.reset();
     std::filesystem::remove_all(world);
   }

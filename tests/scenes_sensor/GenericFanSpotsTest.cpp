@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/sensor/GenericFanSpots.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST(GenericFanSpots, ChassisFansBeyondTheHeadersASecondCpuFanAndOtherFansGetNoS
                                            Control(u"GPU fan", kAssistantFanGroup)};
   const int chassisFans = sensorroles::kGenericChassisFanHeaders + 1;
   for (int n = 1; n <= chassisFans; ++n) {
-    const UnicodeString name = platform::Utf8ToUtf16("pwm" + std::to_string(n));
+    const UnicodeString name = core::Utf8ToUtf16("pwm" + std::to_string(n));
     controls.push_back({name, name, kChassisFanGroup});
   }
   controls.push_back(Control(u"W_PUMP+", kAssistantFanGroup));

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/MessageBox.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/sensor/HotSpotPositions.h"
 
 namespace {
@@ -29,7 +29,7 @@ class HotSpotPositionsTest : public ::testing::Test {
 
   UnicodeString Store(const std::string& models) {
     std::ofstream(file) << "<ModelStore>" << models << "</ModelStore>";
-    return platform::Utf8ToUtf16(file.string());
+    return core::Utf8ToUtf16(file.string());
   }
 
   fs::path file;
@@ -79,7 +79,7 @@ TEST_F(HotSpotPositionsTest, BadNumberIsReportedAndGivesNoPoints) {
   EXPECT_TRUE(sensors.points.empty());
   const auto shown = platform::ShownMessageBoxes();
   ASSERT_EQ(shown.size(), 1u);
-  const std::string text = platform::Utf16ToUtf8(shown[0].Text);
+  const std::string text = core::Utf16ToUtf8(shown[0].Text);
   EXPECT_NE(text.find("zwei"), std::string::npos) << text;
   EXPECT_NE(text.find("Sensor"), std::string::npos) << text;
 }

@@ -24,7 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/headless/HeadlessDesktop.h"
 #include "scenes/fancontrol/FanControlScene.h"
 #include "scenes/sensor/ChassisLevel.h"

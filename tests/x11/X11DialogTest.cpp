@@ -22,7 +22,7 @@
 #include "platform/CtlEdit.h"
 #include "platform/EventLoop.h"
 #include "platform/TForm.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/WindowBackend.h"
 // Xlib's macros (None, Bool, ...) clash with other headers, so it comes last.
 #include "platform/x11/X11Window.h"
@@ -295,10 +295,10 @@ TEST_F(X11DialogTest, OwnedDialogIsCentredModalAndTakesTypedAndPastedText) {
     });
     Shell("xdotool type --delay 30 'Fan \xC3\xA9 \xCE\xB1\xE2\x82\xAC '");  // "Fan é α€ "
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    onMain([&] { seen.typed = platform::Utf16ToUtf8(dialog.Edit().Text()); });
+    onMain([&] { seen.typed = core::Utf16ToUtf8(dialog.Edit().Text()); });
     Shell("xdotool key ctrl+v");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    onMain([&] { seen.pasted = platform::Utf16ToUtf8(dialog.Edit().Text()); });
+    onMain([&] { seen.pasted = core::Utf16ToUtf8(dialog.Edit().Text()); });
     // A click on the main window while the dialog runs does not reach it.
     Shell("xdotool mousemove 320 220 click 1");
     Shell("xdotool key ctrl+a ctrl+c");

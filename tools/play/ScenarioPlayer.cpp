@@ -15,7 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Png.h"
 #include "platform/TBitmap.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/headless/HeadlessDesktop.h"
 
 namespace play {
@@ -124,7 +124,7 @@ std::string ScenarioPlayer::Execute(const Command& command, const std::filesyste
             why = "no dialog is open to type into";
             return;
           }
-          for (char16_t ch : platform::Utf8ToUtf16(c.text)) Desktop().KeyPress(ch);
+          for (char16_t ch : core::Utf8ToUtf16(c.text)) Desktop().KeyPress(ch);
         } else if constexpr (std::is_same_v<T, KeyCommand>) {
           if (OpenDialog() == nullptr) {
             why = "no dialog is open for the key";
@@ -145,7 +145,7 @@ std::string ScenarioPlayer::Execute(const Command& command, const std::filesyste
           }
         } else if constexpr (std::is_same_v<T, MessagesCommand>) {
           for (const auto& box : platform::ShownMessageBoxes()) {
-            output << platform::Utf16ToUtf8(box.Caption) << "|" << platform::Utf16ToUtf8(box.Text)
+            output << core::Utf16ToUtf8(box.Caption) << "|" << core::Utf16ToUtf8(box.Text)
                    << "\n";
           }
           output.flush();
@@ -153,8 +153,8 @@ std::string ScenarioPlayer::Execute(const Command& command, const std::filesyste
           const auto shown = platform::ShownMessageBoxes();
           if (!shown.empty()) {
             why = "expected no message box, but " + std::to_string(shown.size()) +
-                  " were shown; the first: " + platform::Utf16ToUtf8(shown.front().Caption) + "|" +
-                  platform::Utf16ToUtf8(shown.front().Text);
+                  " were shown; the first: " + core::Utf16ToUtf8(shown.front().Caption) + "|" +
+                  core::Utf16ToUtf8(shown.front().Text);
           }
         } else if constexpr (std::is_same_v<T, SendCommand>) {
           main.HandleMessage(c.message, c.wParam, c.lParam);

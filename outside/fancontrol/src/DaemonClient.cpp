@@ -1,6 +1,6 @@
 #include "DaemonClient.h"
 
-#include "BusNames.h"
+#include "core/bus/BusNames.h"
 
 #include <systemd/sd-bus.h>
 
@@ -379,12 +379,12 @@ bool DaemonClient::ReadControl(sd_bus_message* properties, RemoteControl& contro
   return true;
 }
 
-outside::Expected<DaemonClient::RemoteControl*> DaemonClient::Fresh(std::size_t index) {
+core::Expected<DaemonClient::RemoteControl*> DaemonClient::Fresh(std::size_t index) {
   Connect();
   Pump();
   RefreshList();
   if (index >= controls_.size())
-    return outside::Failure{controls_.empty() ? std::string(kNotRunningText)
+    return core::Failure{controls_.empty() ? std::string(kNotRunningText)
                                               : "no control " + std::to_string(index) + " (0.." +
                                                     std::to_string(controls_.size() - 1) + ")"};
   RemoteControl& control = controls_[index];
@@ -401,33 +401,33 @@ std::size_t DaemonClient::ControlCount() {
   return controls_.size();
 }
 
-outside::Expected<ControlState> DaemonClient::Control(std::size_t index) {
+core::Expected<ControlState> DaemonClient::Control(std::size_t index) {
   std::lock_guard guard(lock_);
   auto control = Fresh(index);
-  if (!control) return outside::Failure{control.Error()};
+  if (!control) return core::Failure{control.Error()};
   return control.Value()->state;
 }
 
-outside::Expected<ControlRole> DaemonClient::Role(std::size_t index) {
+core::Expected<ControlRole> DaemonClient::Role(std::size_t index) {
   std::lock_guard guard(lock_);
   auto control = Fresh(index);
-  if (!control) return outside::Failure{control.Error()};
+  if (!control) return core::Failure{control.Error()};
   return control.Value()->role;
 }
 
-outside::Expected<FanCurve> DaemonClient::ProfileCurve(std::size_t index, std::size_t profile) {
+core::Expected<FanCurve> DaemonClient::ProfileCurve(std::size_t index, std::size_t profile) {
   std::lock_guard guard(lock_);
   auto control = Fresh(index);
-  if (!control) return outside::Failure{control.Error()};
+  if (!control) return core::Failure{control.Error()};
   if (profile >= kProfileCount)
-    return outside::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
+    return core::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
   return control.Value()->profiles[profile];
 }
 
-outside::Expected<int> DaemonClient::CalculatedDuty(std::size_t index, int temperature) {
+core::Expected<int> DaemonClient::CalculatedDuty(std::size_t index, int temperature) {
   std::lock_guard guard(lock_);
   auto control = Fresh(index);
-  if (!control) return outside::Failure{control.Error()};
+  if (!control) return core::Failure{control.Error()};
   const RemoteControl& remote = *control.Value();
   // The daemon's rule, on the curves it sent: its active profile, minimal duty and fan stop.
   return EvaluateCurve(remote.profiles[remote.state.activeProfile], temperature,
@@ -451,14 +451,14 @@ std::string DaemonClient::RefusalText(const sd_bus_error& error) {
   return "The fan control service refused the change: " + cause;
 }
 
-outside::Status DaemonClient::Change(std::size_t index, const char* method,
+core::Status DaemonClient::Change(std::size_t index, const char* method,
                                      const Appender& append) {
   std::lock_guard guard(lock_);
-  if (!Connect()) return outside::Failure{kNotRunningText};
+  if (!Connect()) return core::Failure{kNotRunningText};
   Pump();
   RefreshList();
   if (index >= controls_.size())
-    return outside::Failure{controls_.empty() ? std::string(kNotRunningText)
+    return core::Failure{controls_.empty() ? std::string(kNotRunningText)
                                               : "no control " + std::to_string(index)};
   RemoteControl& control = controls_[index];
   MessageHolder call;
@@ -470,27 +470,27 @@ outside::Status DaemonClient::Change(std::size_t index, const char* method,
   if (r >= 0) r = sd_bus_message_set_allow_interactive_authorization(call.message, 1);
   if (r >= 0) r = append(call.message);
   if (r < 0)
-    return outside::Failure{std::string("cannot ask the fan control service: ") +
+    return core::Failure{std::string("cannot ask the fan control service: ") +
                             std::strerror(-r)};
   r = sd_bus_call(bus_, call.message, kChangeTimeout, &error.error, &reply.message);
   if (r < 0) {
     if (!sd_bus_error_is_set(&error.error)) sd_bus_error_set_errno(&error.error, r);
-    return outside::Failure{RefusalText(error.error)};
+    return core::Failure{RefusalText(error.error)};
   }
   // What the daemon holds now is read on the next look, whatever the signal's timing.
   control.stale = true;
-  return outside::Done{};
+  return core::Done{};
 }
 
-outside::Status DaemonClient::SetDisplayName(std::size_t index, std::string name) {
+core::Status DaemonClient::SetDisplayName(std::size_t index, std::string name) {
   if (name.size() > kLongestDisplayName)
-    return outside::Failure{"a name may be at most 256 bytes long"};
+    return core::Failure{"a name may be at most 256 bytes long"};
   return Change(index, "SetDisplayName", [&name](sd_bus_message* message) {
     return sd_bus_message_append(message, "s", name.c_str());
   });
 }
 
-outside::Status DaemonClient::SaveUserCurve(std::size_t index, FanCurve curve) {
+core::Status DaemonClient::SaveUserCurve(std::size_t index, FanCurve curve) {
   return Change(index, "SaveUserProfile", [&curve](sd_bus_message* message) {
     int r = sd_bus_message_open_container(message, 'a', "(ii)");
     for (const CurvePoint& point : curve)
@@ -499,10 +499,10 @@ outside::Status DaemonClient::SaveUserCurve(std::size_t index, FanCurve curve) {
   });
 }
 
-outside::Status DaemonClient::SaveWeights(std::size_t index, const ThermalWeights& weights) {
+core::Status DaemonClient::SaveWeights(std::size_t index, const ThermalWeights& weights) {
   for (unsigned weight : weights)
     if (weight > kHighestWeight)
-      return outside::Failure{"weight " + std::to_string(weight) + " is above 100"};
+      return core::Failure{"weight " + std::to_string(weight) + " is above 100"};
   return Change(index, "SaveSlotWeights", [&weights](sd_bus_message* message) {
     std::array<std::uint32_t, kTemperatureSources> slots{};
     std::copy(weights.begin(), weights.end(), slots.begin());
@@ -511,21 +511,21 @@ outside::Status DaemonClient::SaveWeights(std::size_t index, const ThermalWeight
   });
 }
 
-outside::Status DaemonClient::ApplyProfile(std::size_t index, std::size_t profile) {
+core::Status DaemonClient::ApplyProfile(std::size_t index, std::size_t profile) {
   if (profile >= kProfileCount)
-    return outside::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
+    return core::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
   return Change(index, "ApplyIndex", [profile](sd_bus_message* message) {
     return sd_bus_message_append(message, "u", static_cast<std::uint32_t>(profile));
   });
 }
 
-outside::Status DaemonClient::SetEcMode(std::size_t index, int mode) {
+core::Status DaemonClient::SetEcMode(std::size_t index, int mode) {
   return Change(index, "SetEcMode", [mode](sd_bus_message* message) {
     return sd_bus_message_append(message, "i", mode);
   });
 }
 
-outside::Status DaemonClient::SetEcFanStop(std::size_t index, bool stop) {
+core::Status DaemonClient::SetEcFanStop(std::size_t index, bool stop) {
   return Change(index, "SetEcFanStop", [stop](sd_bus_message* message) {
     return sd_bus_message_append(message, "b", stop ? 1 : 0);
   });

@@ -38,17 +38,17 @@ class DaemonClient : public FanControlBackend {
 
   Availability CurrentAvailability() override;
   std::size_t ControlCount() override;
-  outside::Expected<ControlState> Control(std::size_t index) override;
-  outside::Expected<ControlRole> Role(std::size_t index) override;
-  outside::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile) override;
-  outside::Expected<int> CalculatedDuty(std::size_t index, int temperature) override;
+  core::Expected<ControlState> Control(std::size_t index) override;
+  core::Expected<ControlRole> Role(std::size_t index) override;
+  core::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile) override;
+  core::Expected<int> CalculatedDuty(std::size_t index, int temperature) override;
 
-  outside::Status SetDisplayName(std::size_t index, std::string name) override;
-  outside::Status SaveUserCurve(std::size_t index, FanCurve curve) override;
-  outside::Status SaveWeights(std::size_t index, const ThermalWeights& weights) override;
-  outside::Status ApplyProfile(std::size_t index, std::size_t profile) override;
-  outside::Status SetEcMode(std::size_t index, int mode) override;
-  outside::Status SetEcFanStop(std::size_t index, bool stop) override;
+  core::Status SetDisplayName(std::size_t index, std::string name) override;
+  core::Status SaveUserCurve(std::size_t index, FanCurve curve) override;
+  core::Status SaveWeights(std::size_t index, const ThermalWeights& weights) override;
+  core::Status ApplyProfile(std::size_t index, std::size_t profile) override;
+  core::Status SetEcMode(std::size_t index, int mode) override;
+  core::Status SetEcFanStop(std::size_t index, bool stop) override;
 
  private:
   struct RemoteControl {
@@ -74,8 +74,8 @@ class DaemonClient : public FanControlBackend {
   bool Fetch(RemoteControl& control);
   // A control's properties (a{sv}) into `control`; false when they cannot be understood.
   static bool ReadControl(sd_bus_message* properties, RemoteControl& control);
-  outside::Expected<RemoteControl*> Fresh(std::size_t index);
-  outside::Status Change(std::size_t index, const char* method, const Appender& append);
+  core::Expected<RemoteControl*> Fresh(std::size_t index);
+  core::Status Change(std::size_t index, const char* method, const Appender& append);
   std::string RefusalText(const sd_bus_error& error);
 
   static int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*);

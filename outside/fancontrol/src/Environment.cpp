@@ -1,6 +1,6 @@
 #include "Environment.h"
 
-#include "StateFolder.h"
+#include "core/support/StateFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +10,7 @@ namespace fancontrol {
 
 std::filesystem::path StateFileFromEnvironment() {
   // Without a folder there is no state file, rather than one in the working folder.
-  const std::filesystem::path folder = outside::StateFolderFromEnvironment();
+  const std::filesystem::path folder = core::StateFolderFromEnvironment();
   return folder.empty() ? folder : folder / "fancontrol.state";
 }
 

@@ -20,7 +20,7 @@ std::shared_ptr<fancontrol::FanControlBackend> BackendFromEnvironment() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) platform::IDispatchObject*
+extern "C" __attribute__((visibility("default"))) core::IDispatchObject*
 KelvaneCreateAutomationObject(const char* progId) {
   if (progId == nullptr || std::strcmp(progId, "NorvikFanControlService.FanControlManager") != 0)
     return nullptr;
@@ -32,4 +32,4 @@ KelvaneCreateAutomationObject(const char* progId) {
 }
 
 static_assert(
-    std::is_same_v<decltype(&KelvaneCreateAutomationObject), platform::AutomationEntryPoint>);
+    std::is_same_v<decltype(&KelvaneCreateAutomationObject), core::AutomationEntryPoint>);

@@ -4,7 +4,7 @@
 // fan control daemon over the system bus (DaemonClient). Controls are reached by their index in
 // the order the backend lists them; a failure names its cause in words a user can read.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 #include "ServiceState.h"
 
 #include <cstddef>
@@ -28,19 +28,19 @@ class FanControlBackend {
 
   virtual Availability CurrentAvailability() = 0;
   virtual std::size_t ControlCount() = 0;
-  virtual outside::Expected<ControlState> Control(std::size_t index) = 0;
-  virtual outside::Expected<ControlRole> Role(std::size_t index) = 0;
+  virtual core::Expected<ControlState> Control(std::size_t index) = 0;
+  virtual core::Expected<ControlRole> Role(std::size_t index) = 0;
   // The curve of profile 0 to 3, or the user's curve for profile 4.
-  virtual outside::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile) = 0;
+  virtual core::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile) = 0;
   // The active profile's duty at temperature (whole degrees).
-  virtual outside::Expected<int> CalculatedDuty(std::size_t index, int temperature) = 0;
+  virtual core::Expected<int> CalculatedDuty(std::size_t index, int temperature) = 0;
 
-  virtual outside::Status SetDisplayName(std::size_t index, std::string name) = 0;
-  virtual outside::Status SaveUserCurve(std::size_t index, FanCurve curve) = 0;
-  virtual outside::Status SaveWeights(std::size_t index, const ThermalWeights& weights) = 0;
-  virtual outside::Status ApplyProfile(std::size_t index, std::size_t profile) = 0;
-  virtual outside::Status SetEcMode(std::size_t index, int mode) = 0;
-  virtual outside::Status SetEcFanStop(std::size_t index, bool stop) = 0;
+  virtual core::Status SetDisplayName(std::size_t index, std::string name) = 0;
+  virtual core::Status SaveUserCurve(std::size_t index, FanCurve curve) = 0;
+  virtual core::Status SaveWeights(std::size_t index, const ThermalWeights& weights) = 0;
+  virtual core::Status ApplyProfile(std::size_t index, std::size_t profile) = 0;
+  virtual core::Status SetEcMode(std::size_t index, int mode) = 0;
+  virtual core::Status SetEcFanStop(std::size_t index, bool stop) = 0;
 };
 
 }  // namespace fancontrol

@@ -1,6 +1,6 @@
 #include "FanControlEngine.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "StateFile.h"
 
 #include <cstdio>
@@ -16,7 +16,7 @@ constexpr std::size_t kLargestStateFile = 1 << 20;
 FanControlEngine::FanControlEngine(std::filesystem::path stateFile)
     : stateFile_(std::move(stateFile)), state_(DefaultState()) {
   std::lock_guard guard(lock_);
-  outside::RemoveOrphanTemporaries(stateFile_);
+  core::RemoveOrphanTemporaries(stateFile_);
   PickUpNewerFile();
 }
 
@@ -31,9 +31,9 @@ void FanControlEngine::PickUpNewerFile() {
   if (!stamp) return;  // no file yet: a fresh install
   if (seen_ == stamp) return;
   seen_ = stamp;
-  outside::Expected<std::string> text = outside::ReadWholeFile(stateFile_, kLargestStateFile);
-  outside::Expected<StateReading> reading =
-      text ? ReadState(text.Value()) : outside::Failure{text.Error()};
+  core::Expected<std::string> text = core::ReadWholeFile(stateFile_, kLargestStateFile);
+  core::Expected<StateReading> reading =
+      text ? ReadState(text.Value()) : core::Failure{text.Error()};
   if (!reading) {
     std::fprintf(stderr,
                  "fancontrol: %s: %s; using the settings in force (the file is kept until a "
@@ -50,7 +50,7 @@ void FanControlEngine::PickUpNewerFile() {
   state_ = std::move(reading.Value().state);
 }
 
-outside::Failure FanControlEngine::NoSuchControl(std::size_t index) const {
+core::Failure FanControlEngine::NoSuchControl(std::size_t index) const {
   return {"no control " + std::to_string(index) + " (0.." +
           std::to_string(state_.controls.size() - 1) + ")"};
 }
@@ -60,32 +60,32 @@ std::size_t FanControlEngine::ControlCount() {
   return state_.controls.size();
 }
 
-outside::Expected<ControlState> FanControlEngine::Control(std::size_t index) {
+core::Expected<ControlState> FanControlEngine::Control(std::size_t index) {
   std::lock_guard guard(lock_);
   PickUpNewerFile();
   if (index >= state_.controls.size()) return NoSuchControl(index);
   return state_.controls[index];
 }
 
-outside::Expected<ControlRole> FanControlEngine::Role(std::size_t index) {
-  outside::Expected<ControlState> control = Control(index);
-  if (!control) return outside::Failure{control.Error()};
+core::Expected<ControlRole> FanControlEngine::Role(std::size_t index) {
+  core::Expected<ControlState> control = Control(index);
+  if (!control) return core::Failure{control.Error()};
   if (index == 0) return ControlRole::CpuFan;
   if (control.Value().name.find("Chassis") != std::string::npos) return ControlRole::ChassisFan;
   return ControlRole::Other;
 }
 
-outside::Expected<FanCurve> FanControlEngine::ProfileCurve(std::size_t index, std::size_t profile) {
-  outside::Expected<ControlState> control = Control(index);
-  if (!control) return outside::Failure{control.Error()};
+core::Expected<FanCurve> FanControlEngine::ProfileCurve(std::size_t index, std::size_t profile) {
+  core::Expected<ControlState> control = Control(index);
+  if (!control) return core::Failure{control.Error()};
   if (profile >= kProfileCount)
-    return outside::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
+    return core::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
   return profile == kUserProfile ? control.Value().userCurve : FixedProfileCurve(profile);
 }
 
-outside::Expected<int> FanControlEngine::CalculatedDuty(std::size_t index, int temperature) {
-  outside::Expected<ControlState> control = Control(index);
-  if (!control) return outside::Failure{control.Error()};
+core::Expected<int> FanControlEngine::CalculatedDuty(std::size_t index, int temperature) {
+  core::Expected<ControlState> control = Control(index);
+  if (!control) return core::Failure{control.Error()};
   const ControlState& state = control.Value();
   const FanCurve& curve = state.activeProfile == kUserProfile
                               ? state.userCurve
@@ -94,25 +94,25 @@ outside::Expected<int> FanControlEngine::CalculatedDuty(std::size_t index, int t
                        state.ecFanStop ? FanStop::On : FanStop::Off);
 }
 
-outside::Status FanControlEngine::Change(
+core::Status FanControlEngine::Change(
     std::size_t index, const std::function<std::optional<std::string>(ControlState&)>& change) {
   std::lock_guard guard(lock_);
   PickUpNewerFile();
   if (index >= state_.controls.size()) return NoSuchControl(index);
   // The change is made to what the file holds now, so another program's changes stay.
   std::optional<std::string> refusal;
-  outside::Expected<ServiceState> changed = UpdateStateFile(stateFile_, [&](ServiceState& stored) {
+  core::Expected<ServiceState> changed = UpdateStateFile(stateFile_, [&](ServiceState& stored) {
     refusal = change(stored.controls[index]);
     return refusal;
   });
-  if (refusal) return outside::Failure{*refusal};
-  if (!changed) return outside::Failure{"cannot save the settings: " + changed.Error()};
+  if (refusal) return core::Failure{*refusal};
+  if (!changed) return core::Failure{"cannot save the settings: " + changed.Error()};
   state_ = std::move(changed.Value());
   seen_ = StampOfFile();
-  return outside::Done{};
+  return core::Done{};
 }
 
-outside::Status FanControlEngine::SetDisplayName(std::size_t index, std::string name) {
+core::Status FanControlEngine::SetDisplayName(std::size_t index, std::string name) {
   return Change(index, [&name](ControlState& control) -> std::optional<std::string> {
     if (name.size() > kLongestDisplayName) return "a name may be at most 256 bytes long";
     control.displayName = std::move(name);
@@ -120,7 +120,7 @@ outside::Status FanControlEngine::SetDisplayName(std::size_t index, std::string 
   });
 }
 
-outside::Status FanControlEngine::SaveUserCurve(std::size_t index, FanCurve curve) {
+core::Status FanControlEngine::SaveUserCurve(std::size_t index, FanCurve curve) {
   return Change(index, [&curve](ControlState& control) -> std::optional<std::string> {
     if (curve.size() < kFewestPoints || curve.size() > kMostPoints)
       return "a user curve needs 3 or 4 points, not " + std::to_string(curve.size());
@@ -134,7 +134,7 @@ outside::Status FanControlEngine::SaveUserCurve(std::size_t index, FanCurve curv
   });
 }
 
-outside::Status FanControlEngine::SaveWeights(std::size_t index, const ThermalWeights& weights) {
+core::Status FanControlEngine::SaveWeights(std::size_t index, const ThermalWeights& weights) {
   return Change(index, [&weights](ControlState& control) -> std::optional<std::string> {
     for (unsigned weight : weights)
       if (weight > kHighestWeight) return "weight " + std::to_string(weight) + " is above 100";
@@ -143,7 +143,7 @@ outside::Status FanControlEngine::SaveWeights(std::size_t index, const ThermalWe
   });
 }
 
-outside::Status FanControlEngine::ApplyProfile(std::size_t index, std::size_t profile) {
+core::Status FanControlEngine::ApplyProfile(std::size_t index, std::size_t profile) {
   return Change(index, [profile](ControlState& control) -> std::optional<std::string> {
     if (profile >= kProfileCount) return "no profile " + std::to_string(profile) + " (0..4)";
     control.activeProfile = profile;
@@ -151,7 +151,7 @@ outside::Status FanControlEngine::ApplyProfile(std::size_t index, std::size_t pr
   });
 }
 
-outside::Status FanControlEngine::SetEcMode(std::size_t index, int mode) {
+core::Status FanControlEngine::SetEcMode(std::size_t index, int mode) {
   return Change(index, [mode](ControlState& control) -> std::optional<std::string> {
     if (mode != 0 && mode != 1) return "mode " + std::to_string(mode) + " is neither 0 nor 1";
     control.ecMode = mode;
@@ -159,7 +159,7 @@ outside::Status FanControlEngine::SetEcMode(std::size_t index, int mode) {
   });
 }
 
-outside::Status FanControlEngine::SetEcFanStop(std::size_t index, bool stop) {
+core::Status FanControlEngine::SetEcFanStop(std::size_t index, bool stop) {
   return Change(index, [stop](ControlState& control) -> std::optional<std::string> {
     control.ecFanStop = stop;
     return std::nullopt;

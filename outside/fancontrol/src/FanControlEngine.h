@@ -8,7 +8,7 @@
 // A state file that cannot be read is reported on stderr and left untouched until a change is
 // saved; until then the defaults (or the last good state) are used.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 #include "FanControlBackend.h"
 #include "ServiceState.h"
 
@@ -28,18 +28,18 @@ class FanControlEngine : public FanControlBackend {
   // Changes are always allowed: the state file is the user's own.
   Availability CurrentAvailability() override { return Availability::Changeable; }
   std::size_t ControlCount() override;
-  outside::Expected<ControlState> Control(std::size_t index) override;
+  core::Expected<ControlState> Control(std::size_t index) override;
   // The CPU fan first, then the chassis fans ("Chassis" in their names), then the rest.
-  outside::Expected<ControlRole> Role(std::size_t index) override;
-  outside::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile) override;
-  outside::Expected<int> CalculatedDuty(std::size_t index, int temperature) override;
+  core::Expected<ControlRole> Role(std::size_t index) override;
+  core::Expected<FanCurve> ProfileCurve(std::size_t index, std::size_t profile) override;
+  core::Expected<int> CalculatedDuty(std::size_t index, int temperature) override;
 
-  outside::Status SetDisplayName(std::size_t index, std::string name) override;
-  outside::Status SaveUserCurve(std::size_t index, FanCurve curve) override;
-  outside::Status SaveWeights(std::size_t index, const ThermalWeights& weights) override;
-  outside::Status ApplyProfile(std::size_t index, std::size_t profile) override;
-  outside::Status SetEcMode(std::size_t index, int mode) override;
-  outside::Status SetEcFanStop(std::size_t index, bool stop) override;
+  core::Status SetDisplayName(std::size_t index, std::string name) override;
+  core::Status SaveUserCurve(std::size_t index, FanCurve curve) override;
+  core::Status SaveWeights(std::size_t index, const ThermalWeights& weights) override;
+  core::Status ApplyProfile(std::size_t index, std::size_t profile) override;
+  core::Status SetEcMode(std::size_t index, int mode) override;
+  core::Status SetEcFanStop(std::size_t index, bool stop) override;
 
  private:
   // Every atomic write makes a new file, so the inode tells writes apart even within one
@@ -54,8 +54,8 @@ class FanControlEngine : public FanControlBackend {
 
   std::optional<FileStamp> StampOfFile() const;
   void PickUpNewerFile();
-  outside::Failure NoSuchControl(std::size_t index) const;
-  outside::Status Change(std::size_t index,
+  core::Failure NoSuchControl(std::size_t index) const;
+  core::Status Change(std::size_t index,
                          const std::function<std::optional<std::string>(ControlState&)>& change);
 
   const std::filesystem::path stateFile_;

@@ -31,46 +31,46 @@ const MemberDispatch::Member* MemberDispatch::Find(std::string_view name) const 
 }
 
 template <typename Handler>
-platform::DispatchResult MemberDispatch::Answer(
-    std::string_view name, const platform::VariantArgs& args, Handler Member::*slot,
-    const char* kind, const std::function<platform::Variant(const Handler&)>& run) {
+core::DispatchResult MemberDispatch::Answer(
+    std::string_view name, const core::VariantArgs& args, Handler Member::*slot,
+    const char* kind, const std::function<core::Variant(const Handler&)>& run) {
   const Member* member = Find(name);
   if (member == nullptr)
-    return platform::DispatchResult::Failure("no member \"" + std::string(name) + "\"");
+    return core::DispatchResult::Failure("no member \"" + std::string(name) + "\"");
   if (!(member->*slot))
-    return platform::DispatchResult::Failure(member->name + " cannot be " + kind);
+    return core::DispatchResult::Failure(member->name + " cannot be " + kind);
   if (args.size() != member->argumentCount)
-    return platform::DispatchResult::Failure("expects " + std::to_string(member->argumentCount) +
+    return core::DispatchResult::Failure("expects " + std::to_string(member->argumentCount) +
                                              " argument(s), got " + std::to_string(args.size()));
   try {
-    return platform::DispatchResult::Value(run(member->*slot));
+    return core::DispatchResult::Value(run(member->*slot));
   } catch (const std::exception& error) {
-    return platform::DispatchResult::Failure(error.what());
+    return core::DispatchResult::Failure(error.what());
   }
 }
 
-platform::DispatchResult MemberDispatch::Get(std::string_view member,
-                                             const platform::VariantArgs& args) {
+core::DispatchResult MemberDispatch::Get(std::string_view member,
+                                             const core::VariantArgs& args) {
   return Answer<Reader>(member, args, &Member::read, "read",
                         [&args](const Reader& read) { return read(args); });
 }
 
-platform::DispatchResult MemberDispatch::Put(std::string_view member,
-                                             const platform::VariantArgs& args,
-                                             const platform::Variant& value) {
+core::DispatchResult MemberDispatch::Put(std::string_view member,
+                                             const core::VariantArgs& args,
+                                             const core::Variant& value) {
   return Answer<Writer>(member, args, &Member::write, "written", [&](const Writer& write) {
     write(args, value);
-    return platform::Variant();
+    return core::Variant();
   });
 }
 
-platform::DispatchResult MemberDispatch::Call(std::string_view member,
-                                              const platform::VariantArgs& args) {
+core::DispatchResult MemberDispatch::Call(std::string_view member,
+                                              const core::VariantArgs& args) {
   return Answer<Reader>(member, args, &Member::call, "called",
                         [&args](const Reader& call) { return call(args); });
 }
 
-std::size_t IndexArgument(const platform::Variant& argument, std::size_t count) {
+std::size_t IndexArgument(const core::Variant& argument, std::size_t count) {
   std::int64_t index = argument.ToInt64();
   if (index < 0 || static_cast<std::uint64_t>(index) >= count)
     throw Refusal(count == 0 ? std::string("index out of range (no items)")
@@ -78,7 +78,7 @@ std::size_t IndexArgument(const platform::Variant& argument, std::size_t count) 
   return static_cast<std::size_t>(index);
 }
 
-void Require(const outside::Status& status) {
+void Require(const core::Status& status) {
   if (!status) throw Refusal(status.Error());
 }
 

@@ -4,8 +4,8 @@
 // method. Whatever goes wrong inside a member becomes a failure answer naming the cause; no
 // exception leaves the library.
 
-#include "Expected.h"
-#include "platform/AutomationDispatch.h"
+#include "core/support/Expected.h"
+#include "core/automation/AutomationDispatch.h"
 
 #include <functional>
 #include <stdexcept>
@@ -20,17 +20,17 @@ class Refusal : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class MemberDispatch : public platform::IDispatchObject {
+class MemberDispatch : public core::IDispatchObject {
  public:
-  platform::DispatchResult Get(std::string_view member, const platform::VariantArgs& args) override;
-  platform::DispatchResult Put(std::string_view member, const platform::VariantArgs& args,
-                               const platform::Variant& value) override;
-  platform::DispatchResult Call(std::string_view member,
-                                const platform::VariantArgs& args) override;
+  core::DispatchResult Get(std::string_view member, const core::VariantArgs& args) override;
+  core::DispatchResult Put(std::string_view member, const core::VariantArgs& args,
+                               const core::Variant& value) override;
+  core::DispatchResult Call(std::string_view member,
+                                const core::VariantArgs& args) override;
 
  protected:
-  using Reader = std::function<platform::Variant(const platform::VariantArgs&)>;
-  using Writer = std::function<void(const platform::VariantArgs&, const platform::Variant&)>;
+  using Reader = std::function<core::Variant(const core::VariantArgs&)>;
+  using Writer = std::function<void(const core::VariantArgs&, const core::Variant&)>;
 
   void AddProperty(std::string name, std::size_t argumentCount, Reader read, Writer write = {});
   void AddMethod(std::string name, std::size_t argumentCount, Reader call);
@@ -45,19 +45,19 @@ class MemberDispatch : public platform::IDispatchObject {
   };
   const Member* Find(std::string_view name) const;
   template <typename Handler>
-  platform::DispatchResult Answer(std::string_view name, const platform::VariantArgs& args,
+  core::DispatchResult Answer(std::string_view name, const core::VariantArgs& args,
                                   Handler Member::*slot, const char* kind,
-                                  const std::function<platform::Variant(const Handler&)>& run);
+                                  const std::function<core::Variant(const Handler&)>& run);
 
   std::vector<Member> members_;
 };
 
 // An index argument within 0..count-1.
-std::size_t IndexArgument(const platform::Variant& argument, std::size_t count);
+std::size_t IndexArgument(const core::Variant& argument, std::size_t count);
 // The value, or a Refusal with the failure's cause.
-void Require(const outside::Status& status);
+void Require(const core::Status& status);
 template <typename T>
-T Require(outside::Expected<T> result) {
+T Require(core::Expected<T> result) {
   if (!result) throw Refusal(result.Error());
   return std::move(result.Value());
 }

@@ -2,13 +2,13 @@
 
 #include "MemberDispatch.h"
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace fancontrol {
 namespace {
 
-using platform::Variant;
-using platform::VariantArgs;
+using core::Variant;
+using core::VariantArgs;
 using EnginePtr = std::shared_ptr<FanControlBackend>;
 
 // The convex-curve rule of the program's curve editor is on.
@@ -80,7 +80,7 @@ class ProfileObject : public MemberDispatch {
  public:
   ProfileObject(EnginePtr engine, std::size_t control, std::size_t profile) {
     AddProperty("Name", 0, [profile](const VariantArgs&) {
-      return Variant(platform::Utf8ToUtf16(kProfileNames[profile]));
+      return Variant(core::Utf8ToUtf16(kProfileNames[profile]));
     });
     AddProperty("FanCurve", 0, [engine, control, profile](const VariantArgs&) {
       return Variant(
@@ -133,13 +133,13 @@ class ControlObject : public MemberDispatch {
   ControlObject(EnginePtr engine, std::size_t control) {
     auto state = [engine, control] { return Require(engine->Control(control)); };
     AddProperty("Name", 0, [state](const VariantArgs&) {
-      return Variant(platform::Utf8ToUtf16(state().name));
+      return Variant(core::Utf8ToUtf16(state().name));
     });
     AddProperty(
         "DisplayName", 0,
-        [state](const VariantArgs&) { return Variant(platform::Utf8ToUtf16(state().displayName)); },
+        [state](const VariantArgs&) { return Variant(core::Utf8ToUtf16(state().displayName)); },
         [engine, control](const VariantArgs&, const Variant& value) {
-          Require(engine->SetDisplayName(control, platform::Utf16ToUtf8(value.ToString())));
+          Require(engine->SetDisplayName(control, core::Utf16ToUtf8(value.ToString())));
         });
     AddProperty("Profiles", 0, [engine, control](const VariantArgs&) {
       return Variant(std::make_shared<ProfilesObject>(engine, control));
@@ -207,7 +207,7 @@ class ManagerObject : public MemberDispatch {
 
 }  // namespace
 
-std::unique_ptr<platform::IDispatchObject> MakeManagerObject(
+std::unique_ptr<core::IDispatchObject> MakeManagerObject(
     std::shared_ptr<FanControlBackend> engine) {
   return std::make_unique<ManagerObject>(std::move(engine));
 }

@@ -15,13 +15,13 @@
 
 #include "FanControlBackend.h"
 
-#include "platform/AutomationDispatch.h"
+#include "core/automation/AutomationDispatch.h"
 
 #include <memory>
 
 namespace fancontrol {
 
-std::unique_ptr<platform::IDispatchObject> MakeManagerObject(
+std::unique_ptr<core::IDispatchObject> MakeManagerObject(
     std::shared_ptr<FanControlBackend> engine);
 
 }  // namespace fancontrol

@@ -1,8 +1,8 @@
 #include "StateFile.h"
 
-#include "LockedUpdate.h"
-#include "AtomicFile.h"
-#include "TextTokens.h"
+#include "core/support/LockedUpdate.h"
+#include "core/support/AtomicFile.h"
+#include "core/support/TextTokens.h"
 
 #include <cstdio>
 
@@ -19,12 +19,12 @@ constexpr std::size_t kLargestStateFile = 1 << 20;
 // Reads the tokens of one line, left to right; the first fault is kept and ends the line.
 class LineReader {
  public:
-  explicit LineReader(std::vector<outside::Token> tokens) : tokens_(std::move(tokens)) {}
+  explicit LineReader(std::vector<core::Token> tokens) : tokens_(std::move(tokens)) {}
 
   std::optional<std::int64_t> Number(const char* what, std::int64_t lowest, std::int64_t highest) {
     if (position_ >= tokens_.size() || tokens_[position_].quoted)
       return Fail(std::string(what) + " missing");
-    std::optional<std::int64_t> value = outside::ParseInteger(tokens_[position_++].text);
+    std::optional<std::int64_t> value = core::ParseInteger(tokens_[position_++].text);
     if (!value || *value < lowest || *value > highest)
       return Fail(std::string(what) + " must be a number from " + std::to_string(lowest) + " to " +
                   std::to_string(highest));
@@ -59,7 +59,7 @@ class LineReader {
     return std::nullopt;
   }
 
-  std::vector<outside::Token> tokens_;
+  std::vector<core::Token> tokens_;
   std::size_t position_ = 0;
   std::string fault_;
 };
@@ -131,7 +131,7 @@ std::string FormatState(const ServiceState& state) {
   for (std::size_t i = 0; i < state.controls.size(); ++i) {
     const ControlState& control = state.controls[i];
     const std::string index = std::to_string(i);
-    text += "control " + index + " display " + outside::QuoteText(control.displayName) +
+    text += "control " + index + " display " + core::QuoteText(control.displayName) +
             " profile " + std::to_string(control.activeProfile) + " ecmode " +
             std::to_string(control.ecMode) + " fanstop " + (control.ecFanStop ? "1" : "0") + "\n";
     text += "curve " + index;
@@ -144,16 +144,16 @@ std::string FormatState(const ServiceState& state) {
   return text + "end\n";
 }
 
-outside::Expected<StateReading> ReadState(std::string_view text) {
+core::Expected<StateReading> ReadState(std::string_view text) {
   StateReading reading{DefaultState(), {}, {}};
-  std::vector<std::string_view> lines = outside::SplitLines(text);
+  std::vector<std::string_view> lines = core::SplitLines(text);
   bool ended = false;
   bool headed = false;
   for (std::size_t number = 1; number <= lines.size(); ++number) {
     const std::string where = "line " + std::to_string(number) + ": ";
     auto skip = [&](const std::string& fault) { reading.skipped.push_back(where + fault); };
-    auto tokens = outside::TokenizeLine(lines[number - 1]);
-    if (!headed && !tokens) return outside::Failure{where + tokens.Error()};
+    auto tokens = core::TokenizeLine(lines[number - 1]);
+    if (!headed && !tokens) return core::Failure{where + tokens.Error()};
     if (!tokens) {
       skip(tokens.Error());
       continue;
@@ -164,13 +164,13 @@ outside::Expected<StateReading> ReadState(std::string_view text) {
       continue;
     }
     LineReader line(tokens.Value());
-    const outside::Token keyword = tokens.Value().front();
+    const core::Token keyword = tokens.Value().front();
     line.Word(keyword.text);
     if (!headed) {
       if (keyword.quoted || keyword.text != kHeader)
-        return outside::Failure{where + "not a fan control state file"};
+        return core::Failure{where + "not a fan control state file"};
       auto version = line.Number("version", kVersion, kVersion);
-      if (!version || line.Remaining() != 0) return outside::Failure{where + "unknown version"};
+      if (!version || line.Remaining() != 0) return core::Failure{where + "unknown version"};
       headed = true;
       continue;
     }
@@ -193,40 +193,40 @@ outside::Expected<StateReading> ReadState(std::string_view text) {
     for (std::string& note : notes) reading.notes.push_back(where + note);
   }
   // A file cut short may end inside a line that still reads as a valid one.
-  if (!ended) return outside::Failure{"the file is cut short (no \"end\" line)"};
+  if (!ended) return core::Failure{"the file is cut short (no \"end\" line)"};
   return reading;
 }
 
-outside::Expected<ServiceState> UpdateStateFile(const std::filesystem::path& file,
+core::Expected<ServiceState> UpdateStateFile(const std::filesystem::path& file,
                                                 const StateChange& change) {
   ServiceState updated;
-  outside::Status written = outside::UpdateFileLocked(
+  core::Status written = core::UpdateFileLocked(
       file, kLargestStateFile,
-      [&](const std::optional<std::string>& text) -> outside::Expected<std::string> {
+      [&](const std::optional<std::string>& text) -> core::Expected<std::string> {
         ServiceState state = DefaultState();
         if (text) {
           auto reading = ReadState(*text);
           if (!reading || !reading.Value().skipped.empty()) {
             // What could not be read stays in a numbered copy for whoever wants to look at it.
-            auto kept = outside::KeepDamagedCopy(file, *text);
-            if (!kept) return outside::Failure{kept.Error() + "; nothing written"};
+            auto kept = core::KeepDamagedCopy(file, *text);
+            if (!kept) return core::Failure{kept.Error() + "; nothing written"};
             std::fprintf(stderr, "fancontrol: the damaged state file %s is kept as %s\n",
                          file.c_str(), kept.Value().c_str());
           }
           if (reading) state = std::move(reading.Value().state);
         }
-        if (std::optional<std::string> refusal = change(state)) return outside::Failure{*refusal};
+        if (std::optional<std::string> refusal = change(state)) return core::Failure{*refusal};
         updated = state;
         return FormatState(state);
       });
-  if (!written) return outside::Failure{written.Error()};
+  if (!written) return core::Failure{written.Error()};
   return updated;
 }
 
-outside::Expected<ServiceState> ParseState(std::string_view text) {
+core::Expected<ServiceState> ParseState(std::string_view text) {
   auto reading = ReadState(text);
-  if (!reading) return outside::Failure{reading.Error()};
-  if (!reading.Value().skipped.empty()) return outside::Failure{reading.Value().skipped.front()};
+  if (!reading) return core::Failure{reading.Error()};
+  if (!reading.Value().skipped.empty()) return core::Failure{reading.Value().skipped.front()};
   return std::move(reading.Value().state);
 }
 

@@ -7,7 +7,7 @@
 //   end
 // Controls not listed keep their defaults; the closing "end" tells a whole file from a cut one.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 #include "ServiceState.h"
 
 #include <filesystem>
@@ -30,7 +30,7 @@ struct StateReading {
 
 // Reads the text line by line: a line with a fault is skipped and named, and every other
 // setting is kept. Only a text that is not a state file at all, or is cut short, fails.
-outside::Expected<StateReading> ReadState(std::string_view text);
+core::Expected<StateReading> ReadState(std::string_view text);
 
 // Changes the state file as another program may be changing it too: under the file's lock it
 // re-reads what the file holds now (a damaged file is kept as a numbered ".corrupt" copy first,
@@ -38,10 +38,10 @@ outside::Expected<StateReading> ReadState(std::string_view text);
 // or a file that cannot be read or written, leaves the file as it was. Gives back the state
 // now stored.
 using StateChange = std::function<std::optional<std::string>(ServiceState&)>;
-outside::Expected<ServiceState> UpdateStateFile(const std::filesystem::path& file,
+core::Expected<ServiceState> UpdateStateFile(const std::filesystem::path& file,
                                                 const StateChange& change);
 
 // As ReadState, but any skipped line is a failure naming the line and the fault.
-outside::Expected<ServiceState> ParseState(std::string_view text);
+core::Expected<ServiceState> ParseState(std::string_view text);
 
 }  // namespace fancontrol

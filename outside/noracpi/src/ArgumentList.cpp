@@ -54,9 +54,9 @@ void ArgumentListWriter::AddText(std::string_view text) {
   Add(kTextArgument, terminated.c_str(), terminated.size() + 1);
 }
 
-outside::Expected<std::size_t> ArgumentListWriter::Finish() {
+core::Expected<std::size_t> ArgumentListWriter::Finish() {
   if (overflow_)
-    return outside::Failure{"the argument list does not fit in " + std::to_string(capacity_) +
+    return core::Failure{"the argument list does not fit in " + std::to_string(capacity_) +
                             " bytes"};
   StoreWord(buffer_, count_);
   return used_;

@@ -2,7 +2,7 @@
 // The argument-list byte layout described in noracpi.h: writing lists into a caller's buffer
 // and stepping through them.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,7 @@ class ArgumentListWriter {
   void AddInteger(std::int32_t value);
   void AddText(std::string_view text);
   // The bytes used, or a failure when the list did not fit.
-  outside::Expected<std::size_t> Finish();
+  core::Expected<std::size_t> Finish();
 
   // The bytes an argument of each type takes, header and padding included.
   static std::size_t IntegerSize() { return 12; }

@@ -126,7 +126,7 @@ extern "C" int32_t AcpiSetItem(uint32_t id, int32_t value, int32_t flags) {
   Persistence persistence =
       (flags & NORACPI_SET_PERSIST) ? Persistence::SaveToStore : Persistence::SessionOnly;
   return WithFirmware([&](Firmware& firmware) {
-    outside::Status set = firmware.SetValue(id, value, persistence);
+    core::Status set = firmware.SetValue(id, value, persistence);
     if (!set)
       std::fprintf(stderr, "noracpi: cannot set item 0x%08x to %d: %s\n", id, value,
                    set.Error().c_str());

@@ -1,8 +1,8 @@
 #include "Firmware.h"
 
 #include "ArgumentList.h"
-#include "AtomicFile.h"
-#include "LockedUpdate.h"
+#include "core/support/AtomicFile.h"
+#include "core/support/LockedUpdate.h"
 #include "ItemDescription.h"
 #include "ItemStoreParser.h"
 
@@ -24,12 +24,12 @@ bool WriteInto(void* buffer, std::int32_t* size, WriteList write) {
 
 }  // namespace
 
-outside::Expected<Firmware> Firmware::Load(const std::filesystem::path& storeFile) {
-  auto text = outside::ReadWholeFile(storeFile, kMaxStoreBytes);
-  if (!text) return outside::Failure{text.Error()};
+core::Expected<Firmware> Firmware::Load(const std::filesystem::path& storeFile) {
+  auto text = core::ReadWholeFile(storeFile, kMaxStoreBytes);
+  if (!text) return core::Failure{text.Error()};
   auto store = ParseItemStore(text.Value());
   if (!store)
-    return outside::Failure{"the item store " + storeFile.string() +
+    return core::Failure{"the item store " + storeFile.string() +
                             " is malformed: " + store.Error()};
   return Firmware(storeFile, std::move(store.Value()), std::move(text.Value()));
 }
@@ -57,15 +57,15 @@ bool Firmware::WriteInformation(void* buffer, std::int32_t* size) const {
   });
 }
 
-outside::Status Firmware::SetValue(std::uint32_t id, std::int32_t value, Persistence persistence) {
+core::Status Firmware::SetValue(std::uint32_t id, std::int32_t value, Persistence persistence) {
   FirmwareItem* item = store_.FindItem(id);
-  if (item == nullptr) return outside::Failure{"no item with this id"};
+  if (item == nullptr) return core::Failure{"no item with this id"};
   if (!item->AcceptsValue(value))
-    return outside::Failure{"the value " + std::to_string(value) + " is not one of the item's " +
+    return core::Failure{"the value " + std::to_string(value) + " is not one of the item's " +
                             std::to_string(item->OptionCount()) + " options"};
   if (persistence == Persistence::SessionOnly) {
     item->value = value;
-    return outside::Done{};
+    return core::Done{};
   }
 
   ItemStore updated = store_;
@@ -75,18 +75,18 @@ outside::Status Firmware::SetValue(std::uint32_t id, std::int32_t value, Persist
   line = line.substr(0, line.find_first_not_of(" \t")) + FormatItemLine(target);
   std::string text = updated.Text();
   // Under the store's lock, so no other writer changes it between the check and the write.
-  outside::Status saved = outside::UpdateFileLocked(
+  core::Status saved = core::UpdateFileLocked(
       storeFile_, kMaxStoreBytes,
-      [&](const std::optional<std::string>& onDisk) -> outside::Expected<std::string> {
+      [&](const std::optional<std::string>& onDisk) -> core::Expected<std::string> {
         if (!onDisk || *onDisk != savedText_)
-          return outside::Failure{"the item store " + storeFile_.string() +
+          return core::Failure{"the item store " + storeFile_.string() +
                                   " was changed since it was read; not overwriting it"};
         return text;
       });
   if (!saved) return saved;
   store_ = std::move(updated);
   savedText_ = std::move(text);
-  return outside::Done{};
+  return core::Done{};
 }
 
 }  // namespace noracpi

@@ -4,7 +4,7 @@
 
 #include "ItemStore.h"
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +17,7 @@ class Firmware {
  public:
   // Reads and checks the store; a missing or malformed store is a failure naming the file
   // and, for a malformed one, the line.
-  static outside::Expected<Firmware> Load(const std::filesystem::path& storeFile);
+  static core::Expected<Firmware> Load(const std::filesystem::path& storeFile);
 
   // The argument lists of noracpi.h written into buffer; *size: capacity in, bytes used out.
   bool WriteGroupList(std::uint32_t group, void* buffer, std::int32_t* size) const;
@@ -28,7 +28,7 @@ class Firmware {
 
   // Changes an item's value; refuses values that name no option. Saving rewrites only the
   // item's line, and refuses when the file was changed by someone else since it was read.
-  outside::Status SetValue(std::uint32_t id, std::int32_t value, Persistence persistence);
+  core::Status SetValue(std::uint32_t id, std::int32_t value, Persistence persistence);
 
   const ItemStore& Store() const { return store_; }
 

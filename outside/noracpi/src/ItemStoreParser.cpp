@@ -1,7 +1,7 @@
 #include "ItemStoreParser.h"
 
 #include "ItemDescription.h"
-#include "TextTokens.h"
+#include "core/support/TextTokens.h"
 
 #include <array>
 #include <cstdio>
@@ -12,15 +12,15 @@
 namespace noracpi {
 namespace {
 
-using outside::Failure;
-using outside::Token;
+using core::Failure;
+using core::Token;
 
 constexpr std::size_t kMaxTextBytes = 255;
 
 // The words of one item line after "TYPE ID NAME", as field name -> number.
 using Fields = std::map<std::string, std::int64_t>;
 
-outside::Expected<std::string> TextArgument(const std::vector<Token>& tokens, std::size_t index,
+core::Expected<std::string> TextArgument(const std::vector<Token>& tokens, std::size_t index,
                                             const char* what) {
   if (index >= tokens.size() || !tokens[index].quoted)
     return Failure{std::string("expected the ") + what + " as a quoted text"};
@@ -32,7 +32,7 @@ outside::Expected<std::string> TextArgument(const std::vector<Token>& tokens, st
   return text;
 }
 
-outside::Expected<Fields> ReadFields(const std::vector<Token>& tokens, std::size_t first,
+core::Expected<Fields> ReadFields(const std::vector<Token>& tokens, std::size_t first,
                                      const std::set<std::string>& allowed) {
   Fields fields;
   for (std::size_t i = first; i < tokens.size(); i += 2) {
@@ -41,7 +41,7 @@ outside::Expected<Fields> ReadFields(const std::vector<Token>& tokens, std::size
       return Failure{"unknown field '" + name.text + "'"};
     if (i + 1 >= tokens.size()) return Failure{"the field '" + name.text + "' has no value"};
     std::optional<std::int64_t> number =
-        tokens[i + 1].quoted ? std::nullopt : outside::ParseInteger(tokens[i + 1].text);
+        tokens[i + 1].quoted ? std::nullopt : core::ParseInteger(tokens[i + 1].text);
     if (!number)
       return Failure{"the field '" + name.text + "' needs a number, not '" + tokens[i + 1].text +
                      "'"};
@@ -51,7 +51,7 @@ outside::Expected<Fields> ReadFields(const std::vector<Token>& tokens, std::size
   return fields;
 }
 
-outside::Expected<std::int32_t> Field(const Fields& fields, const std::string& name,
+core::Expected<std::int32_t> Field(const Fields& fields, const std::string& name,
                                       std::int64_t low, std::int64_t high,
                                       std::optional<std::int32_t> fallback = std::nullopt) {
   auto found = fields.find(name);
@@ -67,22 +67,22 @@ outside::Expected<std::int32_t> Field(const Fields& fields, const std::string& n
 
 class Parser {
  public:
-  outside::Expected<ItemStore> Run(std::string_view text) {
-    for (std::string_view line : outside::SplitLines(text)) store_.lines.emplace_back(line);
+  core::Expected<ItemStore> Run(std::string_view text) {
+    for (std::string_view line : core::SplitLines(text)) store_.lines.emplace_back(line);
     for (line_ = 0; line_ < store_.lines.size(); ++line_) {
-      outside::Status done = ParseLine(store_.lines[line_]);
+      core::Status done = ParseLine(store_.lines[line_]);
       if (!done) return Failure{"line " + std::to_string(line_ + 1) + ": " + done.Error()};
     }
-    outside::Status closed = CloseItem();
+    core::Status closed = CloseItem();
     if (!closed) return Failure{"line " + std::to_string(itemLine_ + 1) + ": " + closed.Error()};
     return std::move(store_);
   }
 
  private:
-  outside::Status ParseLine(std::string_view line) {
+  core::Status ParseLine(std::string_view line) {
     std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos || line[start] == '#') return outside::Done{};
-    auto tokens = outside::TokenizeLine(line);
+    if (start == std::string_view::npos || line[start] == '#') return core::Done{};
+    auto tokens = core::TokenizeLine(line);
     if (!tokens) return Failure{tokens.Error()};
     const std::vector<Token>& words = tokens.Value();
     const Token& keyword = words.front();
@@ -97,7 +97,7 @@ class Parser {
     return Failure{"unknown keyword '" + keyword.text + "'"};
   }
 
-  outside::Status ParseBoard(const std::vector<Token>& words) {
+  core::Status ParseBoard(const std::vector<Token>& words) {
     if (sawBoard_ || !store_.groups.empty())
       return Failure{"'board' must come once, before the first group"};
     auto name = TextArgument(words, 1, "board name");
@@ -105,30 +105,30 @@ class Parser {
     if (words.size() > 2) return Failure{"unexpected words after the board name"};
     store_.board = name.Value();
     sawBoard_ = true;
-    return outside::Done{};
+    return core::Done{};
   }
 
-  outside::Status ParseGroup(const std::vector<Token>& words) {
-    outside::Status closed = CloseItem();
+  core::Status ParseGroup(const std::vector<Token>& words) {
+    core::Status closed = CloseItem();
     if (!closed) return closed;
     std::optional<std::int64_t> number =
-        words.size() == 2 && !words[1].quoted ? outside::ParseInteger(words[1].text) : std::nullopt;
+        words.size() == 2 && !words[1].quoted ? core::ParseInteger(words[1].text) : std::nullopt;
     if (!number || *number < 0 || *number > 255)
       return Failure{"expected 'group N' with N from 0 to 255"};
     if (store_.FindGroup(static_cast<std::uint32_t>(*number)) != nullptr)
       return Failure{"group " + std::to_string(*number) + " appears twice"};
     store_.groups.push_back(ItemGroup{static_cast<std::uint32_t>(*number), {}});
-    return outside::Done{};
+    return core::Done{};
   }
 
-  outside::Status ParseItem(const std::vector<Token>& words, ItemType type) {
-    outside::Status closed = CloseItem();
+  core::Status ParseItem(const std::vector<Token>& words, ItemType type) {
+    core::Status closed = CloseItem();
     if (!closed) return closed;
     if (store_.groups.empty()) return Failure{"an item before the first 'group' line"};
     ItemGroup& group = store_.groups.back();
 
     std::optional<std::int64_t> id =
-        words.size() > 1 && !words[1].quoted ? outside::ParseInteger(words[1].text) : std::nullopt;
+        words.size() > 1 && !words[1].quoted ? core::ParseInteger(words[1].text) : std::nullopt;
     if (!id || *id < 0 || *id > 0xFFFFFFFF)
       return Failure{"expected an item id (for example 0x04080024)"};
     FirmwareItem item;
@@ -174,10 +174,10 @@ class Parser {
     group.items.push_back(std::move(item));
     itemLine_ = line_;
     itemOpen_ = true;
-    return outside::Done{};
+    return core::Done{};
   }
 
-  outside::Status ParseText(const std::vector<Token>& words, ItemType owner, const char* keyword) {
+  core::Status ParseText(const std::vector<Token>& words, ItemType owner, const char* keyword) {
     if (!itemOpen_ || store_.groups.back().items.back().type != owner)
       return Failure{std::string("'") + keyword + "' must follow a " +
                      (owner == ItemType::String ? "string" : "number") + " item"};
@@ -185,12 +185,12 @@ class Parser {
     if (!text) return Failure{text.Error()};
     if (words.size() > 2) return Failure{"unexpected words after the text"};
     store_.groups.back().items.back().texts.push_back(text.Value());
-    return outside::Done{};
+    return core::Done{};
   }
 
   // Checks what can only be checked once all of an item's lines are read.
-  outside::Status CloseItem() {
-    if (!itemOpen_) return outside::Done{};
+  core::Status CloseItem() {
+    if (!itemOpen_) return core::Done{};
     itemOpen_ = false;
     const ItemGroup& group = store_.groups.back();
     const FirmwareItem& item = group.items.back();
@@ -212,7 +212,7 @@ class Parser {
     if (!list.Finish())
       return Failure{"group " + std::to_string(group.number) +
                      " has too many items for a 4096-byte list"};
-    return outside::Done{};
+    return core::Done{};
   }
 
   ItemStore store_;
@@ -231,12 +231,12 @@ std::string HexId(std::uint32_t id) {
 
 }  // namespace
 
-outside::Expected<ItemStore> ParseItemStore(std::string_view text) { return Parser().Run(text); }
+core::Expected<ItemStore> ParseItemStore(std::string_view text) { return Parser().Run(text); }
 
 std::string FormatItemLine(const FirmwareItem& item) {
   static const char* const kTypeWords[] = {"number", "string", "boolean"};
   std::string line = std::string(kTypeWords[static_cast<int>(item.type)]) + " " + HexId(item.id) +
-                     " " + outside::QuoteText(item.name) + " value " + std::to_string(item.value) +
+                     " " + core::QuoteText(item.name) + " value " + std::to_string(item.value) +
                      " default " + std::to_string(item.defaultValue);
   if (item.type == ItemType::Number)
     line += " mantissa " + std::to_string(item.mantissa) + " exponent " +

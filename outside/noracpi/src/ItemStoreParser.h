@@ -16,7 +16,7 @@
 
 #include "ItemStore.h"
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <string_view>
 
@@ -25,7 +25,7 @@ namespace noracpi {
 inline constexpr std::size_t kCallerBufferSize = 4096;
 
 // Failures name the line: "line 12: ...".
-outside::Expected<ItemStore> ParseItemStore(std::string_view text);
+core::Expected<ItemStore> ParseItemStore(std::string_view text);
 
 // The item's line as the store writes it, without indentation.
 std::string FormatItemLine(const FirmwareItem& item);

@@ -1,6 +1,6 @@
 #include "DemoBoard.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 
 #include <array>
 #include <cstdlib>
@@ -71,14 +71,14 @@ DemoBoard DemoBoardFor(std::string_view productName) {
   return board;
 }
 
-outside::Expected<std::string> BoardNameFromEnvironment() {
+core::Expected<std::string> BoardNameFromEnvironment() {
   const char* root = std::getenv("KELVANE_SYSFS_ROOT");
   const std::filesystem::path file =
       std::filesystem::path(root != nullptr && *root != 0 ? root : "/sys") /
       "class/dmi/id/board_name";
   // A sysfs attribute is a regular file of one page; anything else there is not a board name.
-  auto text = outside::ReadFileIfPresent(file, 4096);
-  if (!text) return outside::Failure{text.Error()};
+  auto text = core::ReadFileIfPresent(file, 4096);
+  if (!text) return core::Failure{text.Error()};
   const std::string& content = text.Value().value_or(std::string());
   return content.substr(0, content.find('\n'));
 }

@@ -4,7 +4,7 @@
 // library's simulator and the fan control daemon's simulated board, so both show the same
 // sensors.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <cstdint>
 #include <string>
@@ -32,6 +32,6 @@ DemoBoard DemoBoardFor(std::string_view productName);
 
 // The board's product name from <KELVANE_SYSFS_ROOT or /sys>/class/dmi/id/board_name; empty when
 // there is none; a failure says why.
-outside::Expected<std::string> BoardNameFromEnvironment();
+core::Expected<std::string> BoardNameFromEnvironment();
 
 }  // namespace quillmon

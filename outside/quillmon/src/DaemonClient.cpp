@@ -1,6 +1,6 @@
 #include "DaemonClient.h"
 
-#include "BusNames.h"
+#include "core/bus/BusNames.h"
 
 #include <systemd/sd-bus.h>
 
@@ -23,7 +23,7 @@ std::string Why(int r, const sd_bus_error& error) {
 }
 
 // One method call with no auto-start and a short timeout; `read` takes the reply apart.
-outside::Status Call(sd_bus* connection, const char* destination, const char* path,
+core::Status Call(sd_bus* connection, const char* destination, const char* path,
                      const char* interface, const char* member,
                      const std::function<int(sd_bus_message*)>& append,
                      const std::function<int(sd_bus_message*)>& read) {
@@ -35,8 +35,8 @@ outside::Status Call(sd_bus* connection, const char* destination, const char* pa
   if (r >= 0 && append) r = append(call);
   if (r >= 0) r = sd_bus_call(connection, call, kCallTimeoutMicroseconds, &error, &reply);
   if (r >= 0) r = read(reply);
-  outside::Status status = outside::Done{};
-  if (r < 0) status = outside::Failure{std::string(member) + ": " + Why(r, error)};
+  core::Status status = core::Done{};
+  if (r < 0) status = core::Failure{std::string(member) + ": " + Why(r, error)};
   sd_bus_error_free(&error);
   sd_bus_message_unref(reply);
   sd_bus_message_unref(call);
@@ -69,15 +69,15 @@ int ReadSensors(sd_bus_message* reply, std::vector<DaemonSensor>& sensors) {
 
 DaemonClient::~DaemonClient() { Disconnect(); }
 
-outside::Status DaemonClient::Connect() {
-  if (bus_ && sd_bus_is_open(bus_) > 0) return outside::Done{};
+core::Status DaemonClient::Connect() {
+  if (bus_ && sd_bus_is_open(bus_) > 0) return core::Done{};
   Disconnect();
   int r = sd_bus_open_system(&bus_);
   if (r < 0) {
     bus_ = nullptr;
-    return outside::Failure{std::string("no system bus: ") + std::strerror(-r)};
+    return core::Failure{std::string("no system bus: ") + std::strerror(-r)};
   }
-  return outside::Done{};
+  return core::Done{};
 }
 
 void DaemonClient::Disconnect() {
@@ -88,31 +88,31 @@ void DaemonClient::Disconnect() {
 bool DaemonClient::DaemonRuns() {
   if (!Connect()) return false;
   int owned = 0;
-  outside::Status asked = Call(
+  core::Status asked = Call(
       bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
       [](sd_bus_message* call) { return sd_bus_message_append(call, "s", bus::kServiceName); },
       [&owned](sd_bus_message* reply) { return sd_bus_message_read(reply, "b", &owned); });
   return asked && owned != 0;
 }
 
-outside::Expected<DaemonSnapshot> DaemonClient::Read() {
-  if (outside::Status connected = Connect(); !connected) return outside::Failure{connected.Error()};
+core::Expected<DaemonSnapshot> DaemonClient::Read() {
+  if (core::Status connected = Connect(); !connected) return core::Failure{connected.Error()};
   DaemonSnapshot snapshot;
-  outside::Status read =
+  core::Status read =
       Call(bus_, bus::kServiceName, bus::kRootPath, bus::kManagerInterface, "ListReadings", nullptr,
            [&snapshot](sd_bus_message* reply) { return ReadSensors(reply, snapshot.sensors); });
   if (!read) {
     // The daemon may come back later; the bus itself after a restart, on a new connection.
     if (sd_bus_is_open(bus_) <= 0) Disconnect();
-    return outside::Failure{read.Error()};
+    return core::Failure{read.Error()};
   }
   return snapshot;
 }
 
-outside::Expected<std::string> DaemonClient::Backend() {
-  if (outside::Status connected = Connect(); !connected) return outside::Failure{connected.Error()};
+core::Expected<std::string> DaemonClient::Backend() {
+  if (core::Status connected = Connect(); !connected) return core::Failure{connected.Error()};
   std::string backend;
-  outside::Status asked = Call(
+  core::Status asked = Call(
       bus_, bus::kServiceName, bus::kRootPath, "org.freedesktop.DBus.Properties", "Get",
       [](sd_bus_message* call) {
         return sd_bus_message_append(call, "ss", bus::kManagerInterface, "Backend");
@@ -123,7 +123,7 @@ outside::Expected<std::string> DaemonClient::Backend() {
         if (r >= 0 && text != nullptr) backend = text;
         return r;
       });
-  if (!asked) return outside::Failure{asked.Error()};
+  if (!asked) return core::Failure{asked.Error()};
   return backend;
 }
 

@@ -4,7 +4,7 @@
 // waits long for it: a read that gets no answer fails.
 
 #include "DaemonSnapshot.h"
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <string>
 
@@ -23,12 +23,12 @@ class DaemonClient {
   bool DaemonRuns();
   // The daemon's sensors with their status, in one call. Connects (again) when needed, so a
   // daemon or bus that went away and came back is read again.
-  outside::Expected<DaemonSnapshot> Read();
+  core::Expected<DaemonSnapshot> Read();
   // The daemon's Backend property: "hwmon" on real chips, "sim" on its simulated board.
-  outside::Expected<std::string> Backend();
+  core::Expected<std::string> Backend();
 
  private:
-  outside::Status Connect();
+  core::Status Connect();
   void Disconnect();
 
   sd_bus* bus_ = nullptr;

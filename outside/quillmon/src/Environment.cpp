@@ -1,7 +1,7 @@
 #include "Environment.h"
 
 #include "DemoBoard.h"
-#include "StateFolder.h"
+#include "core/support/StateFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +32,12 @@ SourceChoice SourceFromEnvironment() {
 
 std::filesystem::path StateFileFromEnvironment() {
   // Without a folder there is no state file, rather than one in the working folder.
-  const std::filesystem::path folder = outside::StateFolderFromEnvironment();
+  const std::filesystem::path folder = core::StateFolderFromEnvironment();
   return folder.empty() ? folder : folder / "quillmon.state";
 }
 
 std::filesystem::path OrderFileFromEnvironment() {
-  const std::filesystem::path folder = outside::StateFolderFromEnvironment();
+  const std::filesystem::path folder = core::StateFolderFromEnvironment();
   return folder.empty() ? folder : folder / "quillmon.order";
 }
 

@@ -107,7 +107,7 @@ extern "C" int32_t HM_IsSimulated(void) {
 extern "C" int32_t HM_SetDefault(void) {
   Library& library = TheLibrary();
   std::lock_guard guard(library.lock);
-  outside::Status saved = library.monitor.RestoreDefaults();
+  core::Status saved = library.monitor.RestoreDefaults();
   if (!saved) {
     std::fprintf(stderr, "quillmon: %s\n", saved.Error().c_str());
     return QUILLMON_ERROR_STATE_FILE;

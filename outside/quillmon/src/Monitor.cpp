@@ -1,8 +1,8 @@
 #include "Monitor.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "DistinctNames.h"
-#include "LockedUpdate.h"
+#include "core/support/LockedUpdate.h"
 
 #include <algorithm>
 #include <bitset>
@@ -18,7 +18,7 @@ constexpr std::size_t kMaxStateFileBytes = 1 << 20;
 constexpr std::int32_t kFirstFanNameItem = 0x06080001;
 
 SensorState LoadState(const std::filesystem::path& file) {
-  auto text = outside::ReadFileIfPresent(file, kMaxStateFileBytes);
+  auto text = core::ReadFileIfPresent(file, kMaxStateFileBytes);
   if (!text) {
     std::fprintf(stderr,
                  "quillmon: %s; starting from the defaults, and no setting is saved over the "
@@ -40,14 +40,14 @@ SensorState LoadState(const std::filesystem::path& file) {
 }
 
 // The state as the file holds it now; a damaged file is kept as a numbered copy first.
-outside::Expected<SensorState> StateOnDisk(const std::filesystem::path& file,
+core::Expected<SensorState> StateOnDisk(const std::filesystem::path& file,
                                            const std::optional<std::string>& text) {
   if (!text) return SensorState{};
   auto state = ParseSensorState(*text);
   if (state) return std::move(state.Value());
-  auto kept = outside::KeepDamagedCopy(file, *text);
+  auto kept = core::KeepDamagedCopy(file, *text);
   if (!kept)
-    return outside::Failure{"the state file " + file.string() + " is damaged (" + state.Error() +
+    return core::Failure{"the state file " + file.string() + " is damaged (" + state.Error() +
                             ") and " + kept.Error()};
   std::fprintf(stderr, "quillmon: the damaged state file %s is kept as %s\n", file.c_str(),
                kept.Value().c_str());
@@ -87,7 +87,7 @@ std::optional<T> UnlessDefault(T value, const T& defaultValue) {
 
 Monitor::Monitor(std::unique_ptr<SensorSource> source, std::filesystem::path stateFile)
     : source_(std::move(source)), stateFile_(std::move(stateFile)), state_(LoadState(stateFile_)) {
-  if (!stateFile_.empty()) outside::RemoveOrphanTemporaries(stateFile_);
+  if (!stateFile_.empty()) core::RemoveOrphanTemporaries(stateFile_);
 }
 
 std::int32_t Monitor::IdOf(SensorKind kind, std::size_t index) {
@@ -163,7 +163,7 @@ bool Monitor::Simulated() {
   return source_->Simulated();
 }
 
-outside::Expected<std::int32_t> Monitor::Take(SensorKind kind, const QuillmonProbeRecord* table) {
+core::Expected<std::int32_t> Monitor::Take(SensorKind kind, const QuillmonProbeRecord* table) {
   FixSensorsOnce();
   const std::vector<SensorReading>& sensors = sensors_[KindSlot(kind)];
   // Only the fields this caller changed since it last saw them are written, onto what the file
@@ -184,7 +184,7 @@ outside::Expected<std::int32_t> Monitor::Take(SensorKind kind, const QuillmonPro
     if (changed.any()) changes[key] = {taken, changed};
   }
   if (!changes.empty()) {
-    outside::Status saved = Save([&changes](SensorState& state) {
+    core::Status saved = Save([&changes](SensorState& state) {
       for (const auto& [key, change] : changes) {
         SensorOverrides merged = state.count(key) ? state[key] : SensorOverrides{};
         CopyFields(change.first, change.second, merged);
@@ -194,14 +194,14 @@ outside::Expected<std::int32_t> Monitor::Take(SensorKind kind, const QuillmonPro
           state[key] = merged;
       }
     });
-    if (!saved) return outside::Failure{saved.Error()};
+    if (!saved) return core::Failure{saved.Error()};
     for (const auto& [key, change] : changes) callerView_[key] = change.first;
   }
   return static_cast<std::int32_t>(sensors.size());
 }
 
-outside::Status Monitor::RestoreDefaults() {
-  outside::Status saved = Save([](SensorState& state) { state.clear(); });
+core::Status Monitor::RestoreDefaults() {
+  core::Status saved = Save([](SensorState& state) { state.clear(); });
   if (saved) callerView_.clear();
   return saved;
 }
@@ -212,21 +212,21 @@ SensorOverrides Monitor::CallerView(const SensorStateKey& key) const {
   return stored != state_.end() ? stored->second : SensorOverrides{};
 }
 
-outside::Status Monitor::Save(const std::function<void(SensorState&)>& change) {
+core::Status Monitor::Save(const std::function<void(SensorState&)>& change) {
   SensorState saved;
-  outside::Status written = outside::UpdateFileLocked(
+  core::Status written = core::UpdateFileLocked(
       stateFile_, kMaxStateFileBytes,
-      [&](const std::optional<std::string>& text) -> outside::Expected<std::string> {
+      [&](const std::optional<std::string>& text) -> core::Expected<std::string> {
         auto state = StateOnDisk(stateFile_, text);
-        if (!state) return outside::Failure{state.Error()};
+        if (!state) return core::Failure{state.Error()};
         change(state.Value());
         saved = state.Value();
         return SerializeSensorState(saved);
       });
-  if (!written) return outside::Failure{"the setting is not saved: " + written.Error()};
+  if (!written) return core::Failure{"the setting is not saved: " + written.Error()};
   // What the file holds now, with the other programs' changes too.
   state_ = std::move(saved);
-  return outside::Done{};
+  return core::Done{};
 }
 
 }  // namespace quillmon

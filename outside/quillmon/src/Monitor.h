@@ -27,14 +27,14 @@ class Monitor {
   std::int32_t Fill(SensorKind kind, QuillmonProbeRecord* table);
   // Takes the writable fields of Count(kind) records and saves the changed ones, re-reading the
   // state file under its lock; a failure (the file cannot be read or written) changes nothing.
-  outside::Expected<std::int32_t> Take(SensorKind kind, const QuillmonProbeRecord* table);
+  core::Expected<std::int32_t> Take(SensorKind kind, const QuillmonProbeRecord* table);
   // The sensor's identity ("nvme-pci-0100/temp1": chip and feature); nothing for an index out
   // of range.
   std::optional<std::string> Identity(SensorKind kind, std::int32_t index);
   // Whether the readings come from a simulated board rather than real chips.
   bool Simulated();
   // Drops every change and saves that.
-  outside::Status RestoreDefaults();
+  core::Status RestoreDefaults();
 
   // A fan's id is its firmware fan-name item id, so the firmware's name for it can be found.
   static std::int32_t IdOf(SensorKind kind, std::size_t index);
@@ -43,7 +43,7 @@ class Monitor {
   void FixSensorsOnce();
   void Refresh(SensorKind kind);
   // Applies change to the state file's current content under its lock and keeps the result.
-  outside::Status Save(const std::function<void(SensorState&)>& change);
+  core::Status Save(const std::function<void(SensorState&)>& change);
 
   // What the caller last saw or handed back of a sensor: the fields it has not changed since.
   SensorOverrides CallerView(const SensorStateKey& key) const;

@@ -13,16 +13,16 @@ OrderedSource::OrderedSource(std::unique_ptr<SensorSource> inner, std::filesyste
 std::vector<SensorReading> OrderedSource::Read(SensorKind kind) {
   std::vector<SensorReading> found = inner_->Read(kind);
   const std::string kindName = KindName(kind);
-  std::vector<outside::OrderedSensor> seen;
+  std::vector<core::OrderedSensor> seen;
   seen.reserve(found.size());
   for (const SensorReading& reading : found) seen.push_back({reading.key, kindName, reading.name});
   // Only this kind was read: the known sensors of the others are not gone.
-  outside::SensorOrder::Sighting sighting;
+  core::SensorOrder::Sighting sighting;
   sighting.onlyKind = kindName;
-  if (outside::Status learnt = order_.Learn(seen, sighting); !learnt)
+  if (core::Status learnt = order_.Learn(seen, sighting); !learnt)
     std::fprintf(stderr, "quillmon: %s\n", learnt.Error().c_str());
   std::vector<SensorReading> ordered;
-  for (const outside::SensorOrder::Placed& place : order_.Arrange(seen)) {
+  for (const core::SensorOrder::Placed& place : order_.Arrange(seen)) {
     if (place.sensor.kind != kindName) continue;
     if (place.present) {
       ordered.push_back(std::move(found[place.seenIndex]));

@@ -3,7 +3,7 @@
 // a file beside the library's state file, so chips found in another order keep their places.
 // A sensor seen before that is not there now is listed in its place as failed.
 
-#include "SensorOrder.h"
+#include "core/support/SensorOrder.h"
 #include "SensorSource.h"
 
 #include <filesystem>
@@ -21,7 +21,7 @@ class OrderedSource : public SensorSource {
 
  private:
   std::unique_ptr<SensorSource> inner_;
-  outside::SensorOrder order_;
+  core::SensorOrder order_;
 };
 
 }  // namespace quillmon

@@ -4,7 +4,7 @@
 // so renaming a chip's label in the sensors configuration still shows up.
 
 #include "SensorReading.h"
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <map>
 #include <optional>
@@ -30,6 +30,6 @@ using SensorState = std::map<SensorStateKey, SensorOverrides>;
 // The state file's text: a header line, one "sensor" line per changed sensor and an "end" line,
 // so that a file cut short is told apart from a complete one.
 std::string SerializeSensorState(const SensorState& state);
-outside::Expected<SensorState> ParseSensorState(std::string_view text);
+core::Expected<SensorState> ParseSensorState(std::string_view text);
 
 }  // namespace quillmon

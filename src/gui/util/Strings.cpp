@@ -1,9 +1,9 @@
 #include "gui/util/Strings.h"
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace gs {
 
-UnicodeString ToWide(std::string_view ansi) { return platform::Utf8ToUtf16(ansi); }
+UnicodeString ToWide(std::string_view ansi) { return core::Utf8ToUtf16(ansi); }
 
 }  // namespace gs

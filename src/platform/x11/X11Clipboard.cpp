@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace platform {
 
@@ -19,13 +19,13 @@ std::string Latin1ToUtf8(const std::string& latin1) {
   std::u16string units;
   units.reserve(latin1.size());
   for (char c : latin1) units.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-  return Utf16ToUtf8(units);
+  return core::Utf16ToUtf8(units);
 }
 
 // Characters outside Latin-1 become '?' for owners that ask for STRING.
 std::string Utf8ToLatin1(const std::string& utf8) {
   std::string latin1;
-  for (char16_t unit : Utf8ToUtf16(utf8)) {
+  for (char16_t unit : core::Utf8ToUtf16(utf8)) {
     if (unit >= 0xDC00 && unit <= 0xDFFF) continue;  // second half of a pair: one '?' is enough
     latin1.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
   }
@@ -61,11 +61,11 @@ X11Clipboard::~X11Clipboard() {
 std::optional<UnicodeString> X11Clipboard::ReadText() {
   const Window owner = XGetSelectionOwner(display_.Get(), display_.Atoms().clipboard);
   if (owner == None) return std::nullopt;
-  if (owner == window_) return Utf8ToUtf16(owned_);
+  if (owner == window_) return core::Utf8ToUtf16(owned_);
   std::string text;
   switch (Convert(display_.Atoms().utf8String, text)) {
     case Outcome::Text:
-      return Utf8ToUtf16(text);
+      return core::Utf8ToUtf16(text);
     case Outcome::NoAnswer:
       return std::nullopt;
     case Outcome::Refused:
@@ -74,7 +74,7 @@ std::optional<UnicodeString> X11Clipboard::ReadText() {
   // An owner from before UTF8_STRING may still give Latin-1.
   switch (Convert(XA_STRING, text)) {
     case Outcome::Text:
-      return Utf8ToUtf16(Latin1ToUtf8(text));
+      return core::Utf8ToUtf16(Latin1ToUtf8(text));
     case Outcome::NoAnswer:
       return std::nullopt;
     case Outcome::Refused:
@@ -129,7 +129,7 @@ bool X11Clipboard::WaitForNotify(XEvent& notify, std::chrono::steady_clock::time
 
 void X11Clipboard::OwnText(const UnicodeString& text) {
   Display* d = display_.Get();
-  owned_ = Utf16ToUtf8(text);
+  owned_ = core::Utf16ToUtf8(text);
   XSetSelectionOwner(d, display_.Atoms().clipboard, window_, display_.LastEventTime());
   owning_ = XGetSelectionOwner(d, display_.Atoms().clipboard) == window_;
 }

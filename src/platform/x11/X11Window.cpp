@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/TBitmap.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "platform/x11/AlphaShape.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11WindowIdentity.h"
@@ -208,7 +208,7 @@ void X11Window::SetBounds(const TRect& bounds) {
 }
 
 void X11Window::SetCaption(const UnicodeString& caption) {
-  const std::string text = Utf16ToUtf8(caption);
+  const std::string text = core::Utf16ToUtf8(caption);
   XChangeProperty(display_.Get(), window_, display_.Atoms().netWmName, display_.Atoms().utf8String,
                   8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                   static_cast<int>(text.size()));
@@ -477,7 +477,7 @@ void X11Window::KeyPressed(const XKeyEvent& event) {
     }
     if (status != XLookupChars && status != XLookupBoth) text.clear();
     if (status != XLookupKeySym && status != XLookupBoth) key = NoSymbol;
-    typed = Utf8ToUtf16(text);
+    typed = core::Utf8ToUtf16(text);
   } else {
     char buffer[16];
     const int length = XLookupString(&copy, buffer, sizeof buffer, &key, nullptr);

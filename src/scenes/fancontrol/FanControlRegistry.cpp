@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Registry.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr char16_t kStopSetting[] = u"UserProfileStopSetting_";
 constexpr char16_t kFanOffSelected[] = u"FanOffProfileSelected_";
 
 UnicodeString ValueName(const char16_t* prefix, int control) {
-  return prefix + platform::Utf8ToUtf16(std::to_string(control));
+  return prefix + core::Utf8ToUtf16(std::to_string(control));
 }
 
 }  // namespace

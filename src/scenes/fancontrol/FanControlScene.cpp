@@ -21,7 +21,7 @@
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/fancontrol/FanNameMatching.h"
 #include "scenes/fancontrol/MotherBoardMap.h"
 #include "scenes/fancontrol/ProfileCurve.h"
@@ -57,7 +57,7 @@ constexpr TColor kRemainsText = 0xFFD0B1;         // #B1D0FF
 constexpr TColor kServiceMessageText = 0x3CB4FF;  // #FFB43C, the skin's warning amber
 
 UnicodeString Translated(const char* key) {
-  return platform::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
+  return core::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
 }
 
 void SetFont(TFont& font, const char* name, int pixels, TColor color) {
@@ -242,7 +242,7 @@ void FanControlScene::BuildTemperatureList(gs::GsWidget& root) {
     row->SetParent(&root);
     row->SetLeft(568);
     row->SetTop(77 + 24 * static_cast<int>(i));
-    row->SetName(platform::Utf8ToUtf16(temperatures.Name(static_cast<unsigned>(i))));
+    row->SetName(core::Utf8ToUtf16(temperatures.Name(static_cast<unsigned>(i))));
     tempItems.push_back(row);
   }
   // Twelve rows reach the mini-map; more scroll, with the bar at the panel's right edge.
@@ -367,7 +367,7 @@ void FanControlScene::LinkControlsAndFans() {
   std::vector<int> fanControlIndex;
   std::vector<std::string> controlNames;
   for (int i = 0; i < ControlCount(); ++i) {
-    controlNames.push_back(platform::Utf16ToUtf8(service_.ControlName(i)));
+    controlNames.push_back(core::Utf16ToUtf8(service_.ControlName(i)));
   }
   dali::FanSensor& fans = dali::FanSensor::Instance();
   std::vector<std::string> fanNames;
@@ -514,7 +514,7 @@ void FanControlScene::LoadFanProfiles() {
   const int profileCount = service_.ProfileCount(c);
   for (int i = 0; i < profileCount; ++i) {
     const UnicodeString key = service_.ProfileName(c, i);
-    profileList->Items().Add(Translated(platform::Utf16ToUtf8(key).c_str()));
+    profileList->Items().Add(Translated(core::Utf16ToUtf8(key).c_str()));
   }
   if (fanGroup == kAssistantFanGroup && fanStopItemPresent) profileList->Items().Add(u"Fan-Off");
 

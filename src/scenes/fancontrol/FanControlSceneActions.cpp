@@ -8,7 +8,7 @@
 #include "gui/widgets/WdgLabel.h"
 #include "hw/FanSensor.h"
 #include "platform/MessageBox.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/shared/FanAssignments.h"
 #include "scenes/fancontrol/FanControlScene.h"
 #include "scenes/shared/FanNameDialogs.h"
@@ -132,7 +132,7 @@ void FanControlScene::Rename() {
   const int fan =
       c < static_cast<int>(controlFan.size()) ? controlFan[static_cast<std::size_t>(c)] : -1;
   if (fan >= 0)
-    dali::FanSensor::Instance().SetName(static_cast<unsigned>(fan), platform::Utf16ToUtf8(name));
+    dali::FanSensor::Instance().SetName(static_cast<unsigned>(fan), core::Utf16ToUtf8(name));
   ReplaceSelectedFanName(name);
   if (fan >= 0) host.FanRenamed(fan);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gui/widgets/WdgLabel.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace {
 
@@ -25,5 +25,5 @@ WdgWightSlider::WdgWightSlider() : WdgTrackSlider(WeightSkin()) { ShowValue(); }
 void WdgWightSlider::ShowValue() {
   const int range = Max() - Min();
   const int percent = range > 0 ? Position() * 100 / range : 0;
-  ValueLabel().SetCaption(platform::Utf8ToUtf16(std::to_string(percent) + "%"));
+  ValueLabel().SetCaption(core::Utf8ToUtf16(std::to_string(percent) + "%"));
 }

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <string>
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace weights {
 
@@ -18,7 +18,7 @@ WeightCut CutWeights(const std::array<int, kConnectorCount>& weights, int change
 }
 
 UnicodeString RemainsText(int total) {
-  return platform::Utf8ToUtf16(std::to_string(kFullWeight - total) + "%");
+  return core::Utf8ToUtf16(std::to_string(kFullWeight - total) + "%");
 }
 
 std::vector<WeightLink> LinksFromWeights(std::span<const unsigned long> stored) {

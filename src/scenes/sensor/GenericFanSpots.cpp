@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int FanListIndexOf(int control, const std::vector<FanListEntry>& list) {
 }  // namespace
 
 bool NamesAPump(const UnicodeString& controlName) {
-  std::string name = platform::Utf16ToUtf8(controlName);
+  std::string name = core::Utf16ToUtf8(controlName);
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return name.find("pump") != std::string::npos || name.find("aio") != std::string::npos;

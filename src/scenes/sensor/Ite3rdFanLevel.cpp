@@ -10,7 +10,7 @@
 #include "gui/widgets/WdgRadioButton.h"
 #include "gui/widgets/WidgetFactories.h"
 #include "platform/Application.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "scenes/shared/FanService.h"
 #include "scenes/shared/FanAssignments.h"
 #include "scenes/shared/WdgDutySlider.h"
@@ -101,7 +101,7 @@ void Ite3rdFanLevel::BuildProfiles() {
       font.SetColor(clWhite);
       font.SetName("Verdana");
       font.SetHeight(-13);
-      label->SetCaption(Translated(platform::Utf16ToUtf8(key).c_str(), false));
+      label->SetCaption(Translated(core::Utf16ToUtf8(key).c_str(), false));
       label->SetAutoSize(false);
       label->SetBounds(283, 59 + 29 * i, 200, 20);
       profileLabels.push_back(label);

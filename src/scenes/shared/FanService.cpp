@@ -3,7 +3,7 @@
 namespace {
 
 using platform::OleObject;
-using platform::Variant;
+using core::Variant;
 
 constexpr char16_t kServiceProgId[] = u"NorvikFanControlService.FanControlManager";
 

@@ -6,7 +6,7 @@
 #include "gui/graphics/Image.h"
 #include "gui/util/GsAssert.h"
 #include "gui/widgets/WdgImage.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void LoadGlyphSet(const UnicodeString& folder, GlyphSet& set) {
   for (int digit = 0; digit <= 9; ++digit) {
     char name[8];
     std::snprintf(name, sizeof name, "%02d.png", digit);
-    gs::LoadImage(folder + platform::Utf8ToUtf16(name), set[digit]);
+    gs::LoadImage(folder + core::Utf8ToUtf16(name), set[digit]);
   }
   gs::LoadImage(folder + u"-.png", set[kLedMinus]);
   // The blank glyph is a transparent picture of the minus sign's size, so a blanked position

@@ -4,7 +4,7 @@
 #include "gui/vcl/VclFactories.h"
 #include "platform/CtlEdit.h"
 #include "platform/CtlLabel.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "system/NorMultiLang.h"
 
 namespace {
@@ -57,7 +57,7 @@ UnicodeString TPositionForm::PositionName(int tag) {
     default:
       break;
   }
-  return platform::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
+  return core::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
 }
 
 TPositionForm::TPositionForm(TForm& window)

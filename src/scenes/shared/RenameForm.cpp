@@ -5,7 +5,7 @@
 #include "platform/CtlEdit.h"
 #include "platform/CtlImage.h"
 #include "platform/CtlLabel.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 #include "system/NorMultiLang.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr int kFieldFontHeight = 16;
 constexpr int kMaxNameLength = 15;
 
 UnicodeString Translated(const char* key) {
-  return platform::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
+  return core::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "scenes/shared/StoredSettings.h"
 
 #include "platform/Registry.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 StoredSettings::StoredSettings(std::u16string key)
     : StoredSettings(std::move(key), platform::RegistryStorePath()) {}
@@ -14,7 +14,7 @@ std::string StoredSettings::Read(const std::string& name) const {
   platform::TRegistry registry(storeFile_);
   registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
   if (!registry.OpenKeyReadOnly(key_)) return {};
-  return platform::Utf16ToUtf8(registry.ReadString(platform::Utf8ToUtf16(name)));
+  return core::Utf16ToUtf8(registry.ReadString(core::Utf8ToUtf16(name)));
 }
 
 std::string StoredSettings::Write(const std::string& name, const std::string& value) const {
@@ -22,7 +22,7 @@ std::string StoredSettings::Write(const std::string& name, const std::string& va
   platform::TRegistry registry(storeFile_);
   registry.SetRootKey(platform::HKEY_LOCAL_MACHINE);
   if (!registry.OpenKey(key_, true) ||
-      !registry.WriteString(platform::Utf8ToUtf16(name), platform::Utf8ToUtf16(value)))
+      !registry.WriteString(core::Utf8ToUtf16(name), core::Utf8ToUtf16(value)))
     return registry.LastError().empty()
                ? "the settings store " + storeFile_.string() + " cannot be written"
                : registry.LastError();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gui/widgets/WdgLabel.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace {
 
@@ -23,5 +23,5 @@ TrackSliderSkin DutySkin() {
 WdgDutySlider::WdgDutySlider() : WdgTrackSlider(DutySkin()) {}
 
 void WdgDutySlider::ShowValue() {
-  ValueLabel().SetCaption(platform::Utf8ToUtf16(std::to_string(Position()) + "%"));
+  ValueLabel().SetCaption(core::Utf8ToUtf16(std::to_string(Position()) + "%"));
 }

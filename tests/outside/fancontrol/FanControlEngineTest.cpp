@@ -1,6 +1,6 @@
 #include "FanControlEngine.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,7 +23,7 @@ class FanControlEngineTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   std::string FileText() const {
-    auto text = outside::ReadWholeFile(stateFile, 1 << 20);
+    auto text = core::ReadWholeFile(stateFile, 1 << 20);
     return text ? text.Value() : "";
   }
 

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::EOleError;
 using platform::OleObject;
-using platform::Variant;
+using core::Variant;
 
 class FanControlServiceTest : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
 // The service's state file shared by several programs (the window and a second window, or the
 // window and the daemon's tools): every change lands on what the file holds at that moment.
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 #include "FanControlEngine.h"
 #include "StateFile.h"
 #include "support/TemporaryFolder.h"

@@ -1,5 +1,5 @@
 #include "ItemStoreParser.h"
-#include "TextTokens.h"
+#include "core/support/TextTokens.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(ItemStoreParser, ItemLinesReadBackAsTheSameItem) {
     text += FormatItemLine(item) + "\n";
     const char* keyword = item.type == ItemType::Number ? "extra " : "option ";
     for (const std::string& option : item.texts)
-      text += keyword + outside::QuoteText(option) + "\n";
+      text += keyword + core::QuoteText(option) + "\n";
   }
   auto again = ParseItemStore(text);
   ASSERT_TRUE(again) << again.Error();

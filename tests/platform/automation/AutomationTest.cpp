@@ -14,31 +14,33 @@ namespace {
 namespace fs = std::filesystem;
 
 // A collection of six items; "Item" hands out the index it was asked for in a child object.
-class FakeCollection : public IDispatchObject {
+class FakeCollection : public core::IDispatchObject {
  public:
-  DispatchResult Get(std::string_view member, const VariantArgs& args) override {
-    if (member == "Count") return DispatchResult::Value(6);
+  core::DispatchResult Get(std::string_view member, const core::VariantArgs& args) override {
+    if (member == "Count") return core::DispatchResult::Value(6);
     if (member == "Controls")
-      return DispatchResult::Value(Variant(std::make_shared<FakeCollection>()));
+      return core::DispatchResult::Value(core::Variant(std::make_shared<FakeCollection>()));
     if (member == "Item") {
       try {
         int index = args.at(0).ToInt();
-        if (index < 0 || index > 5) return DispatchResult::Failure("index out of range (0..5)");
-      } catch (const EVariantError& error) {
-        return DispatchResult::Failure(error.what());
+        if (index < 0 || index > 5)
+          return core::DispatchResult::Failure("index out of range (0..5)");
+      } catch (const core::EVariantError& error) {
+        return core::DispatchResult::Failure(error.what());
       }
-      return DispatchResult::Value(Variant(std::make_shared<FakeCollection>()));
+      return core::DispatchResult::Value(core::Variant(std::make_shared<FakeCollection>()));
     }
-    return DispatchResult::Failure("no member \"" + std::string(member) + "\"");
+    return core::DispatchResult::Failure("no member \"" + std::string(member) + "\"");
   }
-  DispatchResult Put(std::string_view member, const VariantArgs&, const Variant& value) override {
+  core::DispatchResult Put(std::string_view member, const core::VariantArgs&,
+                           const core::Variant& value) override {
     last = value;
-    return DispatchResult::Done();
+    return core::DispatchResult::Done();
   }
-  DispatchResult Call(std::string_view member, const VariantArgs& args) override {
-    return DispatchResult::Value(static_cast<int>(args.size()));
+  core::DispatchResult Call(std::string_view member, const core::VariantArgs& args) override {
+    return core::DispatchResult::Value(static_cast<int>(args.size()));
   }
-  Variant last;
+  core::Variant last;
 };
 
 TEST(OleObjectTest, MessagesNameThePathTheMemberAndTheCause) {
@@ -77,8 +79,8 @@ TEST(OleObjectTest, MessagesNameThePathTheMemberAndTheCause) {
 TEST(OleObjectTest, PutAndCallReachTheObject) {
   auto fake = std::make_shared<FakeCollection>();
   OleObject object(fake, "Fake");
-  object.Put("Value", {1}, Variant(u"seven"));
-  EXPECT_EQ(fake->last, Variant(u"seven"));
+  object.Put("Value", {1}, core::Variant(u"seven"));
+  EXPECT_EQ(fake->last, core::Variant(u"seven"));
   EXPECT_EQ(object.Call("Sum", {1, 2, 3}).ToInt(), 3);
   EXPECT_EQ(object.AsVariant().ToObject(), fake);
 }

@@ -1,28 +1,28 @@
 // A server library serving one ProgID whose root answers "Greeting" and refuses the rest.
 #include <cstring>
 
-#include "platform/AutomationDispatch.h"
+#include "core/automation/AutomationDispatch.h"
 
 namespace {
 
-class Greeter : public platform::IDispatchObject {
+class Greeter : public core::IDispatchObject {
  public:
-  platform::DispatchResult Get(std::string_view member, const platform::VariantArgs&) override {
-    if (member == "Greeting") return platform::DispatchResult::Value(platform::Variant(u"hello"));
-    return platform::DispatchResult::Failure("no member \"" + std::string(member) + "\"");
+  core::DispatchResult Get(std::string_view member, const core::VariantArgs&) override {
+    if (member == "Greeting") return core::DispatchResult::Value(core::Variant(u"hello"));
+    return core::DispatchResult::Failure("no member \"" + std::string(member) + "\"");
   }
-  platform::DispatchResult Put(std::string_view, const platform::VariantArgs&,
-                               const platform::Variant&) override {
-    return platform::DispatchResult::Failure("read only");
+  core::DispatchResult Put(std::string_view, const core::VariantArgs&,
+                           const core::Variant&) override {
+    return core::DispatchResult::Failure("read only");
   }
-  platform::DispatchResult Call(std::string_view, const platform::VariantArgs&) override {
-    return platform::DispatchResult::Failure("no methods");
+  core::DispatchResult Call(std::string_view, const core::VariantArgs&) override {
+    return core::DispatchResult::Failure("no methods");
   }
 };
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) platform::IDispatchObject*
+extern "C" __attribute__((visibility("default"))) core::IDispatchObject*
 KelvaneCreateAutomationObject(const char* progId) {
   return std::strcmp(progId, "Kelvane.Greeter") == 0 ? new Greeter : nullptr;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
 namespace {
 
@@ -221,8 +221,8 @@ TEST_F(RegistryTest, TwoWritingProgramsKeepEachOthersValues) {
       TRegistry registry(store_);
       bool all = registry.OpenKey(kKey, true);
       for (int i = 0; i < kValuesEach; ++i) {
-        const std::u16string name = u"W" + platform::Utf8ToUtf16(std::to_string(writer)) + u"_" +
-                                    platform::Utf8ToUtf16(std::to_string(i));
+        const std::u16string name = u"W" + core::Utf8ToUtf16(std::to_string(writer)) + u"_" +
+                                    core::Utf8ToUtf16(std::to_string(i));
         all = registry.WriteInteger(name, i) && all;
       }
       ::_exit(all ? 0 : 1);
@@ -239,8 +239,8 @@ TEST_F(RegistryTest, TwoWritingProgramsKeepEachOthersValues) {
   int survived = 0;
   for (int writer = 0; writer < 2; ++writer)
     for (int i = 0; i < kValuesEach; ++i)
-      survived += reader.TryReadInteger(u"W" + platform::Utf8ToUtf16(std::to_string(writer)) +
-                                        u"_" + platform::Utf8ToUtf16(std::to_string(i))) == i;
+      survived += reader.TryReadInteger(u"W" + core::Utf8ToUtf16(std::to_string(writer)) +
+                                        u"_" + core::Utf8ToUtf16(std::to_string(i))) == i;
   EXPECT_EQ(survived, 2 * kValuesEach);
 }
 

@@ -3,14 +3,14 @@
 // state files, item store): a reader sees either the old or the new content, never half of one.
 // This is the project's one writer of stored files; nothing else renames over them.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-namespace outside {
+namespace core {
 
 // Reads the file whole. Only a regular file is read (a FIFO, a device or a folder at the path
 // is refused without blocking), and one larger than maxBytes is refused so that a wrong path
@@ -49,4 +49,4 @@ std::size_t RemoveOrphanTemporaries(const std::filesystem::path& path);
 Expected<std::filesystem::path> KeepDamagedCopy(const std::filesystem::path& path,
                                                 const std::string& content);
 
-}  // namespace outside
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "StateFolder.h"
+#include "core/support/StateFolder.h"
 
-#include "EnvironmentPaths.h"
+#include "core/support/EnvironmentPaths.h"
 
-namespace outside {
+namespace core {
 
 std::filesystem::path StateFolderFromEnvironment() {
   if (auto dir = AbsolutePathFromEnvironment("KELVANE_STATE_DIR")) return *dir;
@@ -11,4 +11,4 @@ std::filesystem::path StateFolderFromEnvironment() {
   return {};
 }
 
-}  // namespace outside
+}  // namespace core

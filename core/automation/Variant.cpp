@@ -1,4 +1,4 @@
-#include "platform/Variant.h"
+#include "core/automation/Variant.h"
 
 #include <cctype>
 #include <charconv>
@@ -6,9 +6,9 @@
 #include <limits>
 #include <optional>
 
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
-namespace platform {
+namespace core {
 namespace {
 
 [[noreturn]] void CannotConvert(const Variant& value, const char* target,
@@ -19,7 +19,7 @@ namespace {
   throw EVariantError(message);
 }
 
-std::string Trimmed(const UnicodeString& text) {
+std::string Trimmed(const std::u16string& text) {
   std::string utf8 = Utf16ToUtf8(text);
   auto first = utf8.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -28,7 +28,7 @@ std::string Trimmed(const UnicodeString& text) {
 }
 
 // A whole number, or a decimal number rounded to the nearest whole number.
-std::optional<long double> ParseNumber(const UnicodeString& text) {
+std::optional<long double> ParseNumber(const std::u16string& text) {
   std::string word = Trimmed(text);
   if (word.empty()) return std::nullopt;
   double value = 0;
@@ -69,7 +69,7 @@ std::string Variant::Describe() const {
     case VariantKind::Empty:
       return "(empty)";
     case VariantKind::String:
-      return "\"" + Utf16ToUtf8(std::get<UnicodeString>(value_)) + "\"";
+      return "\"" + Utf16ToUtf8(std::get<std::u16string>(value_)) + "\"";
     case VariantKind::Object:
       return "(object)";
     default:
@@ -107,7 +107,7 @@ std::int64_t Variant::ToInt64() const {
       return fromReal(value);
     }
     case VariantKind::String: {
-      auto number = ParseNumber(std::get<UnicodeString>(value_));
+      auto number = ParseNumber(std::get<std::u16string>(value_));
       if (!number) CannotConvert(*this, "integer", "not a number");
       return fromReal(*number);
     }
@@ -151,11 +151,11 @@ bool Variant::ToBool() const {
     case VariantKind::Double:
       return std::get<double>(value_) != 0.0;
     case VariantKind::String: {
-      std::string word = Trimmed(std::get<UnicodeString>(value_));
+      std::string word = Trimmed(std::get<std::u16string>(value_));
       for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (word == "true") return true;
       if (word == "false") return false;
-      auto number = ParseNumber(std::get<UnicodeString>(value_));
+      auto number = ParseNumber(std::get<std::u16string>(value_));
       if (!number) CannotConvert(*this, "boolean", "neither true, false nor a number");
       return *number != 0;
     }
@@ -178,7 +178,7 @@ double Variant::ToDouble() const {
     case VariantKind::Double:
       return std::get<double>(value_);
     case VariantKind::String: {
-      auto number = ParseNumber(std::get<UnicodeString>(value_));
+      auto number = ParseNumber(std::get<std::u16string>(value_));
       if (!number) CannotConvert(*this, "double", "not a number");
       return static_cast<double>(*number);
     }
@@ -188,7 +188,7 @@ double Variant::ToDouble() const {
   CannotConvert(*this, "double");
 }
 
-UnicodeString Variant::ToString() const {
+std::u16string Variant::ToString() const {
   switch (Kind()) {
     case VariantKind::Empty:
       return {};
@@ -204,7 +204,7 @@ UnicodeString Variant::ToString() const {
       return Utf8ToUtf16(std::string_view(buffer, error == std::errc() ? end - buffer : 0));
     }
     case VariantKind::String:
-      return std::get<UnicodeString>(value_);
+      return std::get<std::u16string>(value_);
     case VariantKind::Object:
       break;
   }
@@ -216,4 +216,4 @@ std::shared_ptr<IDispatchObject> Variant::ToObject() const {
   return std::get<std::shared_ptr<IDispatchObject>>(value_);
 }
 
-}  // namespace platform
+}  // namespace core

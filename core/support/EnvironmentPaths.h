@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace outside {
+namespace core {
 
 // The variable's value when it is an absolute path; nothing when it is unset or empty, and
 // nothing with a note on stderr (once per variable and process) when it is relative.
@@ -15,4 +15,4 @@ std::optional<std::filesystem::path> AbsolutePathFromEnvironment(const char* var
 // $HOME when it is an absolute path, else the user's home folder from the user database.
 std::optional<std::filesystem::path> HomeFolder();
 
-}  // namespace outside
+}  // namespace core

@@ -1,14 +1,14 @@
-#include "SensorOrder.h"
+#include "core/support/SensorOrder.h"
 
-#include "AtomicFile.h"
-#include "TextTokens.h"
+#include "core/support/AtomicFile.h"
+#include "core/support/TextTokens.h"
 
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
 #include <unordered_set>
 
-namespace outside {
+namespace core {
 namespace {
 
 constexpr std::size_t kLargestOrderFile = 1 << 20;
@@ -192,4 +192,4 @@ std::vector<SensorOrder::Placed> SensorOrder::Arrange(
   return placed;
 }
 
-}  // namespace outside
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "TextTokens.h"
+#include "core/support/TextTokens.h"
 
 #include <charconv>
 
-namespace outside {
+namespace core {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -159,4 +159,4 @@ std::vector<std::string_view> SplitLines(std::string_view content) {
   return lines;
 }
 
-}  // namespace outside
+}  // namespace core

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace outside {
+namespace core {
 
 struct Failure {
   std::string message;
@@ -43,4 +43,4 @@ class Expected {
 struct Done {};
 using Status = Expected<Done>;
 
-}  // namespace outside
+}  // namespace core

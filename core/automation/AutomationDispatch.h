@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Variant.h"
+#include "core/automation/Variant.h"
 
-namespace platform {
+namespace core {
 
 using VariantArgs = std::vector<Variant>;
 
@@ -56,4 +56,4 @@ class IDispatchObject {
 constexpr char kAutomationEntryPoint[] = "KelvaneCreateAutomationObject";
 using AutomationEntryPoint = IDispatchObject* (*)(const char* progId);
 
-}  // namespace platform
+}  // namespace core

@@ -10,9 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/Types.h"
-
-namespace platform {
+namespace core {
 
 class IDispatchObject;
 
@@ -35,8 +33,8 @@ class Variant {
   Variant(unsigned long long value) : value_(std::uint64_t{value}) {}
   Variant(bool value) : value_(value) {}
   Variant(double value) : value_(value) {}
-  Variant(UnicodeString value) : value_(std::move(value)) {}
-  Variant(const char16_t* value) : value_(UnicodeString(value)) {}
+  Variant(std::u16string value) : value_(std::move(value)) {}
+  Variant(const char16_t* value) : value_(std::u16string(value)) {}
   // 8-bit text would otherwise become a boolean; servers speak wide strings only.
   Variant(const char*) = delete;
   Variant(std::shared_ptr<IDispatchObject> object) : value_(std::move(object)) {}
@@ -54,7 +52,7 @@ class Variant {
   double ToDouble() const;
   // Numbers in decimal (doubles in the shortest form that reads back the same), booleans as
   // "true"/"false".
-  UnicodeString ToString() const;
+  std::u16string ToString() const;
   // Raises EVariantError unless the variant holds an object.
   std::shared_ptr<IDispatchObject> ToObject() const;
 
@@ -64,11 +62,11 @@ class Variant {
   friend bool operator==(const Variant&, const Variant&) = default;
 
  private:
-  std::variant<std::monostate, std::int64_t, std::uint64_t, bool, double, UnicodeString,
+  std::variant<std::monostate, std::int64_t, std::uint64_t, bool, double, std::u16string,
                std::shared_ptr<IDispatchObject>>
       value_;
 };
 
 const char* KindName(VariantKind kind);
 
-}  // namespace platform
+}  // namespace core

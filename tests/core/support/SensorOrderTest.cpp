@@ -1,15 +1,15 @@
 // The first-seen order of sensors: learnt once, kept across restarts whatever order the sensors
 // come in, a gone sensor kept in its place, and a damaged file kept aside without losing the
 // sensors.
-#include "SensorOrder.h"
+#include "core/support/SensorOrder.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using outside::OrderedSensor;
-using outside::SensorOrder;
+using core::OrderedSensor;
+using core::SensorOrder;
 using outside_test::ReadFile;
 using outside_test::TemporaryFolder;
 using outside_test::WriteFile;

@@ -1,7 +1,7 @@
 // Reading, writing and keeping stored files: what is read, what is refused, what a killed
 // writer leaves, and what a damaged file leaves behind.
-#include "AtomicFile.h"
-#include "LockedUpdate.h"
+#include "core/support/AtomicFile.h"
+#include "core/support/LockedUpdate.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(StoredFileTest, OnlyAMissingFileReadsAsNothingAndOtherFilesAreRefusedWithou
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    auto read = outside::ReadFileIfPresent(c.path, 100);
+    auto read = core::ReadFileIfPresent(c.path, 100);
     if (c.failure == nullptr) {
       ASSERT_TRUE(read) << read.Error();
       EXPECT_EQ(read.Value().has_value(), fs::exists(c.path));
@@ -54,17 +54,17 @@ TEST(StoredFileTest, OnlyAMissingFileReadsAsNothingAndOtherFilesAreRefusedWithou
     EXPECT_NE(read.Error().find(c.path.string()), std::string::npos) << read.Error();
     EXPECT_NE(read.Error().find(c.failure), std::string::npos) << read.Error();
   }
-  EXPECT_FALSE(outside::ReadWholeFile(folder / "missing", 100)) << "a required file is missing";
+  EXPECT_FALSE(core::ReadWholeFile(folder / "missing", 100)) << "a required file is missing";
 }
 
 TEST(StoredFileTest, AWriteReplacesTheFileWholeKeepsItsModeAndLeavesNothingBeside) {
   TemporaryFolder folder;
   const fs::path file = folder / "nested" / "store";
-  ASSERT_TRUE(outside::WriteFileAtomically(file, "one"));
+  ASSERT_TRUE(core::WriteFileAtomically(file, "one"));
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   ::chmod(file.c_str(), 0644);
-  ASSERT_TRUE(outside::WriteFileAtomically(file, "two"));
+  ASSERT_TRUE(core::WriteFileAtomically(file, "two"));
   EXPECT_EQ(ReadFile(file), "two");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -73,9 +73,9 @@ TEST(StoredFileTest, AWriteReplacesTheFileWholeKeepsItsModeAndLeavesNothingBesid
 
   // A folder in the file's place: the write fails and takes its temporary file with it.
   fs::create_directories(folder / "taken" / "store" / "inside");
-  EXPECT_FALSE(outside::WriteFileAtomically(folder / "taken" / "store", "x"));
+  EXPECT_FALSE(core::WriteFileAtomically(folder / "taken" / "store", "x"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "taken"), fs::directory_iterator()), 1);
-  EXPECT_FALSE(outside::WriteFileAtomically("", "x")) << "no file, not the working folder";
+  EXPECT_FALSE(core::WriteFileAtomically("", "x")) << "no file, not the working folder";
 }
 
 TEST(StoredFileTest, AStartRemovesOnlyTheTemporaryFilesOfWritersThatAreGone) {
@@ -91,7 +91,7 @@ TEST(StoredFileTest, AStartRemovesOnlyTheTemporaryFilesOfWritersThatAreGone) {
   WriteFile(folder / "victim", "not ours");
   fs::create_symlink(folder / "victim", folder / (".store." + dead + ".link0000"));
 
-  EXPECT_EQ(outside::RemoveOrphanTemporaries(file), 2u);
+  EXPECT_EQ(core::RemoveOrphanTemporaries(file), 2u);
   EXPECT_FALSE(fs::exists(folder / (".store." + dead + ".AbCdEf12")));
   EXPECT_FALSE(fs::exists(folder / ("store.tmp." + dead)));
   EXPECT_TRUE(fs::exists(folder / (".store." + alive + ".AbCdEf12")));
@@ -104,8 +104,8 @@ TEST(StoredFileTest, AStartRemovesOnlyTheTemporaryFilesOfWritersThatAreGone) {
 TEST(StoredFileTest, EveryDamagedCopyIsKept) {
   TemporaryFolder folder;
   const fs::path file = folder / "store";
-  auto first = outside::KeepDamagedCopy(file, "first damage");
-  auto second = outside::KeepDamagedCopy(file, "second damage");
+  auto first = core::KeepDamagedCopy(file, "first damage");
+  auto second = core::KeepDamagedCopy(file, "second damage");
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first.Value(), folder / "store.corrupt.1");
   EXPECT_EQ(second.Value(), folder / "store.corrupt.2");
@@ -117,26 +117,26 @@ TEST(StoredFileTest, ALockedUpdateChangesWhatTheFileHoldsNowOrNothing) {
   TemporaryFolder folder;
   const fs::path file = folder / "store";
   auto append = [](const char* line) {
-    return [line](const std::optional<std::string>& current) -> outside::Expected<std::string> {
+    return [line](const std::optional<std::string>& current) -> core::Expected<std::string> {
       return current.value_or("") + line;
     };
   };
-  ASSERT_TRUE(outside::UpdateFileLocked(file, 1000, append("a\n")));
+  ASSERT_TRUE(core::UpdateFileLocked(file, 1000, append("a\n")));
   WriteFile(file, ReadFile(file) + "written by another program\n");
-  ASSERT_TRUE(outside::UpdateFileLocked(file, 1000, append("b\n")));
+  ASSERT_TRUE(core::UpdateFileLocked(file, 1000, append("b\n")));
   EXPECT_EQ(ReadFile(file), "a\nwritten by another program\nb\n");
 
-  auto refuse = [](const std::optional<std::string>&) -> outside::Expected<std::string> {
-    return outside::Failure{"refused"};
+  auto refuse = [](const std::optional<std::string>&) -> core::Expected<std::string> {
+    return core::Failure{"refused"};
   };
-  auto refused = outside::UpdateFileLocked(file, 1000, refuse);
+  auto refused = core::UpdateFileLocked(file, 1000, refuse);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.Error(), "refused");
   EXPECT_EQ(ReadFile(file), "a\nwritten by another program\nb\n");
 
   // Too large to be this store: the change is not even asked for.
   WriteFile(file, std::string(2000, 'x'));
-  EXPECT_FALSE(outside::UpdateFileLocked(file, 1000, append("c\n")));
+  EXPECT_FALSE(core::UpdateFileLocked(file, 1000, append("c\n")));
   EXPECT_EQ(ReadFile(file), std::string(2000, 'x'));
 }
 

@@ -1,4 +1,4 @@
-#include "EnvironmentPaths.h"
+#include "core/support/EnvironmentPaths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace outside {
+namespace core {
 namespace {
 
 void RefuseOnce(const char* variable, const char* value) {
@@ -48,4 +48,4 @@ std::optional<std::filesystem::path> HomeFolder() {
   return std::filesystem::path(found->pw_dir);
 }
 
-}  // namespace outside
+}  // namespace core

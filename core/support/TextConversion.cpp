@@ -1,6 +1,6 @@
-#include "platform/TextConversion.h"
+#include "core/support/TextConversion.h"
 
-namespace platform {
+namespace core {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -91,4 +91,4 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace core

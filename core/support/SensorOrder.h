@@ -19,7 +19,7 @@
 // A version 1 file (no gone times) is read as well; its missing sensors are timed from the
 // first time they are missed after.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <chrono>
 #include <cstdint>
@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-namespace outside {
+namespace core {
 
 struct OrderedSensor {
   std::string identity;  // e.g. nct6798-isa-0290/temp2
@@ -105,4 +105,4 @@ class SensorOrder {
   std::vector<std::string> problems_;
 };
 
-}  // namespace outside
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace outside {
+namespace core {
 namespace {
 
 std::string Describe(const std::filesystem::path& path, const char* action, int error) {
@@ -256,4 +256,4 @@ Expected<std::filesystem::path> KeepDamagedCopy(const std::filesystem::path& pat
                  ": 999 damaged copies are kept already"};
 }
 
-}  // namespace outside
+}  // namespace core

@@ -1,6 +1,6 @@
 #include "Kelvanectl.h"
 
-#include "BusNames.h"
+#include "core/bus/BusNames.h"
 
 #include <systemd/sd-bus.h>
 

@@ -1,6 +1,6 @@
-#include "LockedUpdate.h"
+#include "core/support/LockedUpdate.h"
 
-#include "AtomicFile.h"
+#include "core/support/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace outside {
+namespace core {
 namespace {
 
 // Holds the lock file open and locked for the life of the object.
@@ -61,4 +61,4 @@ Status UpdateFileLocked(const std::filesystem::path& path, std::size_t maxBytes,
   return WriteFileAtomically(path, changed.Value());
 }
 
-}  // namespace outside
+}  // namespace core

@@ -3,7 +3,7 @@
 // the file holds under an exclusive lock, never to what a program read at its start, so two
 // writers keep each other's changes.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace outside {
+namespace core {
 
 // Gets the file's current text (nothing when it does not exist) and gives back the new text, or
 // a failure to leave the file as it is.
@@ -24,4 +24,4 @@ using FileChange = std::function<Expected<std::string>(const std::optional<std::
 Status UpdateFileLocked(const std::filesystem::path& path, std::size_t maxBytes,
                         const FileChange& change);
 
-}  // namespace outside
+}  // namespace core

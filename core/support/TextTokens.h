@@ -4,7 +4,7 @@
 // a text in double quotes with the escapes \\ \" \n \r \t and \xHH, so any byte string can be
 // written on one line and read back unchanged.
 
-#include "Expected.h"
+#include "core/support/Expected.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace outside {
+namespace core {
 
 struct Token {
   std::string text;
@@ -32,4 +32,4 @@ std::optional<std::int64_t> ParseInteger(std::string_view word);
 // is still a line.
 std::vector<std::string_view> SplitLines(std::string_view content);
 
-}  // namespace outside
+}  // namespace core

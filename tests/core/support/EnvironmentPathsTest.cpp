@@ -1,6 +1,6 @@
 // Folders from the environment: absolute paths only, and a home folder without HOME.
-#include "EnvironmentPaths.h"
-#include "StateFolder.h"
+#include "core/support/EnvironmentPaths.h"
+#include "core/support/StateFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST(EnvironmentPathsTest, TheStateFolderFollowsTheRulesAndRefusesRelativePaths)
     ScopedVariable stateDir("KELVANE_STATE_DIR", c.stateDir);
     ScopedVariable stateHome("XDG_STATE_HOME", c.stateHome);
     ScopedVariable home("HOME", c.home);
-    const std::filesystem::path folder = outside::StateFolderFromEnvironment();
+    const std::filesystem::path folder = core::StateFolderFromEnvironment();
     if (!c.folder.empty()) {
       EXPECT_EQ(folder, c.folder);
       continue;
@@ -67,7 +67,7 @@ TEST(EnvironmentPathsTest, TheStateFolderFollowsTheRulesAndRefusesRelativePaths)
 TEST(EnvironmentPathsTest, ARelativePathIsRefusedWithAMessage) {
   ScopedVariable variable("KELVANE_TEST_FOLDER", "some/where");
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(outside::AbsolutePathFromEnvironment("KELVANE_TEST_FOLDER"), std::nullopt);
+  EXPECT_EQ(core::AbsolutePathFromEnvironment("KELVANE_TEST_FOLDER"), std::nullopt);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("KELVANE_TEST_FOLDER=some/where is not an absolute path"), std::string::npos)
       << said;

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-namespace outside {
+namespace core {
 
 // $KELVANE_STATE_DIR, else $XDG_STATE_HOME/kelvane, else ~/.local/state/kelvane (the home
 // folder from the user database when HOME is unset). Relative paths are refused with a message;
 // empty when no rule gives a folder.
 std::filesystem::path StateFolderFromEnvironment();
 
-}  // namespace outside
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "TextTokens.h"
+#include "core/support/TextTokens.h"
 
 #include <gtest/gtest.h>
 
-namespace outside {
+namespace core {
 namespace {
 
 TEST(TextTokens, QuotedTextsRoundTripEveryByte) {
@@ -50,4 +50,4 @@ TEST(TextTokens, SplitsLinesWithAnyLineEnd) {
 }
 
 }  // namespace
-}  // namespace outside
+}  // namespace core
