@@ -50,6 +50,60 @@ class SimBusTest : public ::testing::Test {
   }
 };
 
+// --- Sleep ---------------------------------------------------------------------------------
+
+TEST_F(SimBusTest, OnlyLogindsOwnSleepSignalsAreHeard) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to send as another user";
+  DaemonHarness harness(/*withLogind=*/true);
+  Start(harness);
+  ASSERT_TRUE(WaitUntil([&] { return Owned(harness) == 1 && harness.InhibitorsHeld() == 1; }));
+
+  // Sent straight to the daemon, the signal passes every match rule the bus applies.
+  ASSERT_TRUE(harness.SendSleepSignalAs(kNobody, true));
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(harness, "ignoring PrepareForSleep from :"); }));
+  EXPECT_EQ(Owned(harness), 1);
+  EXPECT_EQ(harness.InhibitorsHeld(), 1u);
+  // A curve set now is driven now.
+  ASSERT_EQ(harness.Ctl({"curve", kCpuFan, "20:20%", "60:20%", "90:20%"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Duty(harness) == 51; })) << Duty(harness);
+  ASSERT_TRUE(harness.SendSleepSignalAs(kNobody, false));
+  ASSERT_TRUE(harness.SendSleepSignalAs(kNobody, true));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return LinesWith(ReadText(harness.Log()), "ignoring PrepareForSleep") == 3; }));
+  EXPECT_EQ(Owned(harness), 1);
+
+  // logind itself is still heard.
+  harness.Logind()->Signal(SIGUSR1);
+  EXPECT_TRUE(WaitUntil([&] { return Owned(harness) == 0 && harness.InhibitorsHeld() == 0; }));
+  harness.Logind()->Signal(SIGUSR2);
+  EXPECT_TRUE(WaitUntil([&] { return Owned(harness) == 1 && harness.InhibitorsHeld() == 1; }));
+}
+
+TEST_F(SimBusTest, ALogindThatComesLaterIsFollowed) {
+  DaemonHarness harness;
+  Start(harness);
+  EXPECT_TRUE(WaitUntil([&] { return LogHas(harness, "logind is not on the bus"); }));
+  harness.StartLogind();
+  EXPECT_TRUE(WaitUntil([&] { return harness.InhibitorsHeld() == 1; }));
+  harness.Logind()->Signal(SIGUSR1);
+  EXPECT_TRUE(WaitUntil([&] { return Owned(harness) == 0 && harness.InhibitorsHeld() == 0; }));
+  harness.Logind()->Signal(SIGUSR2);
+  EXPECT_TRUE(WaitUntil([&] { return Owned(harness) == 1 && harness.InhibitorsHeld() == 1; }));
+}
+
+TEST_F(SimBusTest, ASleepThatNeverComesHandsTheOutputsBackToTheCurves) {
+  DaemonHarness harness(/*withLogind=*/true);
+  Start(harness, "sleep-wait-ms = 1000\n");
+  ASSERT_TRUE(WaitUntil([&] { return Owned(harness) == 1 && harness.InhibitorsHeld() == 1; }));
+  harness.Logind()->Signal(SIGUSR1);  // and no PrepareForSleep(false) after it
+  ASSERT_TRUE(WaitUntil([&] { return Owned(harness) == 0; }));
+  // A curve set while the outputs are given back is applied once they are taken again.
+  ASSERT_EQ(harness.Ctl({"curve", kCpuFan, "20:20%", "60:20%", "90:20%"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Owned(harness) == 1 && Duty(harness) == 51; }));
+  EXPECT_TRUE(WaitUntil([&] { return harness.InhibitorsHeld() == 1; }));
+  EXPECT_TRUE(LogHas(harness, "no sleep came within 1 s of its announcement"));
+}
+
 // --- Changes waiting for the authority -----------------------------------------------------
 
 // A user's connections, each with changes waiting for the daemon's answer, kept open until the
@@ -158,6 +212,56 @@ TEST_F(SimBusTest, AFloodOfChangesWaitingForTheAuthorityLeavesOtherUsersServed) 
   // The refusals are said once per user, not once per change.
   EXPECT_LE(LinesWith(ReadText(harness.Log()), "waiting for the authority"), flooders.size());
   EXPECT_EQ(LinesWith(ReadText(harness.Log()), "the authority failed"), 0u);
+}
+
+// --- The bus going away --------------------------------------------------------------------
+
+TEST_F(SimBusTest, ARestartedBusFindsTheDaemonAgain) {
+  DaemonHarness harness(/*withLogind=*/true);
+  Start(harness);
+  ASSERT_EQ(harness.Ctl({"curve", kCpuFan, "20:20%", "60:20%", "90:20%"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Duty(harness) == 51 && harness.InhibitorsHeld() == 1; }));
+
+  harness.StopBus();
+  ASSERT_TRUE(WaitUntil([&] { return LogHas(harness, "lost the system bus"); }));
+  harness.StartBus();
+  ASSERT_TRUE(WaitUntil([&] { return harness.Ctl({"controls"}).status == 0; }))
+      << ReadText(harness.Log());
+  EXPECT_FALSE(harness.Daemon().Wait(std::chrono::milliseconds(0)));
+  EXPECT_TRUE(LogHas(harness, "connected to the system bus again"));
+  // Still driving what was set before, and taking changes on the new bus.
+  EXPECT_EQ(Owned(harness), 1);
+  EXPECT_EQ(Duty(harness), 51);
+  ASSERT_EQ(harness.Ctl({"curve", kCpuFan, "20:80%", "60:80%", "90:80%"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Duty(harness) == 204; })) << Duty(harness);
+  // And following the new logind: its inhibitor, its sleep.
+  EXPECT_TRUE(WaitUntil([&] { return harness.InhibitorsHeld() == 1; }));
+  harness.Logind()->Signal(SIGUSR1);
+  EXPECT_TRUE(WaitUntil([&] { return Owned(harness) == 0; }));
+  harness.Logind()->Signal(SIGUSR2);
+  EXPECT_TRUE(WaitUntil([&] { return Owned(harness) == 1; }));
+}
+
+TEST(HwmonBusTest, ABusThatNeverComesBackEndsTheDaemonWithEveryOutputGivenBack) {
+  if (auto reason = EnterPrivateSysClass()) GTEST_SKIP() << *reason;
+  const std::vector<FakeChip> chips = DesktopChips();
+  const std::vector<fs::path> folders = LayOutChips(chips, {3, 1, 4, 5, 2});
+  DaemonHarness harness;
+  WriteText(harness.Folder() / "kelvaned.conf", "[daemon]\nbus-wait-ms = 1000\n");
+  harness.StartDaemon({"--backend", "hwmon"});
+  ASSERT_TRUE(WaitUntil([&] { return ReadNumber(folders[0] / "pwm1_enable") == 1; }));
+
+  harness.StopBus();
+  EXPECT_EQ(harness.Daemon().Wait(std::chrono::seconds(5)), 1);
+  for (std::size_t i = 0; i < chips.size(); ++i) {
+    for (const auto& [attribute, value] : chips[i].attributes) {
+      if (attribute.rfind("pwm", 0) != 0) continue;
+      EXPECT_EQ(ReadNumber(folders[i] / attribute), std::stol(value)) << folders[i] / attribute;
+    }
+  }
+  EXPECT_FALSE(fs::exists(harness.RunDir() / "outputs.record"));
+  EXPECT_NE(ReadText(harness.Log()).find("the system bus did not come back within 1.0 s"),
+            std::string::npos);
 }
 
 }  // namespace
