@@ -1,7 +1,7 @@
 #include "Authorizer.h"
 
-#include "core/bus/BusNames.h"
 #include "Log.h"
+#include "core/bus/BusNames.h"
 
 #include <string>
 
@@ -13,11 +13,13 @@ struct Authorizer::Pending {
   Authorizer* owner = nullptr;
   sd_bus_message* call = nullptr;  // referenced until answered
   sd_bus_slot* slot = nullptr;
+  std::string sender;
+  uid_t user = 0;
   Decide decide;
   std::list<Pending>::iterator self;
 };
 
-Authorizer::Authorizer(sd_bus* bus) : bus_(bus) {}
+Authorizer::Authorizer(sd_bus* bus) : bus_(bus), log_(sd_bus_get_event(bus)) {}
 
 Authorizer::~Authorizer() {
   for (Pending& pending : pending_) {
@@ -61,6 +63,11 @@ int Authorizer::Ask(sd_bus_message* call, bool interactive, Decide decide) {
   sd_bus_error_free(&error);
   if (r < 0) return decide(call, Verdict::Unknown, "cannot tell who is asking");
   if (uid == 0 || uid == ::geteuid()) return decide(call, Verdict::Yes, "");
+  if (const char* crowded = Crowded(sender, uid)) {
+    log_.Say("refusing changes from uid " + std::to_string(uid) +
+             ": too many are waiting for the authority");
+    return decide(call, Verdict::Unknown, crowded);
+  }
 
   sd_bus_message* question = nullptr;
   r = sd_bus_message_new_method_call(bus_, &question, "org.freedesktop.PolicyKit1",
@@ -78,6 +85,8 @@ int Authorizer::Ask(sd_bus_message* call, bool interactive, Decide decide) {
   Pending& pending = pending_.emplace_back();
   pending.owner = this;
   pending.call = sd_bus_message_ref(call);
+  pending.sender = sender;
+  pending.user = uid;
   pending.decide = std::move(decide);
   pending.self = std::prev(pending_.end());
   // Interactive authentication may take as long as the user takes.
@@ -92,14 +101,32 @@ int Authorizer::Ask(sd_bus_message* call, bool interactive, Decide decide) {
   return 1;
 }
 
+const char* Authorizer::Crowded(const std::string& sender, uid_t user) const {
+  std::size_t fromSender = 0;
+  std::size_t fromUser = 0;
+  for (const Pending& pending : pending_) {
+    fromSender += pending.sender == sender;
+    fromUser += pending.user == user;
+  }
+  if (fromSender >= kMostWaitingPerCaller)
+    return "too many changes from this caller are waiting for the authority; try again once "
+           "they are answered";
+  if (fromUser >= kMostWaitingPerUser)
+    return "too many of your changes are waiting for the authority; try again once they are "
+           "answered";
+  if (pending_.size() >= (fromUser == 0 ? kMostWaiting : kMostWaitingForBusyUsers))
+    return "too many changes are waiting for the authority; try again shortly";
+  return nullptr;
+}
+
 int Authorizer::OnAnswer(sd_bus_message* answer, void* userdata, sd_bus_error*) {
   Pending* pending = static_cast<Pending*>(userdata);
   int authorized = 0;
   int challenge = 0;
   int r = 0;
   if (const sd_bus_error* failure = sd_bus_message_get_error(answer)) {
-    Log(std::string("the authority failed: ") +
-        (failure->message ? failure->message : failure->name));
+    pending->owner->log_.Say(std::string("the authority failed: ") +
+                             (failure->message ? failure->message : failure->name));
     r = pending->decide(pending->call, Verdict::Unknown, "the authority cannot decide");
   } else if (sd_bus_message_enter_container(answer, 'r', "bba{ss}") < 0 ||
              sd_bus_message_read(answer, "bb", &authorized, &challenge) < 0) {

@@ -84,6 +84,11 @@ std::optional<std::string> ReadDaemonKey(const std::string& key, const std::stri
     auto tick = Decimal(value, 10, 5000);
     if (!tick) return "tick-ms must be 10 to 5000";
     options.tick = std::chrono::milliseconds(static_cast<long>(*tick));
+  } else if (key == "bus-wait-ms" || key == "sleep-wait-ms") {
+    auto wait = Decimal(value, 100, 3600000);
+    if (!wait) return key + " must be 100 to 3600000";
+    (key == "bus-wait-ms" ? options.busWait : options.sleepWait) =
+        std::chrono::milliseconds(static_cast<long>(*wait));
   } else if (key == "sim-speed") {
     auto speed = Decimal(value, 0.01, 1000);
     if (!speed) return "sim-speed must be 0.01 to 1000";

@@ -14,6 +14,8 @@
 //   metrics-textfile = /var/lib/node_exporter/textfile/kelvaned.prom
 //   sensors-config = /etc/sensors3.conf
 //   sim-speed = 1
+//   bus-wait-ms = 30000       ; a lost system bus may take this long to come back, else exit
+//   sleep-wait-ms = 60000     ; an announced sleep may take this long to start, else drive again
 //
 //   [control nct6798-isa-0290/pwm2]
 //   hysteresis = 3
@@ -47,6 +49,8 @@ struct DaemonOptions {
   std::filesystem::path importState;  // the in-process service's state file, imported once
   std::chrono::milliseconds tick{1000};
   double simSpeed = 1.0;
+  std::chrono::milliseconds busWait{30000};
+  std::chrono::milliseconds sleepWait{60000};
   ControlTuning tuning;
   std::map<std::string, ControlTuning> perControl;  // identity to its own tuning
   std::map<std::string, int> minimalDuty;           // identity to duty 0..255

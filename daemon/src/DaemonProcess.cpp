@@ -1,7 +1,7 @@
 #include "DaemonProcess.h"
 
+#include "BusSession.h"
 #include "core/support/AtomicFile.h"
-#include "BusApi.h"
 #include "DaemonOptions.h"
 #include "EmergencyGiveBack.h"
 #include "Environment.h"
@@ -15,7 +15,6 @@
 #include "RecordRestore.h"
 #include "RunLock.h"
 #include "SimulatedBoard.h"
-#include "SleepWatch.h"
 
 #include <systemd/sd-daemon.h>
 #include <systemd/sd-event.h>
@@ -40,7 +39,7 @@ std::chrono::milliseconds MonotonicNow() {
 struct Running {
   const DaemonOptions* options = nullptr;
   FanController* controller = nullptr;
-  BusApi* api = nullptr;
+  BusSession* bus = nullptr;
   sd_event* loop = nullptr;
   int exitStatus = 0;
   MetricsFile metrics;
@@ -56,7 +55,7 @@ int OnTick(sd_event_source* source, uint64_t usec, void* userdata) {
   Running& running = *static_cast<Running*>(userdata);
   try {
     running.controller->Tick(MonotonicNow());
-    if (running.api) running.api->EmitTick();
+    if (running.bus) running.bus->EmitTick();
     if (running.metrics.Enabled()) running.metrics.Write(FormatMetrics(*running.controller));
   } catch (const std::exception& fault) {
     Log(std::string("fatal: ") + fault.what() + "; giving every output back");
@@ -186,21 +185,11 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     sd_event_add_signal(loop, nullptr, signal, OnStopSignal, &running);
 
-  sd_bus* bus = nullptr;
-  std::unique_ptr<BusApi> api;
-  std::unique_ptr<SleepWatch> sleep;
-  int r = sd_bus_open_system(&bus);
-  if (r >= 0) r = sd_bus_attach_event(bus, loop, SD_EVENT_PRIORITY_NORMAL);
-  if (r >= 0) {
-    api = std::make_unique<BusApi>(bus, controller, options.tick);
-    r = api->Publish();
-    if (r < 0) Log(std::string("cannot publish on the bus: ") + std::strerror(-r));
-    sleep = std::make_unique<SleepWatch>(bus, controller);
-    sleep->Start();
-    running.api = api.get();
-  } else {
-    Log(std::string("no system bus (") + std::strerror(-r) + "); controlling without it");
-  }
+  auto bus = std::make_unique<BusSession>(loop, controller, options.tick,
+                                          BusSession::Waits{options.busWait, options.sleepWait},
+                                          [&running] { GiveBackAndQuit(running, 1); });
+  bus->Open();
+  running.bus = bus.get();
 
   sd_event_source* tick = nullptr;
   sd_event_add_time_relative(loop, &tick, CLOCK_MONOTONIC, 0, 1000, OnTick, &running);
@@ -208,17 +197,15 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   sd_event_set_watchdog(loop, true);
   sd_notify(0, "READY=1\nSTATUS=Controlling the fans");
 
-  r = sd_event_loop(loop);
+  int r = sd_event_loop(loop);
   if (r < 0) {
     Log(std::string("the event loop failed: ") + std::strerror(-r) + "; giving every output back");
     controller.GiveBackForExit();
     running.exitStatus = 1;
   }
   sd_notify(0, "STOPPING=1");
-  sleep.reset();
-  api.reset();
+  bus.reset();
   sd_event_source_unref(tick);
-  sd_bus_flush_close_unref(bus);
   sd_event_unref(loop);
   // Every output back and the record gone: the next run has nothing to distrust.
   if (!std::filesystem::exists(record, missing)) lock.MarkFinished();

@@ -64,12 +64,14 @@ void ChildProcess::Signal(int signal) const {
 }
 
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
+  if (ended_) return status_;
   const auto end = std::chrono::steady_clock::now() + timeout;
   do {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       ended_ = true;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return status_;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } while (std::chrono::steady_clock::now() < end);
@@ -123,39 +125,86 @@ std::filesystem::path DaemonHarness::TestFolder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
-DaemonHarness::DaemonHarness(bool withLogind) {
+DaemonHarness::DaemonHarness(bool withLogind, std::vector<std::string> authorityOptions)
+    : authorityOptions_(std::move(authorityOptions)), withLogind_(withLogind) {
   char pattern[] = "/tmp/kelvaned-test-XXXXXX";
   folder_ = mkdtemp(pattern);
   // kelvanectl also runs as an ordinary user, who must reach the bus socket.
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all |
                                             std::filesystem::perms::group_exec |
                                             std::filesystem::perms::others_exec);
-  const std::string socket = (folder_ / "bus").string();
-  bus_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"/usr/bin/dbus-daemon", "--nofork", "--nopidfile",
-                               "--config-file=" KELVANE_SOURCE_DIR
-                               "/tests/daemon/data/private-bus.conf",
-                               "--address=unix:path=" + socket},
-      folder_ / "bus.log");
-  setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (folder_ / "bus").string()).c_str(), 1);
   // Where the daemon looks for the in-process service's settings to import: here, not $HOME.
   setenv("KELVANE_STATE_DIR", (folder_ / "legacy").c_str(), 1);
+  StartBus();
+}
+
+namespace {
+
+bool Owned(const char* name) {
+  return RunCommand({"/usr/bin/busctl", "--system", "status", name}).status == 0;
+}
+
+}  // namespace
+
+void DaemonHarness::StartBus() {
+  const std::filesystem::path socket = folder_ / "bus";
+  std::filesystem::remove(socket);  // a killed bus leaves its socket behind
+  const std::string config =
+      std::string("--config-file=") + KELVANE_SOURCE_DIR + "/tests/daemon/data/private-bus.conf";
+  bus_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"/usr/bin/dbus-daemon", "--nofork", "--nopidfile", config,
+                               "--address=unix:path=" + socket.string()},
+      folder_ / "bus.log");
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(socket); })) << "no private bus";
-  authority_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{(TestFolder() / "kelvaned_fake_authority").string(), "--deny-uid",
-                               std::to_string(kNobody)},
-      folder_ / "authority.log");
-  if (withLogind)
-    logind_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{(TestFolder() / "kelvaned_fake_logind").string()},
-        folder_ / "logind.log");
-  auto owned = [](const char* name) {
-    return RunCommand({"/usr/bin/busctl", "--system", "status", name}).status == 0;
-  };
-  EXPECT_TRUE(WaitUntil([&] { return owned("org.freedesktop.PolicyKit1"); }));
-  if (withLogind) {
-    EXPECT_TRUE(WaitUntil([&] { return owned("org.freedesktop.login1"); }));
+  std::vector<std::string> authority{(TestFolder() / "kelvaned_fake_authority").string(),
+                                     "--deny-uid", std::to_string(kNobody)};
+  authority.insert(authority.end(), authorityOptions_.begin(), authorityOptions_.end());
+  authority_ = std::make_unique<ChildProcess>(authority, folder_ / "authority.log");
+  EXPECT_TRUE(WaitUntil([&] { return Owned("org.freedesktop.PolicyKit1"); }));
+  if (withLogind_) StartLogind();
+}
+
+void DaemonHarness::StopBus() {
+  logind_.reset();
+  authority_.reset();
+  bus_.reset();
+}
+
+void DaemonHarness::StartLogind() {
+  withLogind_ = true;
+  logind_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{(TestFolder() / "kelvaned_fake_logind").string()},
+      folder_ / "logind.log");
+  EXPECT_TRUE(WaitUntil([&] { return Owned("org.freedesktop.login1"); }));
+}
+
+bool DaemonHarness::SendSleepSignalAs(uid_t user, bool sleeping) const {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) _exit(126);
+    sd_bus* bus = nullptr;
+    sd_bus_message* reply = nullptr;
+    sd_bus_message* signal = nullptr;
+    const char* daemon = nullptr;
+    int r = sd_bus_open_system(&bus);
+    if (r >= 0)
+      r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus", "GetNameOwner", nullptr, &reply, "s",
+                             "org.kelvane.FanControl1");
+    if (r >= 0) r = sd_bus_message_read(reply, "s", &daemon);
+    if (r >= 0)
+      r = sd_bus_message_new_signal(bus, &signal, "/org/freedesktop/login1",
+                                    "org.freedesktop.login1.Manager", "PrepareForSleep");
+    if (r >= 0) r = sd_bus_message_set_destination(signal, daemon);
+    if (r >= 0) r = sd_bus_message_append(signal, "b", sleeping ? 1 : 0);
+    if (r >= 0) r = sd_bus_send(bus, signal, nullptr);
+    if (r >= 0) r = sd_bus_flush(bus);
+    _exit(r >= 0 ? 0 : 1);
   }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 DaemonHarness::~DaemonHarness() {

@@ -31,6 +31,7 @@ class ChildProcess {
  private:
   pid_t pid_ = -1;
   bool ended_ = false;
+  int status_ = -1;  // once ended
 };
 
 struct CommandResult {
@@ -51,7 +52,8 @@ void WriteText(const std::filesystem::path& file, const std::string& text);
 
 class DaemonHarness {
  public:
-  explicit DaemonHarness(bool withLogind = false);
+  // `authorityOptions` go to the fake authority after its --deny-uid nobody.
+  explicit DaemonHarness(bool withLogind = false, std::vector<std::string> authorityOptions = {});
   ~DaemonHarness();
 
   const std::filesystem::path& Folder() const { return folder_; }
@@ -71,13 +73,25 @@ class DaemonHarness {
   // A control's property read straight from the bus ("Rpm", "OutputDuty", "Stalled", ...).
   double ControlNumber(const std::string& identity, const char* property) const;
   ChildProcess* Logind() { return logind_.get(); }
+  // Starts the fake logind (again) and waits until it owns its name.
+  void StartLogind();
   unsigned InhibitorsHeld() const;
+
+  // Ends the private bus and the fakes on it, as a restart of the system bus does; StartBus
+  // brings a new bus up on the same socket with the fakes that were there.
+  void StopBus();
+  void StartBus();
+  // Sends logind's PrepareForSleep(`sleeping`) straight to the daemon's unique name from a
+  // connection of `user`, as anyone on the bus can; false when it could not be sent.
+  bool SendSleepSignalAs(uid_t user, bool sleeping) const;
 
   static std::filesystem::path ProgramFolder();  // where kelvaned and kelvanectl are
   static std::filesystem::path TestFolder();     // where the fake services are
 
  private:
   std::filesystem::path folder_;
+  std::vector<std::string> authorityOptions_;
+  bool withLogind_ = false;
   std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<ChildProcess> authority_;
   std::unique_ptr<ChildProcess> logind_;

@@ -394,6 +394,15 @@ TEST_F(HwmonDaemonTest, OneDaemonAtATimeAndNoRestoreUnderARunningOne) {
   CommandResult restore = RunKelvaned(harness, {"--restore"});
   EXPECT_EQ(restore.status, 1);
   EXPECT_NE(restore.err.find("nothing is restored"), std::string::npos) << restore.err;
+  // A daemon on another run folder gets past the lock, but not past the bus name.
+  const std::string program = (DaemonHarness::ProgramFolder() / "kelvaned").string();
+  CommandResult nameTaken =
+      RunCommand({program, "--backend", "hwmon", "--run-dir", (harness.Folder() / "run2").string(),
+                  "--state-dir", (harness.Folder() / "state2").string()});
+  EXPECT_EQ(nameTaken.status, 1);
+  EXPECT_NE(nameTaken.err.find("another process owns org.kelvane.FanControl1"), std::string::npos)
+      << nameTaken.err;
+  EXPECT_FALSE(fs::exists(harness.Folder() / "run2" / "outputs.record"));
   // Neither touched an output nor the record: the first daemon still drives.
   EXPECT_TRUE(AllManual());
   EXPECT_EQ(ReadText(harness.RunDir() / "outputs.record"), record);
