@@ -1,5 +1,5 @@
 #include "BoardNameFile.h"
-#include "Cp437.h"
+#include "core/support/Cp437.h"
 #include "boardquery/boardquery.h"
 
 #include <cstdlib>
@@ -12,7 +12,8 @@ extern "C" int32_t GetModel(char* buffer) {
   auto name = ReadBoardName(root != nullptr && *root != '\0' ? root : "/sys");
   if (auto* failure = std::get_if<BoardNameFailure>(&name))
     return *failure == BoardNameFailure::Missing ? BOARDQUERY_NO_NAME : BOARDQUERY_READ_FAILED;
-  std::string converted = Utf8ToCp437(std::get<std::string>(name), BOARDQUERY_BUFFER_SIZE - 1);
+  std::string converted =
+      core::Utf8ToCp437(std::get<std::string>(name), BOARDQUERY_BUFFER_SIZE - 1);
   if (converted.empty()) return BOARDQUERY_NO_NAME;
   std::memcpy(buffer, converted.c_str(), converted.size() + 1);
   return BOARDQUERY_OK;

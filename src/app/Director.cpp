@@ -4,7 +4,7 @@
 
 #include "app/MainForm.h"
 #include "app/RefreshSensorThread.h"
-#include "Cp437.h"
+#include "core/support/Cp437.h"
 #include "gui/graphics/Compositing.h"
 #include "gui/graphics/Image.h"
 #include "gui/scroll/MouseWheel.h"
@@ -234,7 +234,7 @@ const char* Director::BoardModel() const { return mainForm.BoardModel(); }
 
 UnicodeString Director::BoardProductName() const {
   // The board query library hands the name over in code page 437.
-  return boardquery::Cp437ToUtf16(mainForm.BoardModel());
+  return core::Cp437ToUtf16(mainForm.BoardModel());
 }
 
 void Director::Tick() {

@@ -69,7 +69,7 @@ TEST_F(BoardQueryLibrary, LeavesTheBufferUntouchedWithoutAName) {
 TEST_F(BoardQueryLibrary, ExportsGetModelOnly) {
   EXPECT_EQ(
       ::dlsym(handle,
-              "_ZN10boardquery11Utf8ToCp437B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEEm"),
+              "_ZN4core11Utf8ToCp437B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEEm"),
       nullptr);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace boardquery {
+namespace core {
 
 // Converts up to maxCharacters characters; a character code page 437 lacks, and every byte
 // that is not valid UTF-8, becomes '?'. The text ends at a NUL character.
@@ -15,4 +15,4 @@ std::string Utf8ToCp437(std::string_view utf8, std::size_t maxCharacters);
 // text ends at a NUL byte.
 std::u16string Cp437ToUtf16(std::string_view cp437);
 
-}  // namespace boardquery
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "Cp437.h"
+#include "core/support/Cp437.h"
 
 #include <gtest/gtest.h>
 
-namespace boardquery {
+namespace core {
 namespace {
 
 TEST(Cp437, ConvertsWhatCodePage437HasAndMarksTheRest) {
@@ -45,4 +45,4 @@ TEST(Cp437, ReadsBackWhatItWrote) {
 }
 
 }  // namespace
-}  // namespace boardquery
+}  // namespace core

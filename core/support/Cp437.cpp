@@ -1,9 +1,9 @@
-#include "Cp437.h"
+#include "core/support/Cp437.h"
 
 #include <array>
 #include <cstdint>
 
-namespace boardquery {
+namespace core {
 namespace {
 
 // The characters of code page 437 bytes 0x80 to 0xFF, in byte order. Bytes below 0x80 are ASCII.
@@ -87,4 +87,4 @@ std::u16string Cp437ToUtf16(std::string_view cp437) {
   return converted;
 }
 
-}  // namespace boardquery
+}  // namespace core
