@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Pixels.h"
-#include "platform/CtlControlHost.h"
+#include "platform/TControlHost.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The clipboard takes the shared clipboard's text when its owner answers and falls back to the
 // text copied in this process when nobody owns it or the owner stays silent; a copy claims it.
-#include "platform/CtlClipboard.h"
+#include "platform/Clipboard.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "platform/CtlEdit.h"
+#include "platform/TEdit.h"
 
 namespace {
 

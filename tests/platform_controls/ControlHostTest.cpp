@@ -1,9 +1,9 @@
-#include "platform/CtlControlHost.h"
+#include "platform/TControlHost.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
-#include "platform/CtlEdit.h"
+#include "platform/TEdit.h"
 #include "platform/TBitmap.h"
 #include "platform/headless/HeadlessDesktop.h"
 

@@ -1,4 +1,4 @@
-#include "platform/CtlEdit.h"
+#include "platform/TEdit.h"
 
 #include "platform/TForm.h"
 
@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/CtlClipboard.h"
+#include "platform/Clipboard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/CtlLabel.h"
+#include "platform/TLabel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Holding a mouse button on a Repeated control presses it again: after the first delay, then at
 // every interval, only while the pointer stays on it, and never after the release.
-#include "platform/CtlControlHost.h"
+#include "platform/TControlHost.h"
 
 #include <gtest/gtest.h>
 

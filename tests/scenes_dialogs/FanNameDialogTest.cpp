@@ -6,7 +6,7 @@
 
 #include "gui/vcl/GsButton.h"
 #include "platform/Clock.h"
-#include "platform/CtlEdit.h"
+#include "platform/TEdit.h"
 #include "platform/EventLoop.h"
 #include "platform/Png.h"
 #include "platform/headless/HeadlessDesktop.h"

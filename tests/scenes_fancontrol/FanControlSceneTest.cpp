@@ -13,7 +13,7 @@
 #include "gui/widgets/WdgRadioButton.h"
 #include "hw/FanSensor.h"
 #include "hw/TempSensor.h"
-#include "platform/CtlEdit.h"
+#include "platform/TEdit.h"
 #include "platform/EventLoop.h"
 #include "core/support/TextConversion.h"
 #include "platform/headless/HeadlessDesktop.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/Application.h"
-#include "platform/CtlControlHost.h"
-#include "platform/CtlEdit.h"
+#include "platform/TControlHost.h"
+#include "platform/TEdit.h"
 #include "platform/EventLoop.h"
 #include "platform/TForm.h"
 #include "core/support/TextConversion.h"

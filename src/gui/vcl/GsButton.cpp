@@ -1,6 +1,6 @@
 #include "gui/vcl/GsButton.h"
 
-#include "platform/CtlControlHost.h"
+#include "platform/TControlHost.h"
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
 #include "platform/TForm.h"

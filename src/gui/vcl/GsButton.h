@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gui/widgets/WdgButton.h"
-#include "platform/CtlControl.h"
+#include "platform/TControl.h"
 #include "platform/TForm.h"  // modal results
 
 namespace gs {

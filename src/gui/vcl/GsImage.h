@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "gui/widgets/GsWidget.h"
-#include "platform/CtlControl.h"
+#include "platform/TControl.h"
 #include "platform/TBitmap.h"
 
 namespace gs {

@@ -7,8 +7,8 @@
 
 #include "gui/vcl/GsButton.h"
 #include "gui/vcl/GsImage.h"
-#include "platform/CtlControlHost.h"
-#include "platform/CtlLabel.h"
+#include "platform/TControlHost.h"
+#include "platform/TLabel.h"
 
 namespace gs {
 

@@ -1,6 +1,6 @@
 #include "platform/x11/X11Backend.h"
 
-#include "platform/CtlClipboard.h"
+#include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
 #include "platform/TForm.h"
 #include "platform/x11/X11Clipboard.h"

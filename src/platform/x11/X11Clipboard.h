@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/CtlClipboard.h"
+#include "platform/Clipboard.h"
 #include "platform/x11/X11Display.h"
 
 namespace platform {

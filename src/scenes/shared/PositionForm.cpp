@@ -2,8 +2,8 @@
 
 #include "gui/graphics/Image.h"
 #include "gui/vcl/VclFactories.h"
-#include "platform/CtlEdit.h"
-#include "platform/CtlLabel.h"
+#include "platform/TEdit.h"
+#include "platform/TLabel.h"
 #include "core/support/TextConversion.h"
 #include "system/NorMultiLang.h"
 

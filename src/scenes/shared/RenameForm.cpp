@@ -2,9 +2,9 @@
 
 #include "gui/graphics/Image.h"
 #include "gui/vcl/VclFactories.h"
-#include "platform/CtlEdit.h"
-#include "platform/CtlImage.h"
-#include "platform/CtlLabel.h"
+#include "platform/TEdit.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
 #include "core/support/TextConversion.h"
 #include "system/NorMultiLang.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/CtlControlHost.h"
+#include "platform/TControlHost.h"
 #include "platform/TBitmap.h"
 #include "platform/TForm.h"
 

@@ -1,9 +1,9 @@
-#include "platform/CtlEdit.h"
+#include "platform/TEdit.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/CtlClipboard.h"
+#include "platform/Clipboard.h"
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
 #include "platform/TForm.h"  // virtual key codes

@@ -2,7 +2,7 @@
 // label takes the size of its text whenever the caption or the font changes.
 #pragma once
 
-#include "platform/CtlControl.h"
+#include "platform/TControl.h"
 
 class TLabel : public TControl {
  public:

@@ -1,4 +1,4 @@
-#include "platform/CtlClipboard.h"
+#include "platform/Clipboard.h"
 
 namespace platform {
 

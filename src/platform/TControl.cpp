@@ -1,6 +1,6 @@
-#include "platform/CtlControl.h"
+#include "platform/TControl.h"
 
-#include "platform/CtlControlHost.h"
+#include "platform/TControlHost.h"
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   const TRect next = Bounds(left, top, width, height);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CtlControl.h"
+#include "platform/TControl.h"
 #include "platform/EventLoop.h"
 #include "platform/TForm.h"
 

@@ -1,4 +1,4 @@
-#include "platform/CtlControlHost.h"
+#include "platform/TControlHost.h"
 
 #include <algorithm>
 #include <cassert>

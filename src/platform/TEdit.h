@@ -1,7 +1,7 @@
 // A single-line text field drawn on its form's canvas. Keys: printable characters (as the
 // keyboard layout delivers them through KeyPress) insert or replace the selection; Backspace,
 // Delete, Left, Right, Home and End edit and move the caret (Shift extends the selection);
-// Ctrl+A selects all, Ctrl+C copies and Ctrl+V pastes through the clipboard (CtlClipboard.h),
+// Ctrl+A selects all, Ctrl+C copies and Ctrl+V pastes through the clipboard (Clipboard.h),
 // which is shared with other programs where the window system offers one.
 // MaxLength caps the text in UTF-16 units; input that would exceed it is cut (a typed
 // character is refused).
@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "platform/CtlControl.h"
+#include "platform/TControl.h"
 
 enum TEditBorderStyle { ebsNone, ebsSingle };
 

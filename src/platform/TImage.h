@@ -3,7 +3,7 @@
 // the bounds the picture's size whenever a picture is assigned.
 #pragma once
 
-#include "platform/CtlControl.h"
+#include "platform/TControl.h"
 #include "platform/TBitmap.h"
 
 class TImage : public TControl {

@@ -1,4 +1,4 @@
-#include "platform/CtlImage.h"
+#include "platform/TImage.h"
 
 #include "platform/TCanvas.h"
 
