@@ -116,6 +116,7 @@ class FanControlScene : public Scene {
   const std::vector<FanListEntry>& FanListEntries() const { return fanListEntries; }
 
  private:
+  static constexpr int kConnectorCount = 3;  // weighted temperature sources per fan
   // Construction, in drawing order.
   void ConnectService();
   void BuildListsAndButtons(gs::GsWidget& root);

@@ -4,8 +4,7 @@
 #include "gui/vcl/VclFactories.h"
 #include "platform/TEdit.h"
 #include "platform/TLabel.h"
-#include "core/support/TextConversion.h"
-#include "system/NorMultiLang.h"
+#include "scenes/shared/SceneTexts.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ UnicodeString TPositionForm::PositionName(int tag) {
     default:
       break;
   }
-  return core::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
+  return TranslatedText(key);
 }
 
 TPositionForm::TPositionForm(TForm& window)

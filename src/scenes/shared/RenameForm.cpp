@@ -5,18 +5,13 @@
 #include "platform/TEdit.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
-#include "core/support/TextConversion.h"
-#include "system/NorMultiLang.h"
+#include "scenes/shared/SceneTexts.h"
 
 namespace {
 
 constexpr TColor kFieldTextColor = 13816530;
 constexpr int kFieldFontHeight = 16;
 constexpr int kMaxNameLength = 15;
-
-UnicodeString Translated(const char* key) {
-  return core::Utf8ToUtf16(gs::NorMultiLang::Instance().Translate(key, false));
-}
 
 }  // namespace
 
@@ -59,8 +54,8 @@ void TRenameForm::CreateControls(const Layout& layout) {
   const gs::GsButtonPaths paths = {
       resources + u"button\\button01_n.png", resources + u"button\\button01_d.png",
       resources + u"button\\button01_o.png", resources + u"button\\button01_un.png"};
-  const UnicodeString cancel = Translated("Cancel");
-  const UnicodeString save = Translated("Save");
+  const UnicodeString cancel = TranslatedText("Cancel");
+  const UnicodeString save = TranslatedText("Save");
   cancelButton_ = &gs::CreateGsButton(controls_, &background_, layout.cancel.X, layout.cancel.Y,
                                       paths, cancel, cancel);
   cancelButton_->ModalResult = mrCancel;
@@ -70,7 +65,7 @@ void TRenameForm::CreateControls(const Layout& layout) {
   saveButton_->OnClick = [this](TObject*) { FanName = nameEdit_->Text(); };
 
   captionLabel_ =
-      &gs::CreateLabel(controls_, layout.caption.X, layout.caption.Y, Translated("Fan Name:"));
+      &gs::CreateLabel(controls_, layout.caption.X, layout.caption.Y, TranslatedText("Fan Name:"));
   captionLabel_->SetAutoSize(false);
   captionLabel_->SetWordWrap(true);
   captionLabel_->SetBounds(layout.caption.X, layout.caption.Y, 240, 64);
