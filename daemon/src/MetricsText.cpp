@@ -59,6 +59,8 @@ std::string FormatMetrics(FanController& controller) {
       {"kelvane_control_rpm", "The paired fan's speed."},
       {"kelvane_control_stalled", "1 when the fan is stalled."},
       {"kelvane_control_lost_source", "1 when the source temperature is lost."},
+      {"kelvane_control_critical",
+       "1 while a source over its critical limit holds the fan at full."},
       {"kelvane_control_owned", "1 while the daemon drives the output."}};
   for (const Column& column : columns) {
     text += std::string("# HELP ") + column.name + " " + column.help + "\n# TYPE " + column.name +
@@ -75,6 +77,7 @@ std::string FormatMetrics(FanController& controller) {
       }
       if (name == "kelvane_control_stalled") value = status->stalled;
       if (name == "kelvane_control_lost_source") value = status->lostSource;
+      if (name == "kelvane_control_critical") value = status->critical;
       if (name == "kelvane_control_owned") value = status->owned;
       text += name + "{control=\"" + Escaped(control.identity) + "\"} " + Number(value) + "\n";
     }

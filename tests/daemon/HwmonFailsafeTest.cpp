@@ -66,7 +66,11 @@ class HwmonFailsafeTest : public ::testing::Test {
   void Start(DaemonHarness& harness) {
     WriteText(harness.Folder() / "kelvaned.conf",
               "[daemon]\nramp = 100\nlost-seconds = 0.15\nstall-seconds = 0.15\n");
-    harness.StartDaemon({"--backend", "hwmon"});
+    harness.StartDaemon({"--backend", "hwmon", "--metrics-textfile", Metrics(harness).string()});
+  }
+
+  static fs::path Metrics(const DaemonHarness& harness) {
+    return harness.Folder() / "kelvaned.prom";
   }
 
   fs::path SuperIo(const std::string& attribute) const { return folders_[0] / attribute; }
@@ -135,6 +139,11 @@ TEST_F(HwmonFailsafeTest, ASourceOverItsLimitSendsItsFanToFullAtOnceWhateverTheC
   EXPECT_EQ(ReadNumber(SuperIo("pwm2")), 255);
   EXPECT_TRUE(WaitUntil([&] { return ReadNumber(SuperIo("pwm3")) == 255; }));
   EXPECT_TRUE(low("pwm4"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return ReadText(Metrics(harness))
+               .find("kelvane_control_critical{control=\"" + std::string(kPwm2) + "\"} 1\n") !=
+           std::string::npos;
+  })) << ReadText(Metrics(harness));
   const std::string log = ReadText(harness.Log());
   EXPECT_NE(log.find(std::string(kPwm2) + ": source k10temp-pci-00c3/temp1 at 101.0 \u00b0C is " +
                      "over its default limit 100.0 \u00b0C; full duty"),
