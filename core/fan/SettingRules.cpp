@@ -10,13 +10,6 @@ Expected<std::string> CheckedDisplayName(std::string name) {
   if (name.size() > kLongestDisplayName)
     return Failure{"a name may be at most " + std::to_string(kLongestDisplayName) +
                    " bytes long, not " + std::to_string(name.size())};
-  auto control = std::find_if(name.begin(), name.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
-  });
-  if (control != name.end())
-    return Failure{"a name may not hold a control character (at byte " +
-                   std::to_string(control - name.begin() + 1) + ")"};
   return name;
 }
 

@@ -22,7 +22,9 @@ constexpr std::size_t kLongestDisplayName = 256;  // bytes of UTF-8
 // Weights keyed by a temperature sensor's identity; only the weights above 0 are kept.
 using SensorWeights = std::map<std::string, unsigned>;
 
-// Not empty, at most 256 bytes, no control characters: a name is one line wherever it shows.
+// Not empty (a fan without a name can be neither seen nor picked by name) and at most 256 bytes.
+// Any other bytes are kept as given: every place that shows a name escapes or drops what it
+// cannot show, and the state files quote them.
 Expected<std::string> CheckedDisplayName(std::string name);
 
 // 3 or 4 points within 0..150 degrees and 0..255 duty, stored normalised (NormalizeCurve), so

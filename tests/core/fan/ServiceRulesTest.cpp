@@ -153,8 +153,9 @@ const Case kCases[] = {
     {"an empty name", [](Subject& s) { return s.SetDisplayName(""); }, nullptr},
     {"a 257-byte name", [](Subject& s) { return s.SetDisplayName(std::string(257, 'x')); },
      nullptr},
-    {"a name with a line break", [](Subject& s) { return s.SetDisplayName("Top\nfan"); }, nullptr},
-    {"a name with DEL", [](Subject& s) { return s.SetDisplayName("Top\x7f"); }, nullptr},
+    {"a name with control characters",
+     [](Subject& s) { return s.SetDisplayName("Top\nfan\t\x1b[31m\x7f\""); },
+     [](StoredSettings& s) { s.displayName = "Top\nfan\t\x1b[31m\x7f\""; }},
     // User curves.
     {"an unnormalised curve",
      [](Subject& s) {
