@@ -17,17 +17,16 @@ std::optional<int> Number(const core::Token& token, int lowest, int highest) {
 }
 
 // Each returns the fault, or nothing when the line was taken.
-std::optional<std::string> ReadControl(const std::vector<core::Token>& words,
-                                       DaemonState& state) {
+std::optional<std::string> ReadControl(const std::vector<core::Token>& words, DaemonState& state) {
   if (words.size() != 10 || !words[1].quoted || words[2].text != "display" || !words[3].quoted ||
       words[4].text != "profile" || words[6].text != "ecmode" || words[8].text != "fanstop")
     return "expected: control \"identity\" display \"name\" profile P ecmode M fanstop S";
-  auto profile = Number(words[5], 0, static_cast<int>(fancontrol::kProfileCount) - 1);
+  auto profile = Number(words[5], 0, static_cast<int>(core::fan::kProfileCount) - 1);
   auto ecMode = Number(words[7], 0, 1);
   auto fanStop = Number(words[9], 0, 1);
   if (!profile) return "profile must be 0 to 4";
   if (!ecMode || !fanStop) return "ecmode and fanstop must be 0 or 1";
-  if (words[3].text.size() > fancontrol::kLongestDisplayName) return "the name is too long";
+  if (words[3].text.size() > core::fan::kLongestDisplayName) return "the name is too long";
   ControlSettings& control = state.controls[words[1].text];
   control.displayName = words[3].text;
   control.activeProfile = static_cast<std::size_t>(*profile);
@@ -40,26 +39,25 @@ std::optional<std::string> ReadCurve(const std::vector<core::Token>& words, Daem
   if (words.size() < 2 || !words[1].quoted)
     return "expected: curve \"identity\" and 3 or 4 temperature-duty pairs";
   const std::size_t numbers = words.size() - 2;
-  if (numbers % 2 != 0 || numbers / 2 < fancontrol::kFewestPoints ||
-      numbers / 2 > fancontrol::kMostPoints)
+  if (numbers % 2 != 0 || numbers / 2 < core::fan::kFewestPoints ||
+      numbers / 2 > core::fan::kMostPoints)
     return "expected: curve \"identity\" and 3 or 4 temperature-duty pairs";
-  fancontrol::FanCurve curve;
+  core::fan::FanCurve curve;
   for (std::size_t i = 2; i < words.size(); i += 2) {
     auto temperature =
-        Number(words[i], fancontrol::kLowestTemperature, fancontrol::kHighestTemperature);
-    auto duty = Number(words[i + 1], 0, fancontrol::kHighestSpeed);
+        Number(words[i], core::fan::kLowestTemperature, core::fan::kHighestTemperature);
+    auto duty = Number(words[i + 1], 0, core::fan::kHighestSpeed);
     if (!temperature || !duty) return "a point is out of range (0..150 degrees, 0..255 duty)";
     curve.push_back({*temperature, *duty});
   }
-  state.controls[words[1].text].userCurve = fancontrol::NormalizeCurve(std::move(curve));
+  state.controls[words[1].text].userCurve = core::fan::NormalizeCurve(std::move(curve));
   return std::nullopt;
 }
 
-std::optional<std::string> ReadWeight(const std::vector<core::Token>& words,
-                                      DaemonState& state) {
+std::optional<std::string> ReadWeight(const std::vector<core::Token>& words, DaemonState& state) {
   if (words.size() != 4 || !words[1].quoted || !words[2].quoted)
     return "expected: weight \"identity\" \"sensor identity\" percent";
-  auto percent = Number(words[3], 0, static_cast<int>(fancontrol::kHighestWeight));
+  auto percent = Number(words[3], 0, static_cast<int>(core::fan::kHighestWeight));
   if (!percent) return "a weight must be 0 to 100";
   state.controls[words[1].text].weights[words[2].text] = static_cast<unsigned>(*percent);
   return std::nullopt;
@@ -72,18 +70,18 @@ std::string FormatDaemonState(const DaemonState& state) {
   text += '\n';
   for (const auto& [identity, control] : state.controls) {
     const std::string quoted = core::QuoteText(identity);
-    text += "control " + quoted + " display " + core::QuoteText(control.displayName) +
-            " profile " + std::to_string(control.activeProfile) + " ecmode " +
-            std::to_string(control.ecMode) + " fanstop " + (control.ecFanStop ? "1" : "0") + '\n';
+    text += "control " + quoted + " display " + core::QuoteText(control.displayName) + " profile " +
+            std::to_string(control.activeProfile) + " ecmode " + std::to_string(control.ecMode) +
+            " fanstop " + (control.ecFanStop ? "1" : "0") + '\n';
     if (!control.userCurve.empty()) {
       text += "curve " + quoted;
-      for (const fancontrol::CurvePoint& point : control.userCurve)
+      for (const core::fan::CurvePoint& point : control.userCurve)
         text += ' ' + std::to_string(point.temperature) + ' ' + std::to_string(point.speed);
       text += '\n';
     }
     for (const auto& [sensor, percent] : control.weights)
-      text += "weight " + quoted + ' ' + core::QuoteText(sensor) + ' ' +
-              std::to_string(percent) + '\n';
+      text +=
+          "weight " + quoted + ' ' + core::QuoteText(sensor) + ' ' + std::to_string(percent) + '\n';
   }
   text += "end\n";
   return text;

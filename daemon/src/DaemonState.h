@@ -9,8 +9,8 @@
 // Controls whose chip is missing today keep their entries: the chip may be back tomorrow.
 
 #include "core/support/Expected.h"
-#include "FanCurve.h"
-#include "ServiceState.h"
+#include "core/fan/FanCurve.h"
+#include "core/fan/SettingRules.h"
 
 #include <map>
 #include <string>
@@ -21,9 +21,9 @@ namespace kelvaned {
 
 struct ControlSettings {
   std::string displayName;
-  std::size_t activeProfile = fancontrol::kStandardProfile;
-  fancontrol::FanCurve userCurve;
-  std::map<std::string, unsigned> weights;  // sensor identity to percent
+  std::size_t activeProfile = core::fan::kStandardProfile;
+  core::fan::FanCurve userCurve;
+  core::fan::SensorWeights weights;  // sensor identity to percent
   int ecMode = 0;
   bool ecFanStop = false;
   friend bool operator==(const ControlSettings&, const ControlSettings&) = default;

@@ -1,5 +1,6 @@
 #include "FanService.h"
 
+#include "core/fan/SettingRules.h"
 #include "core/support/AtomicFile.h"
 #include "Log.h"
 #include "StateFile.h"
@@ -103,8 +104,7 @@ void FanService::Import(const std::filesystem::path& legacyState) {
     ++imported;
   }
   // Written even when nothing matched, so the import happens once.
-  if (core::Status written =
-          core::WriteFileAtomically(stateFile_, FormatDaemonState(stored_));
+  if (core::Status written = core::WriteFileAtomically(stateFile_, FormatDaemonState(stored_));
       !written)
     Log("cannot save the imported settings: " + written.Error());
   Log("imported " + std::to_string(imported) + " controls from " + legacyState.string());
@@ -119,7 +119,7 @@ const ControlDefaults* FanService::Find(const std::string& identity) const {
 ControlSettings FanService::DefaultSettings(const ControlDefaults& control) const {
   ControlSettings settings;
   settings.displayName = control.name;
-  settings.userCurve = fancontrol::FixedProfileCurve(fancontrol::kStandardProfile);
+  settings.userCurve = fancontrol::FixedProfileCurve(core::fan::kStandardProfile);
   if (!control.defaultSource.empty()) settings.weights[control.defaultSource] = 100;
   return settings;
 }
@@ -147,26 +147,25 @@ bool FanService::RefersTo(const std::string& sensor) const {
   return false;
 }
 
-core::Expected<fancontrol::FanCurve> FanService::ProfileCurve(const std::string& identity,
-                                                                 std::size_t profile) const {
+core::Expected<core::fan::FanCurve> FanService::ProfileCurve(const std::string& identity,
+                                                             std::size_t profile) const {
   if (!Find(identity)) return core::Failure{"no control " + identity};
-  if (profile >= fancontrol::kProfileCount)
-    return core::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
-  return profile == fancontrol::kUserProfile ? Settings(identity).userCurve
-                                             : fancontrol::FixedProfileCurve(profile);
+  if (core::Expected<std::size_t> checked = core::fan::CheckedProfile(profile); !checked)
+    return core::Failure{checked.Error()};
+  return profile == core::fan::kUserProfile ? Settings(identity).userCurve
+                                            : fancontrol::FixedProfileCurve(profile);
 }
 
-core::Expected<int> FanService::CalculatedDuty(const std::string& identity,
-                                                  int temperature) const {
+core::Expected<int> FanService::CalculatedDuty(const std::string& identity, int temperature) const {
   const ControlDefaults* control = Find(identity);
   if (!control) return core::Failure{"no control " + identity};
   ControlSettings settings = Settings(identity);
-  const fancontrol::FanCurve& curve = settings.activeProfile == fancontrol::kUserProfile
-                                          ? settings.userCurve
-                                          : fancontrol::FixedProfileCurve(settings.activeProfile);
-  return fancontrol::EvaluateCurve(
+  const core::fan::FanCurve& curve = settings.activeProfile == core::fan::kUserProfile
+                                         ? settings.userCurve
+                                         : fancontrol::FixedProfileCurve(settings.activeProfile);
+  return core::fan::EvaluateCurve(
       curve, temperature, control->minimalDuty,
-      settings.ecFanStop ? fancontrol::FanStop::On : fancontrol::FanStop::Off);
+      settings.ecFanStop ? core::fan::FanStop::On : core::fan::FanStop::Off);
 }
 
 core::Status FanService::Change(
@@ -193,58 +192,51 @@ core::Status FanService::Change(
 
 core::Status FanService::SetDisplayName(const std::string& identity, std::string name) {
   return Change(identity, [&name](ControlSettings& control) -> std::optional<std::string> {
-    if (name.size() > fancontrol::kLongestDisplayName)
-      return "a name may be at most 256 bytes long";
-    control.displayName = std::move(name);
+    core::Expected<std::string> checked = core::fan::CheckedDisplayName(std::move(name));
+    if (!checked) return checked.Error();
+    control.displayName = std::move(checked.Value());
     return std::nullopt;
   });
 }
 
-core::Status FanService::SaveUserCurve(const std::string& identity, fancontrol::FanCurve curve) {
+core::Status FanService::SaveUserCurve(const std::string& identity, core::fan::FanCurve curve) {
   return Change(identity, [&curve](ControlSettings& control) -> std::optional<std::string> {
-    if (curve.size() < fancontrol::kFewestPoints || curve.size() > fancontrol::kMostPoints)
-      return "a user curve needs 3 or 4 points, not " + std::to_string(curve.size());
-    for (const fancontrol::CurvePoint& point : curve)
-      if (point.temperature < fancontrol::kLowestTemperature ||
-          point.temperature > fancontrol::kHighestTemperature || point.speed < 0 ||
-          point.speed > fancontrol::kHighestSpeed)
-        return "point (" + std::to_string(point.temperature) + ", " + std::to_string(point.speed) +
-               ") is out of range (0..150 degrees, 0..255 duty)";
-    control.userCurve = fancontrol::NormalizeCurve(std::move(curve));
+    core::Expected<core::fan::FanCurve> checked = core::fan::CheckedUserCurve(std::move(curve));
+    if (!checked) return checked.Error();
+    control.userCurve = std::move(checked.Value());
     return std::nullopt;
   });
 }
 
 core::Status FanService::SaveWeights(const std::string& identity,
-                                        std::map<std::string, unsigned> weights) {
+                                     core::fan::SensorWeights weights) {
   return Change(identity, [&](ControlSettings& control) -> std::optional<std::string> {
-    for (const auto& [sensor, percent] : weights) {
-      if (percent > fancontrol::kHighestWeight)
-        return "weight " + std::to_string(percent) + " is above 100";
-      if (std::find(temperatureSources_.begin(), temperatureSources_.end(), sensor) ==
+    for (const auto& entry : weights)
+      if (std::find(temperatureSources_.begin(), temperatureSources_.end(), entry.first) ==
           temperatureSources_.end())
-        return "no temperature sensor " + sensor;
-    }
-    std::erase_if(weights, [](const auto& entry) { return entry.second == 0; });
-    if (weights.empty()) return "at least one weight must be above 0";
-    control.weights = std::move(weights);
+        return "no temperature sensor " + entry.first;
+    core::Expected<core::fan::SensorWeights> checked =
+        core::fan::CheckedWeights(std::move(weights));
+    if (!checked) return checked.Error();
+    control.weights = std::move(checked.Value());
     return std::nullopt;
   });
 }
 
 core::Status FanService::ApplyProfile(const std::string& identity, std::size_t profile) {
   return Change(identity, [profile](ControlSettings& control) -> std::optional<std::string> {
-    if (profile >= fancontrol::kProfileCount)
-      return "no profile " + std::to_string(profile) + " (0..4)";
-    control.activeProfile = profile;
+    core::Expected<std::size_t> checked = core::fan::CheckedProfile(profile);
+    if (!checked) return checked.Error();
+    control.activeProfile = checked.Value();
     return std::nullopt;
   });
 }
 
 core::Status FanService::SetEcMode(const std::string& identity, int mode) {
   return Change(identity, [mode](ControlSettings& control) -> std::optional<std::string> {
-    if (mode != 0 && mode != 1) return "mode " + std::to_string(mode) + " is neither 0 nor 1";
-    control.ecMode = mode;
+    core::Expected<int> checked = core::fan::CheckedEcMode(mode);
+    if (!checked) return checked.Error();
+    control.ecMode = checked.Value();
     return std::nullopt;
   });
 }

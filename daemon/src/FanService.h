@@ -2,10 +2,11 @@
 // The fan control service's object model over the daemon's controls: per control its display
 // name, profiles (0-3 fixed, 4 the user's curve), thermal weights keyed by sensor identity,
 // minimal duty, active profile, fan stop and ec mode, and the duty its active profile asks for.
-// Curve evaluation, normalisation and the fixed profiles are the engine's. Every change is
-// saved at once, atomically, under the state folder.
+// Curves and the rules of every setting are core's, the fixed profiles the engine's. Every change
+// is saved at once, atomically, under the state folder.
 
 #include "DaemonState.h"
+#include "core/fan/SettingRules.h"
 #include "core/support/Expected.h"
 
 #include <filesystem>
@@ -45,13 +46,13 @@ class FanService {
   // Whether a control's weights (stored or default) refer to the sensor.
   bool RefersTo(const std::string& sensor) const;
 
-  core::Expected<fancontrol::FanCurve> ProfileCurve(const std::string& identity,
-                                                       std::size_t profile) const;
+  core::Expected<core::fan::FanCurve> ProfileCurve(const std::string& identity,
+                                                   std::size_t profile) const;
   core::Expected<int> CalculatedDuty(const std::string& identity, int temperature) const;
 
   core::Status SetDisplayName(const std::string& identity, std::string name);
-  core::Status SaveUserCurve(const std::string& identity, fancontrol::FanCurve curve);
-  core::Status SaveWeights(const std::string& identity, std::map<std::string, unsigned> weights);
+  core::Status SaveUserCurve(const std::string& identity, core::fan::FanCurve curve);
+  core::Status SaveWeights(const std::string& identity, core::fan::SensorWeights weights);
   core::Status ApplyProfile(const std::string& identity, std::size_t profile);
   core::Status SetEcMode(const std::string& identity, int mode);
   core::Status SetEcFanStop(const std::string& identity, bool stop);
@@ -61,7 +62,7 @@ class FanService {
   void Load(const std::filesystem::path& legacyState);
   void Import(const std::filesystem::path& legacyState);
   core::Status Change(const std::string& identity,
-                         const std::function<std::optional<std::string>(ControlSettings&)>& change);
+                      const std::function<std::optional<std::string>(ControlSettings&)>& change);
 
   const std::filesystem::path stateFile_;
   const std::vector<ControlDefaults> controls_;

@@ -1,5 +1,6 @@
 #include "FanControlEngine.h"
 
+#include "core/fan/SettingRules.h"
 #include "core/support/AtomicFile.h"
 #include "StateFile.h"
 
@@ -78,8 +79,8 @@ core::Expected<ControlRole> FanControlEngine::Role(std::size_t index) {
 core::Expected<FanCurve> FanControlEngine::ProfileCurve(std::size_t index, std::size_t profile) {
   core::Expected<ControlState> control = Control(index);
   if (!control) return core::Failure{control.Error()};
-  if (profile >= kProfileCount)
-    return core::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
+  if (core::Expected<std::size_t> checked = core::fan::CheckedProfile(profile); !checked)
+    return core::Failure{checked.Error()};
   return profile == kUserProfile ? control.Value().userCurve : FixedProfileCurve(profile);
 }
 
@@ -114,30 +115,25 @@ core::Status FanControlEngine::Change(
 
 core::Status FanControlEngine::SetDisplayName(std::size_t index, std::string name) {
   return Change(index, [&name](ControlState& control) -> std::optional<std::string> {
-    if (name.size() > kLongestDisplayName) return "a name may be at most 256 bytes long";
-    control.displayName = std::move(name);
+    core::Expected<std::string> checked = core::fan::CheckedDisplayName(std::move(name));
+    if (!checked) return checked.Error();
+    control.displayName = std::move(checked.Value());
     return std::nullopt;
   });
 }
 
 core::Status FanControlEngine::SaveUserCurve(std::size_t index, FanCurve curve) {
   return Change(index, [&curve](ControlState& control) -> std::optional<std::string> {
-    if (curve.size() < kFewestPoints || curve.size() > kMostPoints)
-      return "a user curve needs 3 or 4 points, not " + std::to_string(curve.size());
-    for (const CurvePoint& point : curve)
-      if (point.temperature < kLowestTemperature || point.temperature > kHighestTemperature ||
-          point.speed < 0 || point.speed > kHighestSpeed)
-        return "point (" + std::to_string(point.temperature) + ", " + std::to_string(point.speed) +
-               ") is out of range";
-    control.userCurve = std::move(curve);
+    core::Expected<FanCurve> checked = core::fan::CheckedUserCurve(std::move(curve));
+    if (!checked) return checked.Error();
+    control.userCurve = std::move(checked.Value());
     return std::nullopt;
   });
 }
 
 core::Status FanControlEngine::SaveWeights(std::size_t index, const ThermalWeights& weights) {
   return Change(index, [&weights](ControlState& control) -> std::optional<std::string> {
-    for (unsigned weight : weights)
-      if (weight > kHighestWeight) return "weight " + std::to_string(weight) + " is above 100";
+    if (core::Status checked = core::fan::CheckWeights(weights); !checked) return checked.Error();
     control.weights = weights;
     return std::nullopt;
   });
@@ -145,16 +141,18 @@ core::Status FanControlEngine::SaveWeights(std::size_t index, const ThermalWeigh
 
 core::Status FanControlEngine::ApplyProfile(std::size_t index, std::size_t profile) {
   return Change(index, [profile](ControlState& control) -> std::optional<std::string> {
-    if (profile >= kProfileCount) return "no profile " + std::to_string(profile) + " (0..4)";
-    control.activeProfile = profile;
+    core::Expected<std::size_t> checked = core::fan::CheckedProfile(profile);
+    if (!checked) return checked.Error();
+    control.activeProfile = checked.Value();
     return std::nullopt;
   });
 }
 
 core::Status FanControlEngine::SetEcMode(std::size_t index, int mode) {
   return Change(index, [mode](ControlState& control) -> std::optional<std::string> {
-    if (mode != 0 && mode != 1) return "mode " + std::to_string(mode) + " is neither 0 nor 1";
-    control.ecMode = mode;
+    core::Expected<int> checked = core::fan::CheckedEcMode(mode);
+    if (!checked) return checked.Error();
+    control.ecMode = checked.Value();
     return std::nullopt;
   });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Everything the fan control service remembers, and the state of a fresh install.
 
-#include "FanCurve.h"
+#include "core/fan/FanCurve.h"
+#include "core/fan/SettingRules.h"
 
 #include <array>
 #include <string>
@@ -9,12 +10,24 @@
 
 namespace fancontrol {
 
-constexpr std::size_t kProfileCount = 5;  // 0 to 3 fixed, 4 the user's
-constexpr std::size_t kUserProfile = 4;
-constexpr std::size_t kStandardProfile = 2;  // what a fresh install runs
+// The service speaks in core's curves and setting rules; its clients name them through it.
+using core::fan::CurvePoint;
+using core::fan::EvaluateCurve;
+using core::fan::FanCurve;
+using core::fan::FanStop;
+using core::fan::kFewestPoints;
+using core::fan::kHighestSpeed;
+using core::fan::kHighestTemperature;
+using core::fan::kHighestWeight;
+using core::fan::kLongestDisplayName;
+using core::fan::kLowestTemperature;
+using core::fan::kMostPoints;
+using core::fan::kProfileCount;
+using core::fan::kStandardProfile;
+using core::fan::kUserProfile;
+using core::fan::NormalizeCurve;
+
 constexpr std::size_t kTemperatureSources = 12;
-constexpr unsigned kHighestWeight = 100;
-constexpr std::size_t kLongestDisplayName = 256;  // bytes of UTF-8
 
 using ThermalWeights = std::array<unsigned, kTemperatureSources>;
 

@@ -1,8 +1,8 @@
-#include "FanCurve.h"
+#include "core/fan/FanCurve.h"
 
 #include <gtest/gtest.h>
 
-namespace fancontrol {
+namespace core::fan {
 namespace {
 
 TEST(FanCurveTest, EvaluateBetweenAndBeyondThePoints) {
@@ -51,4 +51,4 @@ TEST(FanCurveTest, NormalizeSortsRaisesAndClamps) {
 }
 
 }  // namespace
-}  // namespace fancontrol
+}  // namespace core::fan

@@ -1,10 +1,10 @@
-#include "FanCurve.h"
+#include "core/fan/FanCurve.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 
-namespace fancontrol {
+namespace core::fan {
 namespace {
 
 // The first point, at duty 0, sharing its temperature with the next: the fan stops below it.
@@ -60,4 +60,4 @@ FanCurve NormalizeCurve(FanCurve curve) {
   return curve;
 }
 
-}  // namespace fancontrol
+}  // namespace core::fan

@@ -1,9 +1,10 @@
 #pragma once
 // Fan curves: a few (temperature, duty) points and the duty they give at a temperature.
 
+#include <cstddef>
 #include <vector>
 
-namespace fancontrol {
+namespace core::fan {
 
 struct CurvePoint {
   int temperature = 0;  // degrees Celsius
@@ -33,4 +34,4 @@ int EvaluateCurve(const FanCurve& curve, int temperature, int minimalDuty, FanSt
 // it on; a curve saved and normalised again comes back unchanged.
 FanCurve NormalizeCurve(FanCurve curve);
 
-}  // namespace fancontrol
+}  // namespace core::fan
