@@ -6,7 +6,6 @@
 namespace core::fan {
 
 Expected<std::string> CheckedDisplayName(std::string name) {
-  if (name.empty()) return Failure{"a name may not be empty"};
   if (name.size() > kLongestDisplayName)
     return Failure{"a name may be at most " + std::to_string(kLongestDisplayName) +
                    " bytes long, not " + std::to_string(name.size())};

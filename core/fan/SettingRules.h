@@ -22,7 +22,7 @@ constexpr std::size_t kLongestDisplayName = 256;  // bytes of UTF-8
 // Weights keyed by a temperature sensor's identity; only the weights above 0 are kept.
 using SensorWeights = std::map<std::string, unsigned>;
 
-// Not empty (a fan without a name can be neither seen nor picked by name) and at most 256 bytes.
+// At most 256 bytes; an empty name is kept, as the rename dialogs may hand one over.
 // Any other bytes are kept as given: every place that shows a name escapes or drops what it
 // cannot show, and the state files quote them.
 Expected<std::string> CheckedDisplayName(std::string name);
