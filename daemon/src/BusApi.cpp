@@ -1,6 +1,8 @@
 #include "BusApi.h"
 
+#include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
+#include "core/bus/CurveCodec.h"
 #include "Log.h"
 #include "OutputRole.h"
 #include "ServiceState.h"
@@ -34,25 +36,18 @@ std::uint32_t ReadingStatusOf(FanController& controller, const SensorReading& se
   return 0;
 }
 
+// One more point than a curve may hold is still read, so the service says what is wrong with it.
+constexpr std::size_t kMostPointsRead = fancontrol::kMostPoints + 1;
+
 int AppendCurve(sd_bus_message* message, const fancontrol::FanCurve& curve) {
-  int r = sd_bus_message_open_container(message, 'a', "(ii)");
-  for (const fancontrol::CurvePoint& point : curve)
-    if (r >= 0) r = sd_bus_message_append(message, "(ii)", point.temperature, point.speed);
-  if (r >= 0) r = sd_bus_message_close_container(message);
-  return r;
+  return core::bus::AppendCurve(message, core::bus::ToWire(curve));
 }
 
 int ReadCurve(sd_bus_message* message, fancontrol::FanCurve& curve) {
-  int r = sd_bus_message_enter_container(message, 'a', "(ii)");
-  if (r < 0) return r;
-  int temperature = 0;
-  int speed = 0;
-  while ((r = sd_bus_message_read(message, "(ii)", &temperature, &speed)) > 0) {
-    if (curve.size() > fancontrol::kMostPoints) return -EINVAL;
-    curve.push_back({temperature, speed});
-  }
-  if (r < 0) return r;
-  return sd_bus_message_exit_container(message);
+  core::bus::WireCurve wire;
+  int r = core::bus::ReadCurve(message, wire, kMostPointsRead);
+  if (r >= 0) curve = core::bus::FromWire<fancontrol::FanCurve>(wire);
+  return r;
 }
 
 int ReplyStatus(sd_bus_message* call, const core::Status& status) {
@@ -81,9 +76,7 @@ BusApi::BusApi(sd_bus* bus, FanController& controller, std::chrono::milliseconds
     controls_[control.identity] = std::make_unique<Object>(Object{this, control.identity});
 }
 
-BusApi::~BusApi() {
-  for (sd_bus_slot* slot : slots_) sd_bus_slot_unref(slot);
-}
+BusApi::~BusApi() = default;
 
 int BusApi::Publish() {
   static const sd_bus_vtable manager[] = {
@@ -136,8 +129,8 @@ int BusApi::Publish() {
       SETTING("DisplayName", "s", GetControlProperty),
       FIXED("MinimalDuty", "u", GetControlProperty),
       SETTING("ActiveProfile", "u", GetControlProperty),
-      SETTING("Profiles", "a(sa(ii))", GetControlProperty),
-      SETTING("UserCurve", "a(ii)", GetControlProperty),
+      SETTING("Profiles", core::bus::kProfilesSignature, GetControlProperty),
+      SETTING("UserCurve", core::bus::kCurveSignature, GetControlProperty),
       SETTING("Weights", "a{su}", GetControlProperty),
       SETTING("SlotWeights", "au", GetControlProperty),
       SETTING("EcMode", "i", GetControlProperty),
@@ -151,12 +144,13 @@ int BusApi::Publish() {
       LIVE("Owned", "b", GetControlProperty),
       SD_BUS_METHOD_WITH_NAMES("CalculatedDuty", "i", SD_BUS_PARAM(temperature), "u",
                                SD_BUS_PARAM(duty), CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("NormalizeFanCurve", "a(ii)", SD_BUS_PARAM(curve), "a(ii)",
-                               SD_BUS_PARAM(normalized), CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("NormalizeFanCurve", core::bus::kCurveSignature, SD_BUS_PARAM(curve),
+                               core::bus::kCurveSignature, SD_BUS_PARAM(normalized), CallControl,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SetDisplayName", "s", SD_BUS_PARAM(name), "", , CallControl,
                                SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("SaveUserProfile", "a(ii)", SD_BUS_PARAM(curve), "", , CallControl,
-                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SaveUserProfile", core::bus::kCurveSignature, SD_BUS_PARAM(curve),
+                               "", , CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SaveWeights", "a{su}", SD_BUS_PARAM(weights), "", , CallControl,
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SaveSlotWeights", "au", SD_BUS_PARAM(weights), "", , CallControl,
@@ -192,9 +186,9 @@ int BusApi::Publish() {
       },
   };
   for (const auto& registration : registrations) {
-    sd_bus_slot* slot = nullptr;
-    if (int r = registration(&slot); r < 0) return r;
-    slots_.push_back(slot);
+    core::bus::BusSlot slot;
+    if (int r = registration(core::bus::Out(slot)); r < 0) return r;
+    slots_.push_back(std::move(slot));
   }
   return sd_bus_request_name(bus_, bus::kServiceName, 0);
 }
@@ -320,15 +314,13 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
   if (Is(property, "ActiveProfile"))
     return sd_bus_message_append(reply, "u", static_cast<std::uint32_t>(settings.activeProfile));
   if (Is(property, "Profiles")) {
-    int r = sd_bus_message_open_container(reply, 'a', "(sa(ii))");
-    for (std::size_t profile = 0; r >= 0 && profile < fancontrol::kProfileCount; ++profile) {
+    std::vector<core::bus::WireProfile> profiles;
+    for (std::size_t profile = 0; profile < fancontrol::kProfileCount; ++profile) {
       auto curve = controller.Service().ProfileCurve(object->identity, profile);
-      r = sd_bus_message_open_container(reply, 'r', "sa(ii)");
-      if (r >= 0) r = sd_bus_message_append(reply, "s", fancontrol::kProfileNames[profile]);
-      if (r >= 0) r = AppendCurve(reply, curve ? curve.Value() : fancontrol::FanCurve{});
-      if (r >= 0) r = sd_bus_message_close_container(reply);
+      profiles.push_back({fancontrol::kProfileNames[profile],
+                          core::bus::ToWire(curve ? curve.Value() : fancontrol::FanCurve{})});
     }
-    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+    return core::bus::AppendProfiles(reply, profiles);
   }
   if (Is(property, "UserCurve")) return AppendCurve(reply, settings.userCurve);
   if (Is(property, "Weights")) {
@@ -371,8 +363,9 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
 int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   BusApi* api = static_cast<BusApi*>(userdata);
   FanController& controller = api->controller_;
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(call, &reply);
+  core::bus::BusMessage answer;
+  int r = sd_bus_message_new_method_return(call, core::bus::Out(answer));
+  sd_bus_message* reply = answer.get();
   const char* member = sd_bus_message_get_member(call);
   const bool withStatus = Is(member, "ListReadings");
   if (withStatus || Is(member, "ListSensors")) {
@@ -404,7 +397,6 @@ int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   }
   if (r >= 0) r = sd_bus_message_close_container(reply);
   if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
   return r;
 }
 
@@ -476,11 +468,10 @@ int BusApi::CallControl(sd_bus_message* call, void* userdata, sd_bus_error*) {
     int r = ReadCurve(call, curve);
     if (r < 0 || curve.empty() || curve.size() > fancontrol::kMostPoints)
       return sd_bus_reply_method_errorf(call, bus::kRefusedError, "a curve has 1 to 4 points");
-    sd_bus_message* reply = nullptr;
-    r = sd_bus_message_new_method_return(call, &reply);
-    if (r >= 0) r = AppendCurve(reply, fancontrol::NormalizeCurve(std::move(curve)));
-    if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-    sd_bus_message_unref(reply);
+    core::bus::BusMessage reply;
+    r = sd_bus_message_new_method_return(call, core::bus::Out(reply));
+    if (r >= 0) r = AppendCurve(reply.get(), fancontrol::NormalizeCurve(std::move(curve)));
+    if (r >= 0) r = sd_bus_send(nullptr, reply.get(), nullptr);
     return r;
   }
   const std::string identity = object->identity;
@@ -546,8 +537,10 @@ void BusApi::ControlChanged(const std::string& identity) {
 // --- The tick signal -----------------------------------------------------------------------
 
 void BusApi::EmitTick() {
-  sd_bus_message* signal = nullptr;
-  int r = sd_bus_message_new_signal(bus_, &signal, bus::kRootPath, bus::kManagerInterface, "Tick");
+  core::bus::BusMessage message;
+  int r = sd_bus_message_new_signal(bus_, core::bus::Out(message), bus::kRootPath,
+                                    bus::kManagerInterface, "Tick");
+  sd_bus_message* signal = message.get();
   if (r >= 0) r = sd_bus_message_open_container(signal, 'a', "(sdb)");
   for (const SensorReading& sensor : controller_.Hardware().Sensors())
     if (r >= 0)
@@ -564,7 +557,6 @@ void BusApi::EmitTick() {
   }
   if (r >= 0) r = sd_bus_message_close_container(signal);
   if (r >= 0) sd_bus_send(bus_, signal, nullptr);
-  sd_bus_message_unref(signal);
 }
 
 }  // namespace kelvaned

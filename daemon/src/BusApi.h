@@ -4,6 +4,7 @@
 
 #include "Authorizer.h"
 #include "FanController.h"
+#include "core/bus/BusHandles.h"
 
 #include <systemd/sd-bus.h>
 
@@ -57,7 +58,7 @@ class BusApi {
   std::map<std::string, std::unique_ptr<Object>> sensors_;
   std::vector<std::string> sensorOrder_;  // the sensors' identities in the daemon's order
   std::map<std::string, std::unique_ptr<Object>> controls_;
-  std::vector<sd_bus_slot*> slots_;
+  std::vector<core::bus::BusSlot> slots_;
 };
 
 }  // namespace kelvaned
