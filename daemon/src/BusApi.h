@@ -1,6 +1,7 @@
 #pragma once
 // The daemon on the bus: the manager object, one object per sensor and per control (see
-// BusNames.h for the whole API), and the Tick signal with every reading.
+// daemon/data/org.kelvane.FanControl1.xml for the whole API), and the Tick signal with every
+// reading.
 
 #include "Authorizer.h"
 #include "FanController.h"
