@@ -10,6 +10,8 @@ inline constexpr const char* kRootPath = "/org/kelvane/FanControl1";
 inline constexpr const char* kSensorPrefix = "/org/kelvane/FanControl1/sensor";
 inline constexpr const char* kControlPrefix = "/org/kelvane/FanControl1/control";
 inline constexpr const char* kManagerInterface = "org.kelvane.FanControl1.Manager";
+// On the root object only when the daemon runs the simulated board.
+inline constexpr const char* kSimulationInterface = "org.kelvane.FanControl1.Simulation";
 inline constexpr const char* kSensorInterface = "org.kelvane.FanControl1.Sensor";
 inline constexpr const char* kControlInterface = "org.kelvane.FanControl1.Control";
 inline constexpr const char* kChangeAction = "org.kelvane.fancontrol.change";

@@ -78,6 +78,11 @@ class Connection {
       std::string message = error.MessageOr(std::strerror(-r));
       if (error.Is(SD_BUS_ERROR_SERVICE_UNKNOWN))
         message = "kelvaned is not running (no " + std::string(bus::kServiceName) + " on the bus)";
+      const char* interface = sd_bus_message_get_interface(call.get());
+      // The bus says unknown method or interface: which one depends on what else the path has.
+      if ((error.Is(SD_BUS_ERROR_UNKNOWN_INTERFACE) || error.Is(SD_BUS_ERROR_UNKNOWN_METHOD)) &&
+          interface != nullptr && std::strcmp(interface, bus::kSimulationInterface) == 0)
+        message = "kelvaned runs real chips; only its simulated board (--backend sim) takes faults";
       throw Refusal(message);
     }
     return reply;
@@ -397,7 +402,7 @@ int Dispatch(std::vector<std::string> words) {
     if (words[3] != "on" && words[3] != "off")
       throw Refusal("fault takes on or off, not " + words[3]);
     Connection connection;
-    CallSimple(connection, bus::kRootPath, bus::kManagerInterface, "InjectFault", "ssb",
+    CallSimple(connection, bus::kRootPath, bus::kSimulationInterface, "InjectFault", "ssb",
                words[1].c_str(), words[2].c_str(), words[3] == "on" ? 1 : 0);
     return 0;
   }

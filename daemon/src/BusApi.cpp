@@ -101,13 +101,17 @@ int BusApi::Publish() {
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Release", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Resume", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("InjectFault", "ssb",
-                               SD_BUS_PARAM(kind) SD_BUS_PARAM(target) SD_BUS_PARAM(on), "", ,
-                               CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("SetLoad", "d", SD_BUS_PARAM(load), "", , CallManager,
-                               SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_SIGNAL_WITH_NAMES("Tick", "a(sdb)a(sudbb)",
                                SD_BUS_PARAM(sensors) SD_BUS_PARAM(controls), 0),
+      SD_BUS_VTABLE_END};
+  // Only the simulated board has faults to inject and a load to set.
+  static const sd_bus_vtable simulation[] = {
+      SD_BUS_VTABLE_START(0),
+      SD_BUS_METHOD_WITH_NAMES("InjectFault", "ssb",
+                               SD_BUS_PARAM(kind) SD_BUS_PARAM(target) SD_BUS_PARAM(on), "", ,
+                               CallSimulation, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SetLoad", "d", SD_BUS_PARAM(load), "", , CallSimulation,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_VTABLE_END};
   static const sd_bus_vtable sensor[] = {SD_BUS_VTABLE_START(0),
                                          FIXED("Identity", "s", GetSensorProperty),
@@ -185,6 +189,11 @@ int BusApi::Publish() {
         return sd_bus_add_node_enumerator(bus_, slot, bus::kControlPrefix, ListControls, this);
       },
   };
+  if (controller_.Hardware().Simulation())
+    registrations.emplace_back([&](sd_bus_slot** slot) {
+      return sd_bus_add_object_vtable(bus_, slot, bus::kRootPath, bus::kSimulationInterface,
+                                      simulation, this);
+    });
   for (const auto& registration : registrations) {
     core::bus::BusSlot slot;
     if (int r = registration(core::bus::Out(slot)); r < 0) return r;
@@ -409,23 +418,26 @@ int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   return api->authorizer_.Check(call, [api](sd_bus_message* call) -> int {
     const char* member = sd_bus_message_get_member(call);
     FanController& controller = api->controller_;
-    if (Is(member, "Release") || Is(member, "Resume")) {
-      bool allBack = true;
-      if (Is(member, "Release"))
-        allBack = controller.Release();
-      else
-        controller.Resume();
-      sd_bus_emit_properties_changed(api->bus_, bus::kRootPath, bus::kManagerInterface,
-                                     "Controlling", nullptr);
-      if (!allBack)
-        return sd_bus_reply_method_errorf(call, bus::kRefusedError,
-                                          "an output could not be given back (see the log)");
-      return sd_bus_reply_method_return(call, "");
-    }
-    SimulatedBoard* board = controller.Hardware().Simulation();
-    if (!board)
+    bool allBack = true;
+    if (Is(member, "Release"))
+      allBack = controller.Release();
+    else
+      controller.Resume();
+    sd_bus_emit_properties_changed(api->bus_, bus::kRootPath, bus::kManagerInterface, "Controlling",
+                                   nullptr);
+    if (!allBack)
       return sd_bus_reply_method_errorf(call, bus::kRefusedError,
-                                        "only the simulated board takes %s", member);
+                                        "an output could not be given back (see the log)");
+    return sd_bus_reply_method_return(call, "");
+  });
+}
+
+int BusApi::CallSimulation(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  BusApi* api = static_cast<BusApi*>(userdata);
+  return api->authorizer_.Check(call, [api](sd_bus_message* call) -> int {
+    const char* member = sd_bus_message_get_member(call);
+    // Registered only with the simulated board.
+    SimulatedBoard* board = api->controller_.Hardware().Simulation();
     if (Is(member, "SetLoad")) {
       double load = 0;
       int r = sd_bus_message_read(call, "d", &load);

@@ -47,6 +47,7 @@ class BusApi {
                                 sd_bus_message* reply, void* userdata, sd_bus_error*);
   static int ListManager(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int CallManager(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int CallSimulation(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int AnswerCanChange(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int CallControl(sd_bus_message* call, void* userdata, sd_bus_error*);
   int ChangeControl(sd_bus_message* call, const std::string& identity);

@@ -104,7 +104,7 @@ class BusInterfaceTest : public ::testing::Test {
 
 TEST_F(BusInterfaceTest, TheSimulatedDaemonPublishesWhatTheInterfaceFileDeclares) {
   harness_.StartDaemon({"--backend", "sim"});
-  ExpectPublished(kRoot, {"org.kelvane.FanControl1.Manager"});
+  ExpectPublished(kRoot, {"org.kelvane.FanControl1.Manager", "org.kelvane.FanControl1.Simulation"});
   ExpectPublished(FirstChild(std::string(kRoot) + "/sensor"), {"org.kelvane.FanControl1.Sensor"});
   ExpectPublished(FirstChild(std::string(kRoot) + "/control"), {"org.kelvane.FanControl1.Control"});
 }
