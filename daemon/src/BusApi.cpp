@@ -146,17 +146,10 @@ int BusApi::Publish() {
       LIVE("LostSensors", "as", GetControlProperty),
       LIVE("SourceTemperature", "d", GetControlProperty),
       LIVE("Owned", "b", GetControlProperty),
-      SD_BUS_METHOD_WITH_NAMES("CalculatedDuty", "i", SD_BUS_PARAM(temperature), "u",
-                               SD_BUS_PARAM(duty), CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("NormalizeFanCurve", core::bus::kCurveSignature, SD_BUS_PARAM(curve),
-                               core::bus::kCurveSignature, SD_BUS_PARAM(normalized), CallControl,
-                               SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SetDisplayName", "s", SD_BUS_PARAM(name), "", , CallControl,
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SaveUserProfile", core::bus::kCurveSignature, SD_BUS_PARAM(curve),
                                "", , CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("SaveWeights", "a{su}", SD_BUS_PARAM(weights), "", , CallControl,
-                               SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SaveSlotWeights", "au", SD_BUS_PARAM(weights), "", , CallControl,
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("ApplyIndex", "u", SD_BUS_PARAM(profile), "", , CallControl,
@@ -463,29 +456,6 @@ int BusApi::CallSimulation(sd_bus_message* call, void* userdata, sd_bus_error*) 
 int BusApi::CallControl(sd_bus_message* call, void* userdata, sd_bus_error*) {
   Object* object = static_cast<Object*>(userdata);
   BusApi* api = object->api;
-  const char* member = sd_bus_message_get_member(call);
-  FanService& service = api->controller_.Service();
-  // Reads need no one's permission.
-  if (Is(member, "CalculatedDuty")) {
-    int temperature = 0;
-    int r = sd_bus_message_read(call, "i", &temperature);
-    if (r < 0) return r;
-    auto duty = service.CalculatedDuty(object->identity, temperature);
-    if (!duty)
-      return sd_bus_reply_method_errorf(call, bus::kRefusedError, "%s", duty.Error().c_str());
-    return sd_bus_reply_method_return(call, "u", static_cast<std::uint32_t>(duty.Value()));
-  }
-  if (Is(member, "NormalizeFanCurve")) {
-    fancontrol::FanCurve curve;
-    int r = ReadCurve(call, curve);
-    if (r < 0 || curve.empty() || curve.size() > fancontrol::kMostPoints)
-      return sd_bus_reply_method_errorf(call, bus::kRefusedError, "a curve has 1 to 4 points");
-    core::bus::BusMessage reply;
-    r = sd_bus_message_new_method_return(call, core::bus::Out(reply));
-    if (r >= 0) r = AppendCurve(reply.get(), fancontrol::NormalizeCurve(std::move(curve)));
-    if (r >= 0) r = sd_bus_send(nullptr, reply.get(), nullptr);
-    return r;
-  }
   const std::string identity = object->identity;
   return api->authorizer_.Check(
       call, [api, identity](sd_bus_message* call) { return api->ChangeControl(call, identity); });
@@ -503,14 +473,6 @@ int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
   } else if (Is(member, "SaveUserProfile")) {
     fancontrol::FanCurve curve;
     if ((r = ReadCurve(call, curve)) >= 0) status = service.SaveUserCurve(identity, curve);
-  } else if (Is(member, "SaveWeights")) {
-    std::map<std::string, unsigned> weights;
-    r = sd_bus_message_enter_container(call, 'a', "{su}");
-    const char* sensor = nullptr;
-    std::uint32_t percent = 0;
-    while (r >= 0 && (r = sd_bus_message_read(call, "{su}", &sensor, &percent)) > 0)
-      weights[sensor] = percent;
-    if (r >= 0) status = service.SaveWeights(identity, std::move(weights));
   } else if (Is(member, "SaveSlotWeights")) {
     std::map<std::string, unsigned> weights;
     const std::vector<std::string> slots = service.WeightSlots();
