@@ -21,7 +21,6 @@ struct InterfaceShape {
   // "method name(direction name type, ...)", "signal name(...)" and
   // "property name type access emits" (whether and how it announces changes).
   std::set<std::string> members;
-  friend bool operator==(const InterfaceShape&, const InterfaceShape&) = default;
 };
 
 std::string Arguments(const pugi::xml_node& member, const char* defaultDirection) {
