@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 
 namespace kelvane::demo {
@@ -62,17 +63,16 @@ bool SocketAnswers(const fs::path& socket) {
 
 // True when the daemon answers a call of its manager on the bus at `address`.
 bool DaemonAnswers(const std::string& address) {
-  sd_bus* bus = nullptr;
-  int r = sd_bus_new(&bus);
-  if (r >= 0) r = sd_bus_set_address(bus, address.c_str());
-  if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-  if (r >= 0) r = sd_bus_start(bus);
-  sd_bus_message* reply = nullptr;
+  core::bus::BusConnection bus;
+  int r = sd_bus_new(core::bus::Out(bus));
+  if (r >= 0) r = sd_bus_set_address(bus.get(), address.c_str());
+  if (r >= 0) r = sd_bus_set_bus_client(bus.get(), 1);
+  if (r >= 0) r = sd_bus_start(bus.get());
+  core::bus::BusMessage reply;
   if (r >= 0)
-    r = sd_bus_call_method(bus, kelvaned::bus::kServiceName, kelvaned::bus::kRootPath,
-                           kelvaned::bus::kManagerInterface, "ListControls", nullptr, &reply, "");
-  sd_bus_message_unref(reply);
-  sd_bus_flush_close_unref(bus);
+    r = sd_bus_call_method(bus.get(), kelvaned::bus::kServiceName, kelvaned::bus::kRootPath,
+                           kelvaned::bus::kManagerInterface, "ListControls", nullptr,
+                           core::bus::Out(reply), "");
   return r >= 0;
 }
 

@@ -1,6 +1,8 @@
 #include "Kelvanectl.h"
 
+#include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
+#include "core/bus/CurveCodec.h"
 
 #include <systemd/sd-bus.h>
 
@@ -63,43 +65,42 @@ std::string BusUnreachable(int error) {
 class Connection {
  public:
   Connection() {
-    int r = sd_bus_open_system(&bus_);
+    int r = sd_bus_open_system(core::bus::Out(bus_));
     if (r < 0) throw Refusal(BusUnreachable(-r));
   }
-  ~Connection() { sd_bus_flush_close_unref(bus_); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  sd_bus* Bus() const { return bus_; }
 
   // Sends the call and returns the reply; a bus error becomes a Refusal with its message.
-  sd_bus_message* Call(sd_bus_message* call) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    sd_bus_message* reply = nullptr;
-    int r = sd_bus_call(bus_, call, 0, &error, &reply);
-    sd_bus_message_unref(call);
+  core::bus::BusMessage Call(const core::bus::BusMessage& call) {
+    core::bus::BusError error;
+    core::bus::BusMessage reply;
+    int r = sd_bus_call(bus_.get(), call.get(), 0, error.Get(), core::bus::Out(reply));
     if (r < 0) {
-      std::string message = error.message ? error.message : std::strerror(-r);
-      if (error.name && std::strcmp(error.name, SD_BUS_ERROR_SERVICE_UNKNOWN) == 0)
+      std::string message = error.MessageOr(std::strerror(-r));
+      if (error.Is(SD_BUS_ERROR_SERVICE_UNKNOWN))
         message = "kelvaned is not running (no " + std::string(bus::kServiceName) + " on the bus)";
-      sd_bus_error_free(&error);
+      const char* interface = sd_bus_message_get_interface(call.get());
+      // The bus says unknown method or interface: which one depends on what else the path has.
+      if ((error.Is(SD_BUS_ERROR_UNKNOWN_INTERFACE) || error.Is(SD_BUS_ERROR_UNKNOWN_METHOD)) &&
+          interface != nullptr && std::strcmp(interface, bus::kSimulationInterface) == 0)
+        message = "kelvaned runs real chips; only its simulated board (--backend sim) takes faults";
       throw Refusal(message);
     }
     return reply;
   }
 
-  sd_bus_message* NewCall(const std::string& path, const char* interface, const char* member) {
-    sd_bus_message* call = nullptr;
-    int r = sd_bus_message_new_method_call(bus_, &call, bus::kServiceName, path.c_str(), interface,
-                                           member);
+  core::bus::BusMessage NewCall(const std::string& path, const char* interface,
+                                const char* member) {
+    core::bus::BusMessage call;
+    int r = sd_bus_message_new_method_call(bus_.get(), core::bus::Out(call), bus::kServiceName,
+                                           path.c_str(), interface, member);
     if (r < 0) throw Refusal(std::string("cannot build the call: ") + std::strerror(-r));
     // A change may need the user's password through polkit.
-    sd_bus_message_set_allow_interactive_authorization(call, 1);
+    sd_bus_message_set_allow_interactive_authorization(call.get(), 1);
     return call;
   }
 
  private:
-  sd_bus* bus_ = nullptr;
+  core::bus::BusConnection bus_;
 };
 
 void Check(int r, const char* what) {
@@ -107,8 +108,9 @@ void Check(int r, const char* what) {
 }
 
 std::vector<Sensor> ListSensors(Connection& connection) {
-  sd_bus_message* reply =
+  const core::bus::BusMessage answer =
       connection.Call(connection.NewCall(bus::kRootPath, bus::kManagerInterface, "ListSensors"));
+  sd_bus_message* reply = answer.get();
   std::vector<Sensor> sensors;
   Check(sd_bus_message_enter_container(reply, 'a', "(sssddddb)"), "sensors");
   const char *identity, *label, *kind;
@@ -124,13 +126,13 @@ std::vector<Sensor> ListSensors(Connection& connection) {
     sensors.push_back(sensor);
   }
   Check(r, "sensors");
-  sd_bus_message_unref(reply);
   return sensors;
 }
 
 std::vector<Control> ListControls(Connection& connection) {
-  sd_bus_message* reply =
+  const core::bus::BusMessage answer =
       connection.Call(connection.NewCall(bus::kRootPath, bus::kManagerInterface, "ListControls"));
+  sd_bus_message* reply = answer.get();
   std::vector<Control> controls;
   Check(sd_bus_message_enter_container(reply, 'a', "(sssuudbbb)"), "controls");
   const char *identity, *name, *displayName;
@@ -149,7 +151,6 @@ std::vector<Control> ListControls(Connection& connection) {
     controls.push_back(control);
   }
   Check(r, "controls");
-  sd_bus_message_unref(reply);
   return controls;
 }
 
@@ -313,7 +314,7 @@ std::optional<int> WholeNumber(std::string_view text) {
 }
 
 // "T:D%" with T in degrees and D in percent of full duty.
-std::pair<int, int> CurvePoint(const std::string& text) {
+core::bus::WirePoint CurvePoint(const std::string& text) {
   const std::size_t colon = text.find(':');
   std::optional<int> temperature;
   std::optional<int> percent;
@@ -331,16 +332,13 @@ std::pair<int, int> CurvePoint(const std::string& text) {
 
 void CallSimple(Connection& connection, const std::string& path, const char* interface,
                 const char* member, const char* signature = "", ...) {
-  sd_bus_message* call = connection.NewCall(path, interface, member);
+  const core::bus::BusMessage call = connection.NewCall(path, interface, member);
   va_list arguments;
   va_start(arguments, signature);
-  int r = sd_bus_message_appendv(call, signature, arguments);
+  int r = sd_bus_message_appendv(call.get(), signature, arguments);
   va_end(arguments);
-  if (r < 0) {
-    sd_bus_message_unref(call);
-    throw Refusal("cannot build the call");
-  }
-  sd_bus_message_unref(connection.Call(call));
+  if (r < 0) throw Refusal("cannot build the call");
+  connection.Call(call);
 }
 
 void Expect(const std::vector<std::string>& words, std::size_t least, std::size_t most) {
@@ -364,20 +362,14 @@ int Dispatch(std::vector<std::string> words) {
   if (json && !reads) throw Refusal("--json goes with sensors and controls only");
   if (command == "curve") {
     Expect(words, 5, 6);
-    std::vector<std::pair<int, int>> points;
-    for (std::size_t i = 2; i < words.size(); ++i) points.push_back(CurvePoint(words[i]));
+    core::bus::WireCurve curve;
+    for (std::size_t i = 2; i < words.size(); ++i) curve.push_back(CurvePoint(words[i]));
     Connection connection;
     const std::string path = ControlPath(connection, words[1]);
-    sd_bus_message* call = connection.NewCall(path, bus::kControlInterface, "SaveUserProfile");
-    int r = sd_bus_message_open_container(call, 'a', "(ii)");
-    for (const auto& [temperature, duty] : points)
-      if (r >= 0) r = sd_bus_message_append(call, "(ii)", temperature, duty);
-    if (r >= 0) r = sd_bus_message_close_container(call);
-    if (r < 0) {
-      sd_bus_message_unref(call);
-      throw Refusal("cannot build the call");
-    }
-    sd_bus_message_unref(connection.Call(call));
+    const core::bus::BusMessage call =
+        connection.NewCall(path, bus::kControlInterface, "SaveUserProfile");
+    if (core::bus::AppendCurve(call.get(), curve) < 0) throw Refusal("cannot build the call");
+    connection.Call(call);
     CallSimple(connection, path, bus::kControlInterface, "ApplyIndex", "u", 4u);
     return 0;
   }
@@ -410,7 +402,7 @@ int Dispatch(std::vector<std::string> words) {
     if (words[3] != "on" && words[3] != "off")
       throw Refusal("fault takes on or off, not " + words[3]);
     Connection connection;
-    CallSimple(connection, bus::kRootPath, bus::kManagerInterface, "InjectFault", "ssb",
+    CallSimple(connection, bus::kRootPath, bus::kSimulationInterface, "InjectFault", "ssb",
                words[1].c_str(), words[2].c_str(), words[3] == "on" ? 1 : 0);
     return 0;
   }

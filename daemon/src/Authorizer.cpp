@@ -1,6 +1,7 @@
 #include "Authorizer.h"
 
 #include "Log.h"
+#include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 
 #include <string>
@@ -11,8 +12,8 @@ namespace kelvaned {
 
 struct Authorizer::Pending {
   Authorizer* owner = nullptr;
-  sd_bus_message* call = nullptr;  // referenced until answered
-  sd_bus_slot* slot = nullptr;
+  core::bus::BusMessage call;  // referenced until answered
+  core::bus::BusSlot slot;
   std::string sender;
   uid_t user = 0;
   Decide decide;
@@ -21,12 +22,7 @@ struct Authorizer::Pending {
 
 Authorizer::Authorizer(sd_bus* bus) : bus_(bus), log_(sd_bus_get_event(bus)) {}
 
-Authorizer::~Authorizer() {
-  for (Pending& pending : pending_) {
-    sd_bus_slot_unref(pending.slot);
-    sd_bus_message_unref(pending.call);
-  }
-}
+Authorizer::~Authorizer() = default;
 
 int Authorizer::Check(sd_bus_message* call, Grant grant) {
   const bool interactive = sd_bus_message_get_allow_interactive_authorization(call) > 0;
@@ -52,15 +48,16 @@ int Authorizer::AnswerCanChange(sd_bus_message* call) {
 int Authorizer::Ask(sd_bus_message* call, bool interactive, Decide decide) {
   const char* sender = sd_bus_message_get_sender(call);
   if (!sender) return decide(call, Verdict::Unknown, "no sender");
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  sd_bus_message* reply = nullptr;
+  int r = 0;
   std::uint32_t uid = 0;
-  int r = sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                             "org.freedesktop.DBus", "GetConnectionUnixUser", &error, &reply, "s",
-                             sender);
-  if (r >= 0) r = sd_bus_message_read(reply, "u", &uid);
-  sd_bus_message_unref(reply);
-  sd_bus_error_free(&error);
+  {
+    core::bus::BusError error;
+    core::bus::BusMessage reply;
+    r = sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "GetConnectionUnixUser", error.Get(),
+                           core::bus::Out(reply), "s", sender);
+    if (r >= 0) r = sd_bus_message_read(reply.get(), "u", &uid);
+  }
   if (r < 0) return decide(call, Verdict::Unknown, "cannot tell who is asking");
   if (uid == 0 || uid == ::geteuid()) return decide(call, Verdict::Yes, "");
   if (const char* crowded = Crowded(sender, uid)) {
@@ -69,32 +66,28 @@ int Authorizer::Ask(sd_bus_message* call, bool interactive, Decide decide) {
     return decide(call, Verdict::Unknown, crowded);
   }
 
-  sd_bus_message* question = nullptr;
-  r = sd_bus_message_new_method_call(bus_, &question, "org.freedesktop.PolicyKit1",
+  core::bus::BusMessage question;
+  r = sd_bus_message_new_method_call(bus_, core::bus::Out(question), "org.freedesktop.PolicyKit1",
                                      "/org/freedesktop/PolicyKit1/Authority",
                                      "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization");
   if (r >= 0)
-    r = sd_bus_message_append(question, "(sa{sv})sa{ss}us", "system-bus-name", 1, "name", "s",
+    r = sd_bus_message_append(question.get(), "(sa{sv})sa{ss}us", "system-bus-name", 1, "name", "s",
                               sender, bus::kChangeAction, 0,
                               // A password prompt only for callers that said they can wait for one.
                               interactive ? 1u : 0u, "");
-  if (r < 0) {
-    sd_bus_message_unref(question);
-    return r;
-  }
+  if (r < 0) return r;
   Pending& pending = pending_.emplace_back();
   pending.owner = this;
-  pending.call = sd_bus_message_ref(call);
+  pending.call = core::bus::Retain(call);
   pending.sender = sender;
   pending.user = uid;
   pending.decide = std::move(decide);
   pending.self = std::prev(pending_.end());
   // Interactive authentication may take as long as the user takes.
-  r = sd_bus_call_async(bus_, &pending.slot, question, OnAnswer, &pending, 300ull * 1000 * 1000);
-  sd_bus_message_unref(question);
+  r = sd_bus_call_async(bus_, core::bus::Out(pending.slot), question.get(), OnAnswer, &pending,
+                        300ull * 1000 * 1000);
   if (r < 0) {
     Decide undecided = std::move(pending.decide);
-    sd_bus_message_unref(pending.call);
     pending_.erase(pending.self);
     return undecided(call, Verdict::Unknown, "the authority cannot be asked");
   }
@@ -127,20 +120,17 @@ int Authorizer::OnAnswer(sd_bus_message* answer, void* userdata, sd_bus_error*) 
   if (const sd_bus_error* failure = sd_bus_message_get_error(answer)) {
     pending->owner->log_.Say(std::string("the authority failed: ") +
                              (failure->message ? failure->message : failure->name));
-    r = pending->decide(pending->call, Verdict::Unknown, "the authority cannot decide");
+    r = pending->decide(pending->call.get(), Verdict::Unknown, "the authority cannot decide");
   } else if (sd_bus_message_enter_container(answer, 'r', "bba{ss}") < 0 ||
              sd_bus_message_read(answer, "bb", &authorized, &challenge) < 0) {
-    r = pending->decide(pending->call, Verdict::Unknown,
+    r = pending->decide(pending->call.get(), Verdict::Unknown,
                         "the authority gave an answer that cannot be read");
   } else {
     const Verdict verdict = authorized ? Verdict::Yes : challenge ? Verdict::Auth : Verdict::No;
-    r = pending->decide(pending->call, verdict, "");
-    if (r < 0) sd_bus_reply_method_errnof(pending->call, -r, "the change failed");
+    r = pending->decide(pending->call.get(), verdict, "");
+    if (r < 0) sd_bus_reply_method_errnof(pending->call.get(), -r, "the change failed");
   }
-  Authorizer* owner = pending->owner;
-  sd_bus_slot_unref(pending->slot);
-  sd_bus_message_unref(pending->call);
-  owner->pending_.erase(pending->self);
+  pending->owner->pending_.erase(pending->self);
   return r < 0 ? 0 : 1;
 }
 

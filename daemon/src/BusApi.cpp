@@ -1,6 +1,8 @@
 #include "BusApi.h"
 
+#include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
+#include "core/bus/CurveCodec.h"
 #include "Log.h"
 #include "OutputRole.h"
 #include "ServiceState.h"
@@ -34,25 +36,18 @@ std::uint32_t ReadingStatusOf(FanController& controller, const SensorReading& se
   return 0;
 }
 
+// One more point than a curve may hold is still read, so the service says what is wrong with it.
+constexpr std::size_t kMostPointsRead = fancontrol::kMostPoints + 1;
+
 int AppendCurve(sd_bus_message* message, const fancontrol::FanCurve& curve) {
-  int r = sd_bus_message_open_container(message, 'a', "(ii)");
-  for (const fancontrol::CurvePoint& point : curve)
-    if (r >= 0) r = sd_bus_message_append(message, "(ii)", point.temperature, point.speed);
-  if (r >= 0) r = sd_bus_message_close_container(message);
-  return r;
+  return core::bus::AppendCurve(message, core::bus::ToWire(curve));
 }
 
 int ReadCurve(sd_bus_message* message, fancontrol::FanCurve& curve) {
-  int r = sd_bus_message_enter_container(message, 'a', "(ii)");
-  if (r < 0) return r;
-  int temperature = 0;
-  int speed = 0;
-  while ((r = sd_bus_message_read(message, "(ii)", &temperature, &speed)) > 0) {
-    if (curve.size() > fancontrol::kMostPoints) return -EINVAL;
-    curve.push_back({temperature, speed});
-  }
-  if (r < 0) return r;
-  return sd_bus_message_exit_container(message);
+  core::bus::WireCurve wire;
+  int r = core::bus::ReadCurve(message, wire, kMostPointsRead);
+  if (r >= 0) curve = core::bus::FromWire<fancontrol::FanCurve>(wire);
+  return r;
 }
 
 int ReplyStatus(sd_bus_message* call, const core::Status& status) {
@@ -81,9 +76,7 @@ BusApi::BusApi(sd_bus* bus, FanController& controller, std::chrono::milliseconds
     controls_[control.identity] = std::make_unique<Object>(Object{this, control.identity});
 }
 
-BusApi::~BusApi() {
-  for (sd_bus_slot* slot : slots_) sd_bus_slot_unref(slot);
-}
+BusApi::~BusApi() = default;
 
 int BusApi::Publish() {
   static const sd_bus_vtable manager[] = {
@@ -108,13 +101,17 @@ int BusApi::Publish() {
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Release", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Resume", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("InjectFault", "ssb",
-                               SD_BUS_PARAM(kind) SD_BUS_PARAM(target) SD_BUS_PARAM(on), "", ,
-                               CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("SetLoad", "d", SD_BUS_PARAM(load), "", , CallManager,
-                               SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_SIGNAL_WITH_NAMES("Tick", "a(sdb)a(sudbb)",
                                SD_BUS_PARAM(sensors) SD_BUS_PARAM(controls), 0),
+      SD_BUS_VTABLE_END};
+  // Only the simulated board has faults to inject and a load to set.
+  static const sd_bus_vtable simulation[] = {
+      SD_BUS_VTABLE_START(0),
+      SD_BUS_METHOD_WITH_NAMES("InjectFault", "ssb",
+                               SD_BUS_PARAM(kind) SD_BUS_PARAM(target) SD_BUS_PARAM(on), "", ,
+                               CallSimulation, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SetLoad", "d", SD_BUS_PARAM(load), "", , CallSimulation,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_VTABLE_END};
   static const sd_bus_vtable sensor[] = {SD_BUS_VTABLE_START(0),
                                          FIXED("Identity", "s", GetSensorProperty),
@@ -136,8 +133,8 @@ int BusApi::Publish() {
       SETTING("DisplayName", "s", GetControlProperty),
       FIXED("MinimalDuty", "u", GetControlProperty),
       SETTING("ActiveProfile", "u", GetControlProperty),
-      SETTING("Profiles", "a(sa(ii))", GetControlProperty),
-      SETTING("UserCurve", "a(ii)", GetControlProperty),
+      SETTING("Profiles", core::bus::kProfilesSignature, GetControlProperty),
+      SETTING("UserCurve", core::bus::kCurveSignature, GetControlProperty),
       SETTING("Weights", "a{su}", GetControlProperty),
       SETTING("SlotWeights", "au", GetControlProperty),
       SETTING("EcMode", "i", GetControlProperty),
@@ -149,16 +146,10 @@ int BusApi::Publish() {
       LIVE("LostSensors", "as", GetControlProperty),
       LIVE("SourceTemperature", "d", GetControlProperty),
       LIVE("Owned", "b", GetControlProperty),
-      SD_BUS_METHOD_WITH_NAMES("CalculatedDuty", "i", SD_BUS_PARAM(temperature), "u",
-                               SD_BUS_PARAM(duty), CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("NormalizeFanCurve", "a(ii)", SD_BUS_PARAM(curve), "a(ii)",
-                               SD_BUS_PARAM(normalized), CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SetDisplayName", "s", SD_BUS_PARAM(name), "", , CallControl,
                                SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("SaveUserProfile", "a(ii)", SD_BUS_PARAM(curve), "", , CallControl,
-                               SD_BUS_VTABLE_UNPRIVILEGED),
-      SD_BUS_METHOD_WITH_NAMES("SaveWeights", "a{su}", SD_BUS_PARAM(weights), "", , CallControl,
-                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SaveUserProfile", core::bus::kCurveSignature, SD_BUS_PARAM(curve),
+                               "", , CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SaveSlotWeights", "au", SD_BUS_PARAM(weights), "", , CallControl,
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("ApplyIndex", "u", SD_BUS_PARAM(profile), "", , CallControl,
@@ -191,10 +182,15 @@ int BusApi::Publish() {
         return sd_bus_add_node_enumerator(bus_, slot, bus::kControlPrefix, ListControls, this);
       },
   };
+  if (controller_.Hardware().Simulation())
+    registrations.emplace_back([&](sd_bus_slot** slot) {
+      return sd_bus_add_object_vtable(bus_, slot, bus::kRootPath, bus::kSimulationInterface,
+                                      simulation, this);
+    });
   for (const auto& registration : registrations) {
-    sd_bus_slot* slot = nullptr;
-    if (int r = registration(&slot); r < 0) return r;
-    slots_.push_back(slot);
+    core::bus::BusSlot slot;
+    if (int r = registration(core::bus::Out(slot)); r < 0) return r;
+    slots_.push_back(std::move(slot));
   }
   return sd_bus_request_name(bus_, bus::kServiceName, 0);
 }
@@ -320,15 +316,13 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
   if (Is(property, "ActiveProfile"))
     return sd_bus_message_append(reply, "u", static_cast<std::uint32_t>(settings.activeProfile));
   if (Is(property, "Profiles")) {
-    int r = sd_bus_message_open_container(reply, 'a', "(sa(ii))");
-    for (std::size_t profile = 0; r >= 0 && profile < fancontrol::kProfileCount; ++profile) {
+    std::vector<core::bus::WireProfile> profiles;
+    for (std::size_t profile = 0; profile < fancontrol::kProfileCount; ++profile) {
       auto curve = controller.Service().ProfileCurve(object->identity, profile);
-      r = sd_bus_message_open_container(reply, 'r', "sa(ii)");
-      if (r >= 0) r = sd_bus_message_append(reply, "s", fancontrol::kProfileNames[profile]);
-      if (r >= 0) r = AppendCurve(reply, curve ? curve.Value() : fancontrol::FanCurve{});
-      if (r >= 0) r = sd_bus_message_close_container(reply);
+      profiles.push_back({fancontrol::kProfileNames[profile],
+                          core::bus::ToWire(curve ? curve.Value() : fancontrol::FanCurve{})});
     }
-    return r >= 0 ? sd_bus_message_close_container(reply) : r;
+    return core::bus::AppendProfiles(reply, profiles);
   }
   if (Is(property, "UserCurve")) return AppendCurve(reply, settings.userCurve);
   if (Is(property, "Weights")) {
@@ -371,8 +365,9 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
 int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   BusApi* api = static_cast<BusApi*>(userdata);
   FanController& controller = api->controller_;
-  sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(call, &reply);
+  core::bus::BusMessage answer;
+  int r = sd_bus_message_new_method_return(call, core::bus::Out(answer));
+  sd_bus_message* reply = answer.get();
   const char* member = sd_bus_message_get_member(call);
   const bool withStatus = Is(member, "ListReadings");
   if (withStatus || Is(member, "ListSensors")) {
@@ -404,7 +399,6 @@ int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   }
   if (r >= 0) r = sd_bus_message_close_container(reply);
   if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
   return r;
 }
 
@@ -417,23 +411,26 @@ int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   return api->authorizer_.Check(call, [api](sd_bus_message* call) -> int {
     const char* member = sd_bus_message_get_member(call);
     FanController& controller = api->controller_;
-    if (Is(member, "Release") || Is(member, "Resume")) {
-      bool allBack = true;
-      if (Is(member, "Release"))
-        allBack = controller.Release();
-      else
-        controller.Resume();
-      sd_bus_emit_properties_changed(api->bus_, bus::kRootPath, bus::kManagerInterface,
-                                     "Controlling", nullptr);
-      if (!allBack)
-        return sd_bus_reply_method_errorf(call, bus::kRefusedError,
-                                          "an output could not be given back (see the log)");
-      return sd_bus_reply_method_return(call, "");
-    }
-    SimulatedBoard* board = controller.Hardware().Simulation();
-    if (!board)
+    bool allBack = true;
+    if (Is(member, "Release"))
+      allBack = controller.Release();
+    else
+      controller.Resume();
+    sd_bus_emit_properties_changed(api->bus_, bus::kRootPath, bus::kManagerInterface, "Controlling",
+                                   nullptr);
+    if (!allBack)
       return sd_bus_reply_method_errorf(call, bus::kRefusedError,
-                                        "only the simulated board takes %s", member);
+                                        "an output could not be given back (see the log)");
+    return sd_bus_reply_method_return(call, "");
+  });
+}
+
+int BusApi::CallSimulation(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  BusApi* api = static_cast<BusApi*>(userdata);
+  return api->authorizer_.Check(call, [api](sd_bus_message* call) -> int {
+    const char* member = sd_bus_message_get_member(call);
+    // Registered only with the simulated board.
+    SimulatedBoard* board = api->controller_.Hardware().Simulation();
     if (Is(member, "SetLoad")) {
       double load = 0;
       int r = sd_bus_message_read(call, "d", &load);
@@ -459,30 +456,6 @@ int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
 int BusApi::CallControl(sd_bus_message* call, void* userdata, sd_bus_error*) {
   Object* object = static_cast<Object*>(userdata);
   BusApi* api = object->api;
-  const char* member = sd_bus_message_get_member(call);
-  FanService& service = api->controller_.Service();
-  // Reads need no one's permission.
-  if (Is(member, "CalculatedDuty")) {
-    int temperature = 0;
-    int r = sd_bus_message_read(call, "i", &temperature);
-    if (r < 0) return r;
-    auto duty = service.CalculatedDuty(object->identity, temperature);
-    if (!duty)
-      return sd_bus_reply_method_errorf(call, bus::kRefusedError, "%s", duty.Error().c_str());
-    return sd_bus_reply_method_return(call, "u", static_cast<std::uint32_t>(duty.Value()));
-  }
-  if (Is(member, "NormalizeFanCurve")) {
-    fancontrol::FanCurve curve;
-    int r = ReadCurve(call, curve);
-    if (r < 0 || curve.empty() || curve.size() > fancontrol::kMostPoints)
-      return sd_bus_reply_method_errorf(call, bus::kRefusedError, "a curve has 1 to 4 points");
-    sd_bus_message* reply = nullptr;
-    r = sd_bus_message_new_method_return(call, &reply);
-    if (r >= 0) r = AppendCurve(reply, fancontrol::NormalizeCurve(std::move(curve)));
-    if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-    sd_bus_message_unref(reply);
-    return r;
-  }
   const std::string identity = object->identity;
   return api->authorizer_.Check(
       call, [api, identity](sd_bus_message* call) { return api->ChangeControl(call, identity); });
@@ -500,14 +473,6 @@ int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
   } else if (Is(member, "SaveUserProfile")) {
     fancontrol::FanCurve curve;
     if ((r = ReadCurve(call, curve)) >= 0) status = service.SaveUserCurve(identity, curve);
-  } else if (Is(member, "SaveWeights")) {
-    std::map<std::string, unsigned> weights;
-    r = sd_bus_message_enter_container(call, 'a', "{su}");
-    const char* sensor = nullptr;
-    std::uint32_t percent = 0;
-    while (r >= 0 && (r = sd_bus_message_read(call, "{su}", &sensor, &percent)) > 0)
-      weights[sensor] = percent;
-    if (r >= 0) status = service.SaveWeights(identity, std::move(weights));
   } else if (Is(member, "SaveSlotWeights")) {
     std::map<std::string, unsigned> weights;
     const std::vector<std::string> slots = service.WeightSlots();
@@ -546,8 +511,10 @@ void BusApi::ControlChanged(const std::string& identity) {
 // --- The tick signal -----------------------------------------------------------------------
 
 void BusApi::EmitTick() {
-  sd_bus_message* signal = nullptr;
-  int r = sd_bus_message_new_signal(bus_, &signal, bus::kRootPath, bus::kManagerInterface, "Tick");
+  core::bus::BusMessage message;
+  int r = sd_bus_message_new_signal(bus_, core::bus::Out(message), bus::kRootPath,
+                                    bus::kManagerInterface, "Tick");
+  sd_bus_message* signal = message.get();
   if (r >= 0) r = sd_bus_message_open_container(signal, 'a', "(sdb)");
   for (const SensorReading& sensor : controller_.Hardware().Sensors())
     if (r >= 0)
@@ -564,7 +531,6 @@ void BusApi::EmitTick() {
   }
   if (r >= 0) r = sd_bus_message_close_container(signal);
   if (r >= 0) sd_bus_send(bus_, signal, nullptr);
-  sd_bus_message_unref(signal);
 }
 
 }  // namespace kelvaned

@@ -1,9 +1,11 @@
 #pragma once
 // The daemon on the bus: the manager object, one object per sensor and per control (see
-// BusNames.h for the whole API), and the Tick signal with every reading.
+// daemon/data/org.kelvane.FanControl1.xml for the whole API), and the Tick signal with every
+// reading.
 
 #include "Authorizer.h"
 #include "FanController.h"
+#include "core/bus/BusHandles.h"
 
 #include <systemd/sd-bus.h>
 
@@ -45,6 +47,7 @@ class BusApi {
                                 sd_bus_message* reply, void* userdata, sd_bus_error*);
   static int ListManager(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int CallManager(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int CallSimulation(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int AnswerCanChange(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int CallControl(sd_bus_message* call, void* userdata, sd_bus_error*);
   int ChangeControl(sd_bus_message* call, const std::string& identity);
@@ -57,7 +60,7 @@ class BusApi {
   std::map<std::string, std::unique_ptr<Object>> sensors_;
   std::vector<std::string> sensorOrder_;  // the sensors' identities in the daemon's order
   std::map<std::string, std::unique_ptr<Object>> controls_;
-  std::vector<sd_bus_slot*> slots_;
+  std::vector<core::bus::BusSlot> slots_;
 };
 
 }  // namespace kelvaned

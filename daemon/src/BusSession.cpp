@@ -47,12 +47,12 @@ void BusSession::Open() {
 }
 
 int BusSession::Connect() {
-  BusConnection bus;
-  int r = sd_bus_open_system(Out(bus));
+  core::bus::BusConnection bus;
+  int r = sd_bus_open_system(core::bus::Out(bus));
   if (r >= 0) r = sd_bus_set_method_call_timeout(bus.get(), kLongestCallMicroseconds);
   if (r >= 0) r = sd_bus_attach_event(bus.get(), loop_, SD_EVENT_PRIORITY_NORMAL);
-  BusSlot filter;
-  if (r >= 0) r = sd_bus_add_filter(bus.get(), Out(filter), OnBusMessage, this);
+  core::bus::BusSlot filter;
+  if (r >= 0) r = sd_bus_add_filter(bus.get(), core::bus::Out(filter), OnBusMessage, this);
   if (r < 0) return r;
   auto api = std::make_unique<BusApi>(bus.get(), controller_, tick_);
   if (r = api->Publish(); r < 0) {
@@ -92,8 +92,8 @@ void BusSession::RetrySoon() {
   uint64_t now = 0;
   sd_event_now(loop_, CLOCK_MONOTONIC, &now);
   if (!retry_) {
-    sd_event_add_time(loop_, Out(retry_), CLOCK_MONOTONIC, now + kRetryMicroseconds, 50000, OnRetry,
-                      this);
+    sd_event_add_time(loop_, core::bus::Out(retry_), CLOCK_MONOTONIC, now + kRetryMicroseconds,
+                      50000, OnRetry, this);
     return;
   }
   sd_event_source_set_time(retry_.get(), now + kRetryMicroseconds);

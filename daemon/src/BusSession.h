@@ -7,7 +7,7 @@
 // it afresh. A bus that was not there at start is waited for without end: nothing was lost.
 
 #include "BusApi.h"
-#include "BusHandles.h"
+#include "core/bus/BusHandles.h"
 #include "FanController.h"
 #include "SleepWatch.h"
 
@@ -51,10 +51,10 @@ class BusSession {
   const Waits waits_;
   const std::function<void()> giveUp_;
   SleepWatch sleep_;
-  BusConnection bus_;
+  core::bus::BusConnection bus_;
   std::unique_ptr<BusApi> api_;
-  BusSlot disconnectFilter_;
-  EventSource retry_;
+  core::bus::BusSlot disconnectFilter_;
+  core::bus::EventSource retry_;
   std::optional<std::chrono::steady_clock::time_point> lostAt_;  // when a published bus went
   bool lost_ = false;  // the connection is gone; the retry timer drops it and connects again
 };

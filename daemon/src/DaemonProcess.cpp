@@ -8,6 +8,7 @@
 #include "FanController.h"
 #include "HwmonBackend.h"
 #include "Log.h"
+#include "core/bus/BusHandles.h"
 #include "MetricsFile.h"
 #include "MetricsText.h"
 #include "OrderedBackend.h"
@@ -176,11 +177,12 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  sd_event* loop = nullptr;
-  if (sd_event_default(&loop) < 0) {
+  core::bus::EventLoop eventLoop;
+  if (sd_event_default(core::bus::Out(eventLoop)) < 0) {
     Log("cannot make an event loop");
     return 1;
   }
+  sd_event* loop = eventLoop.get();
   Running running{&options, &controller, nullptr, loop, 0, MetricsFile(options.metricsTextfile)};
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     sd_event_add_signal(loop, nullptr, signal, OnStopSignal, &running);
@@ -191,9 +193,10 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   bus->Open();
   running.bus = bus.get();
 
-  sd_event_source* tick = nullptr;
-  sd_event_add_time_relative(loop, &tick, CLOCK_MONOTONIC, 0, 1000, OnTick, &running);
-  sd_event_source_set_enabled(tick, SD_EVENT_ON);
+  core::bus::EventSource tick;
+  sd_event_add_time_relative(loop, core::bus::Out(tick), CLOCK_MONOTONIC, 0, 1000, OnTick,
+                             &running);
+  sd_event_source_set_enabled(tick.get(), SD_EVENT_ON);
   sd_event_set_watchdog(loop, true);
   sd_notify(0, "READY=1\nSTATUS=Controlling the fans");
 
@@ -205,8 +208,8 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   }
   sd_notify(0, "STOPPING=1");
   bus.reset();
-  sd_event_source_unref(tick);
-  sd_event_unref(loop);
+  tick.reset();
+  eventLoop.reset();
   // Every output back and the record gone: the next run has nothing to distrust.
   if (!std::filesystem::exists(record, missing)) lock.MarkFinished();
   return running.exitStatus;

@@ -35,17 +35,18 @@ void SleepWatch::Attach(sd_bus* bus) {
   Detach();
   bus_ = bus;
   // The bus itself vouches for NameOwnerChanged; the rule keeps others' names out.
-  int r = sd_bus_add_match(bus_, Out(ownerMatch_),
+  int r = sd_bus_add_match(bus_, core::bus::Out(ownerMatch_),
                            "type='signal',sender='org.freedesktop.DBus',"
                            "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
                            "member='NameOwnerChanged',arg0='org.freedesktop.login1'",
                            OnOwnerChanged, this);
   if (r >= 0)
-    r = sd_bus_match_signal(bus_, Out(sleepMatch_), kLogind, kLogindPath, kLogindManager,
+    r = sd_bus_match_signal(bus_, core::bus::Out(sleepMatch_), kLogind, kLogindPath, kLogindManager,
                             "PrepareForSleep", OnPrepareForSleep, this);
   if (r >= 0)
-    r = sd_bus_call_method_async(bus_, Out(ownerQuery_), kBusDriver, "/org/freedesktop/DBus",
-                                 kBusDriver, "GetNameOwner", OnOwnerFound, this, "s", kLogind);
+    r = sd_bus_call_method_async(bus_, core::bus::Out(ownerQuery_), kBusDriver,
+                                 "/org/freedesktop/DBus", kBusDriver, "GetNameOwner", OnOwnerFound,
+                                 this, "s", kLogind);
   if (r < 0) Log(std::string("cannot watch for sleep: ") + std::strerror(-r));
 }
 
@@ -141,8 +142,8 @@ void SleepWatch::CheckWakeSoon() {
   uint64_t now = 0;
   sd_event_now(loop_, CLOCK_MONOTONIC, &now);
   if (!wakeCheck_) {
-    sd_event_add_time(loop_, Out(wakeCheck_), CLOCK_MONOTONIC, now + kWakeCheckMicroseconds, 100000,
-                      OnCheckWake, this);
+    sd_event_add_time(loop_, core::bus::Out(wakeCheck_), CLOCK_MONOTONIC,
+                      now + kWakeCheckMicroseconds, 100000, OnCheckWake, this);
     return;
   }
   sd_event_source_set_time(wakeCheck_.get(), now + kWakeCheckMicroseconds);
@@ -170,7 +171,7 @@ int SleepWatch::OnCheckWake(sd_event_source*, uint64_t, void* userdata) {
 
 void SleepWatch::TakeInhibitor() {
   if (inhibitor_ >= 0 || inhibitCall_ || !bus_ || owner_.empty()) return;
-  int r = sd_bus_call_method_async(bus_, Out(inhibitCall_), owner_.c_str(), kLogindPath,
+  int r = sd_bus_call_method_async(bus_, core::bus::Out(inhibitCall_), owner_.c_str(), kLogindPath,
                                    kLogindManager, "Inhibit", OnInhibitor, this, "ssss", "sleep",
                                    "kelvaned", "Giving the fans back to the firmware", "delay");
   if (r < 0) Log(std::string("cannot ask logind for a sleep inhibitor: ") + std::strerror(-r));

@@ -13,7 +13,7 @@
 // The watch outlives a bus connection: a lost bus detaches it and a new one attaches it again,
 // while a sleep under way goes on being timed.
 
-#include "BusHandles.h"
+#include "core/bus/BusHandles.h"
 #include "CoalescedLog.h"
 #include "FanController.h"
 #include "WakeEvidence.h"
@@ -56,11 +56,11 @@ class SleepWatch {
   sd_bus* bus_ = nullptr;
   std::string owner_;        // logind's unique name; empty while it is not on the bus
   bool ownerKnown_ = false;  // the bus has said who owns logind's name (or that no one does)
-  BusSlot sleepMatch_;
-  BusSlot ownerMatch_;
-  BusSlot ownerQuery_;
-  BusSlot inhibitCall_;
-  EventSource wakeCheck_;
+  core::bus::BusSlot sleepMatch_;
+  core::bus::BusSlot ownerMatch_;
+  core::bus::BusSlot ownerQuery_;
+  core::bus::BusSlot inhibitCall_;
+  core::bus::EventSource wakeCheck_;
   int inhibitor_ = -1;
   bool asleep_ = false;
   bool unavailableLogged_ = false;

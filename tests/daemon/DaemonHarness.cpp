@@ -1,5 +1,7 @@
 #include "DaemonHarness.h"
 
+#include "core/bus/BusHandles.h"
+
 #include <systemd/sd-bus.h>
 
 #include <gtest/gtest.h>
@@ -250,15 +252,16 @@ CommandResult DaemonHarness::Ctl(const std::vector<std::string>& arguments,
 }
 
 double DaemonHarness::ControlNumber(const std::string& identity, const char* property) const {
-  sd_bus* bus = nullptr;
-  if (sd_bus_open_system(&bus) < 0) return -1;
+  core::bus::BusConnection bus;
+  if (sd_bus_open_system(core::bus::Out(bus)) < 0) return -1;
   char* path = nullptr;
   sd_bus_path_encode("/org/kelvane/FanControl1/control", identity.c_str(), &path);
-  sd_bus_message* reply = nullptr;
+  core::bus::BusMessage answer;
   double value = -1;
-  if (sd_bus_call_method(bus, "org.kelvane.FanControl1", path, "org.freedesktop.DBus.Properties",
-                         "Get", nullptr, &reply, "ss", "org.kelvane.FanControl1.Control",
-                         property) >= 0) {
+  if (sd_bus_call_method(bus.get(), "org.kelvane.FanControl1", path,
+                         "org.freedesktop.DBus.Properties", "Get", nullptr, core::bus::Out(answer),
+                         "ss", "org.kelvane.FanControl1.Control", property) >= 0) {
+    sd_bus_message* reply = answer.get();
     const char* contents = nullptr;
     sd_bus_message_peek_type(reply, nullptr, &contents);
     sd_bus_message_enter_container(reply, 'v', contents);
@@ -275,9 +278,7 @@ double DaemonHarness::ControlNumber(const std::string& identity, const char* pro
       value = flag;
     }
   }
-  sd_bus_message_unref(reply);
   std::free(path);
-  sd_bus_flush_close_unref(bus);
   return value;
 }
 

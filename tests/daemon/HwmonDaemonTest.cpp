@@ -163,6 +163,10 @@ TEST_F(HwmonDaemonTest, DrivesEveryPwmByIdentityAndGivesThemBackOnSigterm) {
   for (const char* identity :
        {"nct6798-isa-0290/pwm1", "nct6798-isa-0290/pwm7", "amdgpu-pci-0300/pwm1"})
     EXPECT_NE(controls.out.find(identity), std::string::npos) << controls.out;
+  // Real chips have no simulation on the bus to inject faults into.
+  CommandResult fault = harness.Ctl({"fault", "stall", "nct6798-isa-0290/pwm1", "on"});
+  EXPECT_EQ(fault.status, 1);
+  EXPECT_NE(fault.err.find("only its simulated board"), std::string::npos) << fault.err;
 
   ASSERT_TRUE(WaitUntil([&] { return AllManual(); }));
   EXPECT_TRUE(fs::exists(harness.RunDir() / "outputs.record"));

@@ -4,10 +4,12 @@
 #include "DaemonHarness.h"
 #include "FakeHwmonTree.h"
 #include "HwmonBackend.h"
+#include "core/bus/BusHandles.h"
 
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -24,27 +26,41 @@ constexpr const char* kPwm3 = "nct6798-isa-0290/pwm3";
 constexpr const char* kPwm4 = "nct6798-isa-0290/pwm4";
 constexpr const char* kPwm5 = "nct6798-isa-0290/pwm5";
 
-// A control's source weights, saved over the private bus as root.
+// A control's source weights, saved over the private bus as root: each sensor at its place in
+// the manager's WeightSlots. False when the call fails or a sensor has no slot.
 bool SaveWeights(const std::string& control, const std::map<std::string, unsigned>& weights) {
-  sd_bus* bus = nullptr;
-  if (sd_bus_open_system(&bus) < 0) return false;
+  core::bus::BusConnection bus;
+  if (sd_bus_open_system(core::bus::Out(bus)) < 0) return false;
+  char** names = nullptr;
+  if (sd_bus_get_property_strv(bus.get(), "org.kelvane.FanControl1", "/org/kelvane/FanControl1",
+                               "org.kelvane.FanControl1.Manager", "WeightSlots", nullptr,
+                               &names) < 0)
+    return false;
+  std::vector<std::string> slots;
+  for (char** name = names; name && *name; ++name) slots.emplace_back(*name);
+  for (char** name = names; name && *name; ++name) std::free(*name);
+  std::free(names);
+  std::vector<std::uint32_t> percents(slots.size(), 0);
+  for (const auto& [sensor, weight] : weights) {
+    auto slot = std::find(slots.begin(), slots.end(), sensor);
+    if (slot == slots.end()) return false;
+    percents[slot - slots.begin()] = weight;
+  }
   char* path = nullptr;
-  sd_bus_path_encode("/org/kelvane/FanControl1/control", control.c_str(), &path);
-  sd_bus_message* call = nullptr;
-  sd_bus_message* reply = nullptr;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  int result = sd_bus_message_new_method_call(bus, &call, "org.kelvane.FanControl1", path,
-                                              "org.kelvane.FanControl1.Control", "SaveWeights");
-  if (result >= 0) result = sd_bus_message_open_container(call, 'a', "{su}");
-  for (const auto& [sensor, weight] : weights)
-    if (result >= 0) result = sd_bus_message_append(call, "{su}", sensor.c_str(), weight);
-  if (result >= 0) result = sd_bus_message_close_container(call);
-  if (result >= 0) result = sd_bus_call(bus, call, 0, &error, &reply);
-  sd_bus_error_free(&error);
-  sd_bus_message_unref(reply);
-  sd_bus_message_unref(call);
+  if (sd_bus_path_encode("/org/kelvane/FanControl1/control", control.c_str(), &path) < 0)
+    return false;
+  core::bus::BusMessage call;
+  core::bus::BusMessage reply;
+  core::bus::BusError error;
+  int result =
+      sd_bus_message_new_method_call(bus.get(), core::bus::Out(call), "org.kelvane.FanControl1",
+                                     path, "org.kelvane.FanControl1.Control", "SaveSlotWeights");
   std::free(path);
-  sd_bus_flush_close_unref(bus);
+  if (result >= 0)
+    result = sd_bus_message_append_array(call.get(), 'u', percents.data(),
+                                         percents.size() * sizeof(std::uint32_t));
+  if (result >= 0)
+    result = sd_bus_call(bus.get(), call.get(), 0, error.Get(), core::bus::Out(reply));
   return result >= 0;
 }
 

@@ -29,6 +29,7 @@ contents=$(dpkg-deb -c "$daemon_deb" | awk '{print $6}' | sed 's|^\./|/|')
 for path in /usr/sbin/kelvaned /usr/bin/kelvanectl /lib/systemd/system/kelvaned.service \
   /usr/share/dbus-1/system.d/org.kelvane.FanControl1.conf \
   /usr/share/dbus-1/system-services/org.kelvane.FanControl1.service \
+  /usr/share/dbus-1/interfaces/org.kelvane.FanControl1.xml \
   /usr/share/polkit-1/actions/org.kelvane.fancontrol.policy \
   /usr/share/man/man1/kelvanectl.1.gz /usr/share/man/man8/kelvaned.8.gz; do
   check "the daemon's package holds $path" grep -qx -- "$path" <<<"$contents"

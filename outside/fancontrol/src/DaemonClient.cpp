@@ -1,6 +1,8 @@
 #include "DaemonClient.h"
 
+#include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
+#include "core/bus/CurveCodec.h"
 
 #include <systemd/sd-bus.h>
 
@@ -31,16 +33,6 @@ constexpr std::array<std::string_view, 10> kKeptProperties = {
     "DisplayName", "ActiveProfile", "Profiles",  "UserCurve", "Weights",
     "SlotWeights", "EcMode",        "EcFanStop", "Role",      "MinimalDuty"};
 
-struct ErrorHolder {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  ~ErrorHolder() { sd_bus_error_free(&error); }
-};
-
-struct MessageHolder {
-  sd_bus_message* message = nullptr;
-  ~MessageHolder() { sd_bus_message_unref(message); }
-};
-
 ControlRole RoleFromName(std::string_view role) {
   if (role == "cpu") return ControlRole::CpuFan;
   if (role == "chassis") return ControlRole::ChassisFan;
@@ -51,29 +43,14 @@ bool Named(const sd_bus_error& error, const char* name) {
   return error.name != nullptr && std::strcmp(error.name, name) == 0;
 }
 
-int ReadCurve(sd_bus_message* message, FanCurve& curve) {
-  int r = sd_bus_message_enter_container(message, 'a', "(ii)");
-  int temperature = 0;
-  int speed = 0;
-  while (r >= 0 && (r = sd_bus_message_read(message, "(ii)", &temperature, &speed)) > 0)
-    curve.push_back({temperature, speed});
-  return r < 0 ? r : sd_bus_message_exit_container(message);
-}
-
 int ReadProfiles(sd_bus_message* message, std::array<FanCurve, kProfileCount>& profiles) {
-  int r = sd_bus_message_enter_container(message, 'v', "a(sa(ii))");
-  if (r >= 0) r = sd_bus_message_enter_container(message, 'a', "(sa(ii))");
-  for (std::size_t profile = 0;
-       r >= 0 && (r = sd_bus_message_enter_container(message, 'r', "sa(ii)")) > 0; ++profile) {
-    const char* name = nullptr;
-    FanCurve curve;
-    r = sd_bus_message_read(message, "s", &name);
-    if (r >= 0) r = ReadCurve(message, curve);
-    if (r >= 0) r = sd_bus_message_exit_container(message);
-    if (profile < profiles.size()) profiles[profile] = std::move(curve);
-  }
-  if (r >= 0) r = sd_bus_message_exit_container(message);
-  return r < 0 ? r : sd_bus_message_exit_container(message);
+  std::vector<core::bus::WireProfile> read;
+  int r = sd_bus_message_enter_container(message, 'v', core::bus::kProfilesSignature);
+  if (r >= 0) r = core::bus::ReadProfiles(message, read, kMostPoints);
+  if (r < 0) return r;
+  for (std::size_t profile = 0; profile < read.size() && profile < profiles.size(); ++profile)
+    profiles[profile] = core::bus::FromWire<FanCurve>(read[profile].curve);
+  return sd_bus_message_exit_container(message);
 }
 
 int ReadSlotWeights(sd_bus_message* message, ThermalWeights& weights) {
@@ -167,12 +144,10 @@ bool DaemonClient::Connect() {
   const auto now = std::chrono::steady_clock::now();
   if (now < nextConnect_) return false;
   nextConnect_ = now + kReconnectPause;
-  sd_bus* opened = nullptr;
-  if (sd_bus_open_system(&opened) < 0) return false;
-  bus_ = opened;
+  if (sd_bus_open_system(core::bus::Out(bus_)) < 0) return false;
   // Reads give up after a few seconds, so a daemon that hangs cannot hold the window for long;
   // changes set their own, longer time.
-  sd_bus_set_method_call_timeout(bus_, kReadTimeout);
+  sd_bus_set_method_call_timeout(bus_.get(), kReadTimeout);
   // The daemon coming and going, and its controls' settings changing.
   const std::string owner = std::string("type='signal',sender='org.freedesktop.DBus',") +
                             "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus'," +
@@ -182,14 +157,15 @@ bool DaemonClient::Connect() {
                               "member='PropertiesChanged',path_namespace='" + bus::kRootPath + "'";
   for (auto [rule, handler] :
        {std::pair{&owner, &OnNameOwnerChanged}, std::pair{&changes, &OnPropertiesChanged}}) {
-    sd_bus_slot* slot = nullptr;
+    core::bus::BusSlot slot;
     // Installed without waiting for the bus's answer: the bus handles this connection's
     // messages in order, so the match is in place before any later call is answered.
-    if (sd_bus_add_match_async(bus_, &slot, rule->c_str(), handler, nullptr, this) < 0) {
+    if (sd_bus_add_match_async(bus_.get(), core::bus::Out(slot), rule->c_str(), handler, nullptr,
+                               this) < 0) {
       Disconnect();
       return false;
     }
-    slots_.push_back(slot);
+    slots_.push_back(std::move(slot));
   }
   daemonOnBus_.reset();
   availability_.reset();
@@ -198,9 +174,8 @@ bool DaemonClient::Connect() {
 }
 
 void DaemonClient::Disconnect() {
-  for (sd_bus_slot* slot : slots_) sd_bus_slot_unref(slot);
   slots_.clear();
-  bus_ = sd_bus_flush_close_unref(bus_);
+  bus_.reset();
   daemonOnBus_ = false;
   availability_.reset();
 }
@@ -208,7 +183,7 @@ void DaemonClient::Disconnect() {
 void DaemonClient::Pump() {
   if (bus_ == nullptr) return;
   int r = 0;
-  while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+  while ((r = sd_bus_process(bus_.get(), nullptr)) > 0) {
   }
   // The bus itself went away: the next call a second later connects again.
   if (r < 0) Disconnect();
@@ -262,13 +237,13 @@ bool DaemonClient::DaemonOnBus() {
   Pump();
   if (bus_ == nullptr) return false;
   if (!daemonOnBus_) {
-    ErrorHolder error;
-    MessageHolder reply;
+    core::bus::BusError error;
+    core::bus::BusMessage reply;
     int owned = 0;
-    int r = sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                               "org.freedesktop.DBus", "NameHasOwner", &error.error, &reply.message,
-                               "s", bus::kServiceName);
-    if (r >= 0) r = sd_bus_message_read(reply.message, "b", &owned);
+    int r = sd_bus_call_method(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "NameHasOwner", error.Get(),
+                               core::bus::Out(reply), "s", bus::kServiceName);
+    if (r >= 0) r = sd_bus_message_read(reply.get(), "b", &owned);
     if (r < 0) return false;
     daemonOnBus_ = owned != 0;
   }
@@ -277,15 +252,14 @@ bool DaemonClient::DaemonOnBus() {
 
 Availability DaemonClient::AskAvailability() {
   if (!DaemonOnBus()) return Availability::NotRunning;
-  ErrorHolder error;
-  MessageHolder reply;
+  core::bus::BusError error;
+  core::bus::BusMessage reply;
   const char* answer = nullptr;
-  int r = sd_bus_call_method(bus_, bus::kServiceName, bus::kRootPath, bus::kManagerInterface,
-                             "CanChange", &error.error, &reply.message, "");
-  if (r >= 0) r = sd_bus_message_read(reply.message, "s", &answer);
+  int r = sd_bus_call_method(bus_.get(), bus::kServiceName, bus::kRootPath, bus::kManagerInterface,
+                             "CanChange", error.Get(), core::bus::Out(reply), "");
+  if (r >= 0) r = sd_bus_message_read(reply.get(), "s", &answer);
   if (r < 0) {
-    if (Named(error.error, SD_BUS_ERROR_SERVICE_UNKNOWN) ||
-        Named(error.error, SD_BUS_ERROR_NAME_HAS_NO_OWNER))
+    if (error.Is(SD_BUS_ERROR_SERVICE_UNKNOWN) || error.Is(SD_BUS_ERROR_NAME_HAS_NO_OWNER))
       return Availability::NotRunning;
     // A daemon that cannot say in advance still decides each change itself.
     return Availability::Changeable;
@@ -304,13 +278,13 @@ Availability DaemonClient::CurrentAvailability() {
 void DaemonClient::RefreshList() {
   if (!listStale_ || !DaemonOnBus()) return;
   // Every control with all its settings in one call.
-  ErrorHolder error;
-  MessageHolder reply;
-  int r = sd_bus_call_method(bus_, bus::kServiceName, bus::kRootPath,
-                             "org.freedesktop.DBus.ObjectManager", "GetManagedObjects",
-                             &error.error, &reply.message, "");
+  core::bus::BusError error;
+  core::bus::BusMessage reply;
+  int r = sd_bus_call_method(bus_.get(), bus::kServiceName, bus::kRootPath,
+                             "org.freedesktop.DBus.ObjectManager", "GetManagedObjects", error.Get(),
+                             core::bus::Out(reply), "");
   if (r < 0) return;  // the last controls known stay
-  sd_bus_message* objects = reply.message;
+  sd_bus_message* objects = reply.get();
   std::vector<RemoteControl> listed;
   r = sd_bus_message_enter_container(objects, 'a', "{oa{sa{sv}}}");
   while (r >= 0 && (r = sd_bus_message_enter_container(objects, 'e', "oa{sa{sv}}")) > 0) {
@@ -349,12 +323,12 @@ void DaemonClient::RefreshList() {
 }
 
 bool DaemonClient::Fetch(RemoteControl& control) {
-  ErrorHolder error;
-  MessageHolder reply;
-  int r = sd_bus_call_method(bus_, bus::kServiceName, control.path.c_str(),
-                             "org.freedesktop.DBus.Properties", "GetAll", &error.error,
-                             &reply.message, "s", bus::kControlInterface);
-  return r >= 0 && ReadControl(reply.message, control);
+  core::bus::BusError error;
+  core::bus::BusMessage reply;
+  int r = sd_bus_call_method(bus_.get(), bus::kServiceName, control.path.c_str(),
+                             "org.freedesktop.DBus.Properties", "GetAll", error.Get(),
+                             core::bus::Out(reply), "s", bus::kControlInterface);
+  return r >= 0 && ReadControl(reply.get(), control);
 }
 
 bool DaemonClient::ReadControl(sd_bus_message* properties, RemoteControl& control) {
@@ -385,8 +359,8 @@ core::Expected<DaemonClient::RemoteControl*> DaemonClient::Fresh(std::size_t ind
   RefreshList();
   if (index >= controls_.size())
     return core::Failure{controls_.empty() ? std::string(kNotRunningText)
-                                              : "no control " + std::to_string(index) + " (0.." +
-                                                    std::to_string(controls_.size() - 1) + ")"};
+                                           : "no control " + std::to_string(index) + " (0.." +
+                                                 std::to_string(controls_.size() - 1) + ")"};
   RemoteControl& control = controls_[index];
   // When the daemon cannot be asked, the last settings known are what there is.
   if (control.stale && bus_ != nullptr && daemonOnBus_.value_or(false)) Fetch(control);
@@ -451,31 +425,29 @@ std::string DaemonClient::RefusalText(const sd_bus_error& error) {
   return "The fan control service refused the change: " + cause;
 }
 
-core::Status DaemonClient::Change(std::size_t index, const char* method,
-                                     const Appender& append) {
+core::Status DaemonClient::Change(std::size_t index, const char* method, const Appender& append) {
   std::lock_guard guard(lock_);
   if (!Connect()) return core::Failure{kNotRunningText};
   Pump();
   RefreshList();
   if (index >= controls_.size())
     return core::Failure{controls_.empty() ? std::string(kNotRunningText)
-                                              : "no control " + std::to_string(index)};
+                                           : "no control " + std::to_string(index)};
   RemoteControl& control = controls_[index];
-  MessageHolder call;
-  MessageHolder reply;
-  ErrorHolder error;
-  int r = sd_bus_message_new_method_call(bus_, &call.message, bus::kServiceName,
+  core::bus::BusMessage call;
+  core::bus::BusMessage reply;
+  core::bus::BusError error;
+  int r = sd_bus_message_new_method_call(bus_.get(), core::bus::Out(call), bus::kServiceName,
                                          control.path.c_str(), bus::kControlInterface, method);
   // A polkit agent may ask the user for a password.
-  if (r >= 0) r = sd_bus_message_set_allow_interactive_authorization(call.message, 1);
-  if (r >= 0) r = append(call.message);
+  if (r >= 0) r = sd_bus_message_set_allow_interactive_authorization(call.get(), 1);
+  if (r >= 0) r = append(call.get());
   if (r < 0)
-    return core::Failure{std::string("cannot ask the fan control service: ") +
-                            std::strerror(-r)};
-  r = sd_bus_call(bus_, call.message, kChangeTimeout, &error.error, &reply.message);
+    return core::Failure{std::string("cannot ask the fan control service: ") + std::strerror(-r)};
+  r = sd_bus_call(bus_.get(), call.get(), kChangeTimeout, error.Get(), core::bus::Out(reply));
   if (r < 0) {
-    if (!sd_bus_error_is_set(&error.error)) sd_bus_error_set_errno(&error.error, r);
-    return core::Failure{RefusalText(error.error)};
+    if (!error.IsSet()) sd_bus_error_set_errno(error.Get(), r);
+    return core::Failure{RefusalText(*error)};
   }
   // What the daemon holds now is read on the next look, whatever the signal's timing.
   control.stale = true;
@@ -492,10 +464,7 @@ core::Status DaemonClient::SetDisplayName(std::size_t index, std::string name) {
 
 core::Status DaemonClient::SaveUserCurve(std::size_t index, FanCurve curve) {
   return Change(index, "SaveUserProfile", [&curve](sd_bus_message* message) {
-    int r = sd_bus_message_open_container(message, 'a', "(ii)");
-    for (const CurvePoint& point : curve)
-      if (r >= 0) r = sd_bus_message_append(message, "(ii)", point.temperature, point.speed);
-    return r < 0 ? r : sd_bus_message_close_container(message);
+    return core::bus::AppendCurve(message, core::bus::ToWire(curve));
   });
 }
 

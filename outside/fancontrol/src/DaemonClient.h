@@ -16,6 +16,7 @@
 // failure whose message a user can read, and nothing changes here.
 
 #include "FanControlBackend.h"
+#include "core/bus/BusHandles.h"
 
 #include <systemd/sd-bus.h>
 
@@ -82,8 +83,8 @@ class DaemonClient : public FanControlBackend {
   static int OnPropertiesChanged(sd_bus_message* message, void* userdata, sd_bus_error*);
 
   std::mutex lock_;
-  sd_bus* bus_ = nullptr;
-  std::vector<sd_bus_slot*> slots_;
+  core::bus::BusConnection bus_;
+  std::vector<core::bus::BusSlot> slots_;  // let go before the connection
   std::chrono::steady_clock::time_point nextConnect_{};
   std::optional<bool> daemonOnBus_;           // unknown until asked, then kept up by the signals
   std::optional<Availability> availability_;  // asked again when the daemon comes or goes

@@ -1,5 +1,6 @@
 #include "DaemonClient.h"
 
+#include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 
 #include <systemd/sd-bus.h>
@@ -16,31 +17,29 @@ namespace bus = kelvaned::bus;
 // A refresh of the window waits at most this long for the daemon.
 constexpr std::uint64_t kCallTimeoutMicroseconds = 500'000;
 
-std::string Why(int r, const sd_bus_error& error) {
-  if (sd_bus_error_is_set(&error))
-    return std::string(error.name) + ": " + (error.message ? error.message : "");
+std::string Why(int r, const core::bus::BusError& error) {
+  if (error.IsSet()) return std::string((*error).name) + ": " + error.MessageOr("");
   return std::strerror(-r);
 }
 
 // One method call with no auto-start and a short timeout; `read` takes the reply apart.
 core::Status Call(sd_bus* connection, const char* destination, const char* path,
-                     const char* interface, const char* member,
-                     const std::function<int(sd_bus_message*)>& append,
-                     const std::function<int(sd_bus_message*)>& read) {
-  sd_bus_message* call = nullptr;
-  sd_bus_message* reply = nullptr;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  int r = sd_bus_message_new_method_call(connection, &call, destination, path, interface, member);
-  if (r >= 0) r = sd_bus_message_set_auto_start(call, 0);
-  if (r >= 0 && append) r = append(call);
-  if (r >= 0) r = sd_bus_call(connection, call, kCallTimeoutMicroseconds, &error, &reply);
-  if (r >= 0) r = read(reply);
-  core::Status status = core::Done{};
-  if (r < 0) status = core::Failure{std::string(member) + ": " + Why(r, error)};
-  sd_bus_error_free(&error);
-  sd_bus_message_unref(reply);
-  sd_bus_message_unref(call);
-  return status;
+                  const char* interface, const char* member,
+                  const std::function<int(sd_bus_message*)>& append,
+                  const std::function<int(sd_bus_message*)>& read) {
+  core::bus::BusMessage call;
+  core::bus::BusMessage reply;
+  core::bus::BusError error;
+  int r = sd_bus_message_new_method_call(connection, core::bus::Out(call), destination, path,
+                                         interface, member);
+  if (r >= 0) r = sd_bus_message_set_auto_start(call.get(), 0);
+  if (r >= 0 && append) r = append(call.get());
+  if (r >= 0)
+    r = sd_bus_call(connection, call.get(), kCallTimeoutMicroseconds, error.Get(),
+                    core::bus::Out(reply));
+  if (r >= 0) r = read(reply.get());
+  if (r < 0) return core::Failure{std::string(member) + ": " + Why(r, error)};
+  return core::Done{};
 }
 
 int ReadSensors(sd_bus_message* reply, std::vector<DaemonSensor>& sensors) {
@@ -70,26 +69,23 @@ int ReadSensors(sd_bus_message* reply, std::vector<DaemonSensor>& sensors) {
 DaemonClient::~DaemonClient() { Disconnect(); }
 
 core::Status DaemonClient::Connect() {
-  if (bus_ && sd_bus_is_open(bus_) > 0) return core::Done{};
+  if (bus_ && sd_bus_is_open(bus_.get()) > 0) return core::Done{};
   Disconnect();
-  int r = sd_bus_open_system(&bus_);
+  int r = sd_bus_open_system(core::bus::Out(bus_));
   if (r < 0) {
-    bus_ = nullptr;
     return core::Failure{std::string("no system bus: ") + std::strerror(-r)};
   }
   return core::Done{};
 }
 
-void DaemonClient::Disconnect() {
-  if (bus_) sd_bus_flush_close_unref(bus_);
-  bus_ = nullptr;
-}
+void DaemonClient::Disconnect() { bus_.reset(); }
 
 bool DaemonClient::DaemonRuns() {
   if (!Connect()) return false;
   int owned = 0;
   core::Status asked = Call(
-      bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "NameHasOwner",
       [](sd_bus_message* call) { return sd_bus_message_append(call, "s", bus::kServiceName); },
       [&owned](sd_bus_message* reply) { return sd_bus_message_read(reply, "b", &owned); });
   return asked && owned != 0;
@@ -98,12 +94,12 @@ bool DaemonClient::DaemonRuns() {
 core::Expected<DaemonSnapshot> DaemonClient::Read() {
   if (core::Status connected = Connect(); !connected) return core::Failure{connected.Error()};
   DaemonSnapshot snapshot;
-  core::Status read =
-      Call(bus_, bus::kServiceName, bus::kRootPath, bus::kManagerInterface, "ListReadings", nullptr,
-           [&snapshot](sd_bus_message* reply) { return ReadSensors(reply, snapshot.sensors); });
+  core::Status read = Call(
+      bus_.get(), bus::kServiceName, bus::kRootPath, bus::kManagerInterface, "ListReadings",
+      nullptr, [&snapshot](sd_bus_message* reply) { return ReadSensors(reply, snapshot.sensors); });
   if (!read) {
     // The daemon may come back later; the bus itself after a restart, on a new connection.
-    if (sd_bus_is_open(bus_) <= 0) Disconnect();
+    if (sd_bus_is_open(bus_.get()) <= 0) Disconnect();
     return core::Failure{read.Error()};
   }
   return snapshot;
@@ -113,7 +109,7 @@ core::Expected<std::string> DaemonClient::Backend() {
   if (core::Status connected = Connect(); !connected) return core::Failure{connected.Error()};
   std::string backend;
   core::Status asked = Call(
-      bus_, bus::kServiceName, bus::kRootPath, "org.freedesktop.DBus.Properties", "Get",
+      bus_.get(), bus::kServiceName, bus::kRootPath, "org.freedesktop.DBus.Properties", "Get",
       [](sd_bus_message* call) {
         return sd_bus_message_append(call, "ss", bus::kManagerInterface, "Backend");
       },

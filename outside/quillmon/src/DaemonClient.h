@@ -4,11 +4,10 @@
 // waits long for it: a read that gets no answer fails.
 
 #include "DaemonSnapshot.h"
+#include "core/bus/BusHandles.h"
 #include "core/support/Expected.h"
 
 #include <string>
-
-struct sd_bus;
 
 namespace quillmon {
 
@@ -31,7 +30,7 @@ class DaemonClient {
   core::Status Connect();
   void Disconnect();
 
-  sd_bus* bus_ = nullptr;
+  core::bus::BusConnection bus_;
 };
 
 }  // namespace quillmon
