@@ -7,8 +7,7 @@ namespace kelvaned {
 
 bool MetricsFile::Write(const std::string& text) {
   if (!Enabled()) return false;
-  const core::Status written =
-      core::WriteFileAtomically(path_, text, core::PublishedFile{});
+  const core::Status written = core::WriteFileAtomically(path_, text, core::PublishedFile{});
   if (!written) {
     if (!failing_) Log("cannot write the metrics (trying again each tick): " + written.Error());
     failing_ = true;

@@ -24,8 +24,8 @@ std::string CheckOf(std::string_view line) {
 }
 
 std::string EntryLine(const RecordedOutput& output) {
-  return "output " + core::QuoteText(output.identity) + ' ' + core::QuoteText(output.path) +
-         ' ' + std::to_string(output.duty) + ' ' + std::to_string(output.mode);
+  return "output " + core::QuoteText(output.identity) + ' ' + core::QuoteText(output.path) + ' ' +
+         std::to_string(output.duty) + ' ' + std::to_string(output.mode);
 }
 
 // One entry line; the fault when it is not a sound entry.

@@ -15,7 +15,7 @@ core::Failure SystemFault(const std::filesystem::path& path, const char* what) {
 }
 
 core::Expected<long> ParseNumber(const char* text, std::size_t size,
-                                    const std::filesystem::path& path) {
+                                 const std::filesystem::path& path) {
   // The first line: sysfs holds one; a plain file in a test tree may keep an older tail.
   for (std::size_t i = 0; i < size; ++i)
     if (text[i] == '\n') size = i;
@@ -42,7 +42,7 @@ SysfsPwm::~SysfsPwm() {
 }
 
 core::Expected<std::unique_ptr<SysfsPwm>> SysfsPwm::FromRecordedPath(std::string identity,
-                                                                        const std::string& path) {
+                                                                     const std::string& path) {
   static const std::regex pwmName("pwm[0-9]+");
   std::error_code error;
   std::filesystem::path real = std::filesystem::canonical(path, error);

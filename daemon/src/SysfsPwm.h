@@ -20,7 +20,7 @@ class SysfsPwm final : public PwmOutput {
   // For giving back from the record alone: only a file named pwmN whose real path is under
   // /sys is accepted, so a damaged record cannot make the daemon write anywhere else.
   static core::Expected<std::unique_ptr<SysfsPwm>> FromRecordedPath(std::string identity,
-                                                                       const std::string& path);
+                                                                    const std::string& path);
 
   const std::string& Identity() const override { return identity_; }
   std::string RecordPath() const override { return pwmFile_.string(); }

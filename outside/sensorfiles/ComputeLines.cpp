@@ -113,7 +113,7 @@ std::vector<ComputeStatement> ComputeLines::Parse(std::string_view text) {
 }
 
 core::Expected<ComputeLines> ComputeLines::Load(const std::filesystem::path& configFile,
-                                                   const std::filesystem::path& systemFolder) {
+                                                const std::filesystem::path& systemFolder) {
   ComputeLines lines;
   const std::vector<std::filesystem::path> files =
       configFile.empty() ? SystemConfigFiles(systemFolder)

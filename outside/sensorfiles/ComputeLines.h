@@ -27,7 +27,7 @@ class ComputeLines {
   // the system's (`systemFolder`/sensors3.conf, or sensors.conf when that is missing, then the
   // files of `systemFolder`/sensors.d in name order, leaving out names that start with a dot).
   static core::Expected<ComputeLines> Load(const std::filesystem::path& configFile,
-                                              const std::filesystem::path& systemFolder = "/etc");
+                                           const std::filesystem::path& systemFolder = "/etc");
   // Every feature of every chip may be computed (the configuration could not be read).
   static ComputeLines Everything();
   // The compute statements of one configuration file's text.

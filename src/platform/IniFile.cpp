@@ -27,7 +27,8 @@ bool TIniFile::SectionExists(const UnicodeString& section) const {
 }
 
 bool TIniFile::ValueExists(const UnicodeString& section, const UnicodeString& ident) const {
-  return LoadDocument(fileName_).Find(core::Utf16ToUtf8(section), core::Utf16ToUtf8(ident)) != nullptr;
+  return LoadDocument(fileName_).Find(core::Utf16ToUtf8(section), core::Utf16ToUtf8(ident)) !=
+         nullptr;
 }
 
 }  // namespace platform

@@ -421,7 +421,8 @@ bool TRegistry::KeyExists(const UnicodeString& key) {
 
 UnicodeString TRegistry::CurrentPath() const {
   const std::size_t slash = openKey_.find('\\');
-  return slash == std::string::npos ? UnicodeString() : core::Utf8ToUtf16(openKey_.substr(slash + 1));
+  return slash == std::string::npos ? UnicodeString()
+                                    : core::Utf8ToUtf16(openKey_.substr(slash + 1));
 }
 
 std::optional<TRegistry::StoredValue> TRegistry::FindValue(const UnicodeString& name) const {

@@ -115,8 +115,8 @@ std::vector<UnicodeString> XMLParse::GetAttributes(const UnicodeString& element)
 int XMLParse::ToInteger(const UnicodeString& text, const UnicodeString& element) const {
   if (const std::optional<int> value = TryStrToInt(std::u16string_view(text))) return *value;
   throw EConvertError(core::Utf16ToUtf8(fileName_) + ": board \"" + core::Utf16ToUtf8(modelName_) +
-                      "\", element " + core::Utf16ToUtf8(element) + ": '" + core::Utf16ToUtf8(text) +
-                      "' is not a valid integer value");
+                      "\", element " + core::Utf16ToUtf8(element) + ": '" +
+                      core::Utf16ToUtf8(text) + "' is not a valid integer value");
 }
 
 int XMLParse::GetIntegerValue(const UnicodeString& element) const {

@@ -68,8 +68,7 @@ TEST_F(BoardQueryLibrary, LeavesTheBufferUntouchedWithoutAName) {
 
 TEST_F(BoardQueryLibrary, ExportsGetModelOnly) {
   EXPECT_EQ(
-      ::dlsym(handle,
-              "_ZN4core11Utf8ToCp437B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEEm"),
+      ::dlsym(handle, "_ZN4core11Utf8ToCp437B5cxx11ESt17basic_string_viewIcSt11char_traitsIcEEm"),
       nullptr);
 }
 

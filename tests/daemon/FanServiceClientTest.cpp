@@ -16,8 +16,8 @@
 namespace kelvaned::testing {
 namespace {
 
-using platform::OleObject;
 using core::Variant;
+using platform::OleObject;
 
 constexpr const char* kCpuFan = "kelvsim-isa-0290/pwm1";
 constexpr const char* kNotRunning =

@@ -14,8 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::OleObject;
 using core::Variant;
+using platform::OleObject;
 
 constexpr int kChassisFan1 = 1, kChassisFan2 = 2, kAssistantFan1 = 5;
 

@@ -145,8 +145,7 @@ std::string ScenarioPlayer::Execute(const Command& command, const std::filesyste
           }
         } else if constexpr (std::is_same_v<T, MessagesCommand>) {
           for (const auto& box : platform::ShownMessageBoxes()) {
-            output << core::Utf16ToUtf8(box.Caption) << "|" << core::Utf16ToUtf8(box.Text)
-                   << "\n";
+            output << core::Utf16ToUtf8(box.Caption) << "|" << core::Utf16ToUtf8(box.Text) << "\n";
           }
           output.flush();
         } else if constexpr (std::is_same_v<T, ExpectNoMessageCommand>) {

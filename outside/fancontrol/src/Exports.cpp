@@ -31,5 +31,4 @@ KelvaneCreateAutomationObject(const char* progId) {
   }
 }
 
-static_assert(
-    std::is_same_v<decltype(&KelvaneCreateAutomationObject), core::AutomationEntryPoint>);
+static_assert(std::is_same_v<decltype(&KelvaneCreateAutomationObject), core::AutomationEntryPoint>);

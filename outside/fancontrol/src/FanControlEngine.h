@@ -56,7 +56,7 @@ class FanControlEngine : public FanControlBackend {
   void PickUpNewerFile();
   core::Failure NoSuchControl(std::size_t index) const;
   core::Status Change(std::size_t index,
-                         const std::function<std::optional<std::string>(ControlState&)>& change);
+                      const std::function<std::optional<std::string>(ControlState&)>& change);
 
   const std::filesystem::path stateFile_;
   mutable std::mutex lock_;

@@ -32,16 +32,15 @@ const MemberDispatch::Member* MemberDispatch::Find(std::string_view name) const 
 
 template <typename Handler>
 core::DispatchResult MemberDispatch::Answer(
-    std::string_view name, const core::VariantArgs& args, Handler Member::*slot,
-    const char* kind, const std::function<core::Variant(const Handler&)>& run) {
+    std::string_view name, const core::VariantArgs& args, Handler Member::*slot, const char* kind,
+    const std::function<core::Variant(const Handler&)>& run) {
   const Member* member = Find(name);
   if (member == nullptr)
     return core::DispatchResult::Failure("no member \"" + std::string(name) + "\"");
-  if (!(member->*slot))
-    return core::DispatchResult::Failure(member->name + " cannot be " + kind);
+  if (!(member->*slot)) return core::DispatchResult::Failure(member->name + " cannot be " + kind);
   if (args.size() != member->argumentCount)
     return core::DispatchResult::Failure("expects " + std::to_string(member->argumentCount) +
-                                             " argument(s), got " + std::to_string(args.size()));
+                                         " argument(s), got " + std::to_string(args.size()));
   try {
     return core::DispatchResult::Value(run(member->*slot));
   } catch (const std::exception& error) {
@@ -49,23 +48,20 @@ core::DispatchResult MemberDispatch::Answer(
   }
 }
 
-core::DispatchResult MemberDispatch::Get(std::string_view member,
-                                             const core::VariantArgs& args) {
+core::DispatchResult MemberDispatch::Get(std::string_view member, const core::VariantArgs& args) {
   return Answer<Reader>(member, args, &Member::read, "read",
                         [&args](const Reader& read) { return read(args); });
 }
 
-core::DispatchResult MemberDispatch::Put(std::string_view member,
-                                             const core::VariantArgs& args,
-                                             const core::Variant& value) {
+core::DispatchResult MemberDispatch::Put(std::string_view member, const core::VariantArgs& args,
+                                         const core::Variant& value) {
   return Answer<Writer>(member, args, &Member::write, "written", [&](const Writer& write) {
     write(args, value);
     return core::Variant();
   });
 }
 
-core::DispatchResult MemberDispatch::Call(std::string_view member,
-                                              const core::VariantArgs& args) {
+core::DispatchResult MemberDispatch::Call(std::string_view member, const core::VariantArgs& args) {
   return Answer<Reader>(member, args, &Member::call, "called",
                         [&args](const Reader& call) { return call(args); });
 }

@@ -24,9 +24,8 @@ class MemberDispatch : public core::IDispatchObject {
  public:
   core::DispatchResult Get(std::string_view member, const core::VariantArgs& args) override;
   core::DispatchResult Put(std::string_view member, const core::VariantArgs& args,
-                               const core::Variant& value) override;
-  core::DispatchResult Call(std::string_view member,
-                                const core::VariantArgs& args) override;
+                           const core::Variant& value) override;
+  core::DispatchResult Call(std::string_view member, const core::VariantArgs& args) override;
 
  protected:
   using Reader = std::function<core::Variant(const core::VariantArgs&)>;
@@ -46,8 +45,8 @@ class MemberDispatch : public core::IDispatchObject {
   const Member* Find(std::string_view name) const;
   template <typename Handler>
   core::DispatchResult Answer(std::string_view name, const core::VariantArgs& args,
-                                  Handler Member::*slot, const char* kind,
-                                  const std::function<core::Variant(const Handler&)>& run);
+                              Handler Member::*slot, const char* kind,
+                              const std::function<core::Variant(const Handler&)>& run);
 
   std::vector<Member> members_;
 };

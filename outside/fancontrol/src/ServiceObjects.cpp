@@ -132,9 +132,8 @@ class ControlObject : public MemberDispatch {
  public:
   ControlObject(EnginePtr engine, std::size_t control) {
     auto state = [engine, control] { return Require(engine->Control(control)); };
-    AddProperty("Name", 0, [state](const VariantArgs&) {
-      return Variant(core::Utf8ToUtf16(state().name));
-    });
+    AddProperty("Name", 0,
+                [state](const VariantArgs&) { return Variant(core::Utf8ToUtf16(state().name)); });
     AddProperty(
         "DisplayName", 0,
         [state](const VariantArgs&) { return Variant(core::Utf8ToUtf16(state().displayName)); },

@@ -21,7 +21,6 @@
 
 namespace fancontrol {
 
-std::unique_ptr<core::IDispatchObject> MakeManagerObject(
-    std::shared_ptr<FanControlBackend> engine);
+std::unique_ptr<core::IDispatchObject> MakeManagerObject(std::shared_ptr<FanControlBackend> engine);
 
 }  // namespace fancontrol

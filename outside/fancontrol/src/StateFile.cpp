@@ -131,9 +131,9 @@ std::string FormatState(const ServiceState& state) {
   for (std::size_t i = 0; i < state.controls.size(); ++i) {
     const ControlState& control = state.controls[i];
     const std::string index = std::to_string(i);
-    text += "control " + index + " display " + core::QuoteText(control.displayName) +
-            " profile " + std::to_string(control.activeProfile) + " ecmode " +
-            std::to_string(control.ecMode) + " fanstop " + (control.ecFanStop ? "1" : "0") + "\n";
+    text += "control " + index + " display " + core::QuoteText(control.displayName) + " profile " +
+            std::to_string(control.activeProfile) + " ecmode " + std::to_string(control.ecMode) +
+            " fanstop " + (control.ecFanStop ? "1" : "0") + "\n";
     text += "curve " + index;
     for (const CurvePoint& point : control.userCurve)
       text += " " + std::to_string(point.temperature) + " " + std::to_string(point.speed);
@@ -198,7 +198,7 @@ core::Expected<StateReading> ReadState(std::string_view text) {
 }
 
 core::Expected<ServiceState> UpdateStateFile(const std::filesystem::path& file,
-                                                const StateChange& change) {
+                                             const StateChange& change) {
   ServiceState updated;
   core::Status written = core::UpdateFileLocked(
       file, kLargestStateFile,

@@ -39,7 +39,7 @@ core::Expected<StateReading> ReadState(std::string_view text);
 // now stored.
 using StateChange = std::function<std::optional<std::string>(ServiceState&)>;
 core::Expected<ServiceState> UpdateStateFile(const std::filesystem::path& file,
-                                                const StateChange& change);
+                                             const StateChange& change);
 
 // As ReadState, but any skipped line is a failure naming the line and the fault.
 core::Expected<ServiceState> ParseState(std::string_view text);

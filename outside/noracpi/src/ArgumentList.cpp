@@ -57,7 +57,7 @@ void ArgumentListWriter::AddText(std::string_view text) {
 core::Expected<std::size_t> ArgumentListWriter::Finish() {
   if (overflow_)
     return core::Failure{"the argument list does not fit in " + std::to_string(capacity_) +
-                            " bytes"};
+                         " bytes"};
   StoreWord(buffer_, count_);
   return used_;
 }

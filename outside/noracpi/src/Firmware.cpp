@@ -30,7 +30,7 @@ core::Expected<Firmware> Firmware::Load(const std::filesystem::path& storeFile) 
   auto store = ParseItemStore(text.Value());
   if (!store)
     return core::Failure{"the item store " + storeFile.string() +
-                            " is malformed: " + store.Error()};
+                         " is malformed: " + store.Error()};
   return Firmware(storeFile, std::move(store.Value()), std::move(text.Value()));
 }
 
@@ -62,7 +62,7 @@ core::Status Firmware::SetValue(std::uint32_t id, std::int32_t value, Persistenc
   if (item == nullptr) return core::Failure{"no item with this id"};
   if (!item->AcceptsValue(value))
     return core::Failure{"the value " + std::to_string(value) + " is not one of the item's " +
-                            std::to_string(item->OptionCount()) + " options"};
+                         std::to_string(item->OptionCount()) + " options"};
   if (persistence == Persistence::SessionOnly) {
     item->value = value;
     return core::Done{};
@@ -80,7 +80,7 @@ core::Status Firmware::SetValue(std::uint32_t id, std::int32_t value, Persistenc
       [&](const std::optional<std::string>& onDisk) -> core::Expected<std::string> {
         if (!onDisk || *onDisk != savedText_)
           return core::Failure{"the item store " + storeFile_.string() +
-                                  " was changed since it was read; not overwriting it"};
+                               " was changed since it was read; not overwriting it"};
         return text;
       });
   if (!saved) return saved;

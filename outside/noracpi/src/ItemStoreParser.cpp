@@ -21,7 +21,7 @@ constexpr std::size_t kMaxTextBytes = 255;
 using Fields = std::map<std::string, std::int64_t>;
 
 core::Expected<std::string> TextArgument(const std::vector<Token>& tokens, std::size_t index,
-                                            const char* what) {
+                                         const char* what) {
   if (index >= tokens.size() || !tokens[index].quoted)
     return Failure{std::string("expected the ") + what + " as a quoted text"};
   const std::string& text = tokens[index].text;
@@ -33,7 +33,7 @@ core::Expected<std::string> TextArgument(const std::vector<Token>& tokens, std::
 }
 
 core::Expected<Fields> ReadFields(const std::vector<Token>& tokens, std::size_t first,
-                                     const std::set<std::string>& allowed) {
+                                  const std::set<std::string>& allowed) {
   Fields fields;
   for (std::size_t i = first; i < tokens.size(); i += 2) {
     const Token& name = tokens[i];
@@ -51,9 +51,9 @@ core::Expected<Fields> ReadFields(const std::vector<Token>& tokens, std::size_t 
   return fields;
 }
 
-core::Expected<std::int32_t> Field(const Fields& fields, const std::string& name,
-                                      std::int64_t low, std::int64_t high,
-                                      std::optional<std::int32_t> fallback = std::nullopt) {
+core::Expected<std::int32_t> Field(const Fields& fields, const std::string& name, std::int64_t low,
+                                   std::int64_t high,
+                                   std::optional<std::int32_t> fallback = std::nullopt) {
   auto found = fields.find(name);
   if (found == fields.end()) {
     if (fallback) return *fallback;

@@ -41,14 +41,14 @@ SensorState LoadState(const std::filesystem::path& file) {
 
 // The state as the file holds it now; a damaged file is kept as a numbered copy first.
 core::Expected<SensorState> StateOnDisk(const std::filesystem::path& file,
-                                           const std::optional<std::string>& text) {
+                                        const std::optional<std::string>& text) {
   if (!text) return SensorState{};
   auto state = ParseSensorState(*text);
   if (state) return std::move(state.Value());
   auto kept = core::KeepDamagedCopy(file, *text);
   if (!kept)
     return core::Failure{"the state file " + file.string() + " is damaged (" + state.Error() +
-                            ") and " + kept.Error()};
+                         ") and " + kept.Error()};
   std::fprintf(stderr, "quillmon: the damaged state file %s is kept as %s\n", file.c_str(),
                kept.Value().c_str());
   return SensorState{};

@@ -10,8 +10,7 @@ namespace {
 constexpr std::string_view kHeader = "quillmon-state 1";
 
 core::Expected<std::int32_t> ParseInt32(const core::Token& token) {
-  std::optional<std::int64_t> number =
-      token.quoted ? std::nullopt : core::ParseInteger(token.text);
+  std::optional<std::int64_t> number = token.quoted ? std::nullopt : core::ParseInteger(token.text);
   if (!number || *number < std::numeric_limits<std::int32_t>::min() ||
       *number > std::numeric_limits<std::int32_t>::max())
     return core::Failure{"'" + token.text + "' is not a 32-bit number"};
@@ -63,8 +62,8 @@ std::string SerializeSensorState(const SensorState& state) {
   std::string text = std::string(kHeader) + "\n";
   for (const auto& [key, overrides] : state) {
     if (overrides.IsEmpty()) continue;
-    text += "sensor " + std::to_string(static_cast<int>(key.first)) + " " +
-            core::QuoteText(key.second);
+    text +=
+        "sensor " + std::to_string(static_cast<int>(key.first)) + " " + core::QuoteText(key.second);
     if (overrides.alertEnabled)
       text += std::string(" alert ") + (*overrides.alertEnabled ? "1" : "0");
     if (overrides.name) text += " name " + core::QuoteText(*overrides.name);
@@ -95,7 +94,7 @@ core::Expected<SensorState> ParseSensorState(std::string_view text) {
     if (!entry) return core::Failure{where + entry.Error()};
     if (!state.emplace(entry.Value().first, entry.Value().second).second)
       return core::Failure{where + "the sensor \"" + entry.Value().first.second +
-                              "\" appears twice"};
+                           "\" appears twice"};
   }
   return core::Failure{"the file ends without 'end' (cut short?)"};
 }

@@ -2,8 +2,8 @@
 
 namespace {
 
-using platform::OleObject;
 using core::Variant;
+using platform::OleObject;
 
 constexpr char16_t kServiceProgId[] = u"NorvikFanControlService.FanControlManager";
 

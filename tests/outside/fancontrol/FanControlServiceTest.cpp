@@ -11,9 +11,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using core::Variant;
 using platform::EOleError;
 using platform::OleObject;
-using core::Variant;
 
 class FanControlServiceTest : public ::testing::Test {
  protected:

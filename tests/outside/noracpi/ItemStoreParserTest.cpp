@@ -63,8 +63,7 @@ TEST(ItemStoreParser, ItemLinesReadBackAsTheSameItem) {
   for (const FirmwareItem& item : store.Value().groups[0].items) {
     text += FormatItemLine(item) + "\n";
     const char* keyword = item.type == ItemType::Number ? "extra " : "option ";
-    for (const std::string& option : item.texts)
-      text += keyword + core::QuoteText(option) + "\n";
+    for (const std::string& option : item.texts) text += keyword + core::QuoteText(option) + "\n";
   }
   auto again = ParseItemStore(text);
   ASSERT_TRUE(again) << again.Error();

@@ -239,8 +239,8 @@ TEST_F(RegistryTest, TwoWritingProgramsKeepEachOthersValues) {
   int survived = 0;
   for (int writer = 0; writer < 2; ++writer)
     for (int i = 0; i < kValuesEach; ++i)
-      survived += reader.TryReadInteger(u"W" + core::Utf8ToUtf16(std::to_string(writer)) +
-                                        u"_" + core::Utf8ToUtf16(std::to_string(i))) == i;
+      survived += reader.TryReadInteger(u"W" + core::Utf8ToUtf16(std::to_string(writer)) + u"_" +
+                                        core::Utf8ToUtf16(std::to_string(i))) == i;
   EXPECT_EQ(survived, 2 * kValuesEach);
 }
 
