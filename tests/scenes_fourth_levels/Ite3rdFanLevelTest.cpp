@@ -148,8 +148,10 @@ TEST_F(Ite3rdFanLevelTest, ApplyingTheUserProfileWritesAFlatCurveOfTheDuty) {
 TEST_F(Ite3rdFanLevelTest, UserDutyStartsFromTheLastPointOfTheUserCurve) {
   const OleObject control = ThirdControl();
   const OleObject curve = CurveOf(control, 4);
-  const int last = curve.Get("Count").ToInt() - 1;
-  curve.GetObject("Item", {last}).Put("Speed", 128);
+  // The service keeps user curves normalised (duty never falls with the temperature), so the
+  // last point is 128 when every point is.
+  for (int point = 0; point < curve.Get("Count").ToInt(); ++point)
+    curve.GetObject("Item", {point}).Put("Speed", 128);
   control.GetObject("Profiles").Call("SaveUserProfile", {curve.AsVariant()});
 
   Ite3rdFanLevel& level = ShownLevel(/*fresh=*/true);
