@@ -366,11 +366,15 @@ int Dispatch(std::vector<std::string> words) {
     for (std::size_t i = 2; i < words.size(); ++i) curve.push_back(CurvePoint(words[i]));
     Connection connection;
     const std::string path = ControlPath(connection, words[1]);
+    // The curve and the switch to it in one call: stored and running, or neither.
     const core::bus::BusMessage call =
-        connection.NewCall(path, bus::kControlInterface, "SaveUserProfile");
-    if (core::bus::AppendCurve(call.get(), curve) < 0) throw Refusal("cannot build the call");
+        connection.NewCall(path, bus::kControlInterface, "ApplyProfile");
+    int r = sd_bus_message_append(call.get(), "u", 4u);
+    if (r >= 0) r = core::bus::AppendCurve(call.get(), curve);
+    // No weights, and the ec mode and fan stop kept.
+    if (r >= 0) r = sd_bus_message_append(call.get(), "auii", 0, -1, -1);
+    if (r < 0) throw Refusal("cannot build the call");
     connection.Call(call);
-    CallSimple(connection, path, bus::kControlInterface, "ApplyIndex", "u", 4u);
     return 0;
   }
   if (command == "profile") {

@@ -50,6 +50,23 @@ int ReadCurve(sd_bus_message* message, fancontrol::FanCurve& curve) {
   return r;
 }
 
+// Weights by slot (au) as the sensors they stand for; slots past the 12 or without a sensor are
+// dropped. `read` counts the entries, so an empty array can mean "keep".
+int ReadSlotWeights(sd_bus_message* message, const std::vector<std::string>& slots,
+                    core::fan::SensorWeights& weights, std::size_t& read) {
+  int r = sd_bus_message_enter_container(message, 'a', "u");
+  std::uint32_t percent = 0;
+  read = 0;
+  while (r >= 0 && (r = sd_bus_message_read(message, "u", &percent)) > 0) {
+    if (read < slots.size() && !slots[read].empty()) weights[slots[read]] = percent;
+    ++read;
+  }
+  return r >= 0 ? sd_bus_message_exit_container(message) : r;
+}
+
+// ApplyProfile's "keep" for the ec mode and the fan stop.
+constexpr int kKeep = -1;
+
 int ReplyStatus(sd_bus_message* call, const core::Status& status) {
   if (!status)
     return sd_bus_reply_method_errorf(call, bus::kRefusedError, "%s", status.Error().c_str());
@@ -158,6 +175,10 @@ int BusApi::Publish() {
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SetEcFanStop", "b", SD_BUS_PARAM(stop), "", , CallControl,
                                SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("ApplyProfile", "ua(ii)auii",
+                               SD_BUS_PARAM(profile) SD_BUS_PARAM(curve) SD_BUS_PARAM(weights)
+                                   SD_BUS_PARAM(ecmode) SD_BUS_PARAM(fanstop),
+                               "", , CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_VTABLE_END};
 
   // Each registration hands back its slot, kept until the API goes.
@@ -474,13 +495,30 @@ int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
     fancontrol::FanCurve curve;
     if ((r = ReadCurve(call, curve)) >= 0) status = service.SaveUserCurve(identity, curve);
   } else if (Is(member, "SaveSlotWeights")) {
-    std::map<std::string, unsigned> weights;
-    const std::vector<std::string> slots = service.WeightSlots();
-    r = sd_bus_message_enter_container(call, 'a', "u");
-    std::uint32_t percent = 0;
-    for (std::size_t slot = 0; r >= 0 && (r = sd_bus_message_read(call, "u", &percent)) > 0; ++slot)
-      if (slot < slots.size() && !slots[slot].empty()) weights[slots[slot]] = percent;
-    if (r >= 0) status = service.SaveWeights(identity, std::move(weights));
+    core::fan::SensorWeights weights;
+    std::size_t read = 0;
+    if ((r = ReadSlotWeights(call, service.WeightSlots(), weights, read)) >= 0)
+      status = service.SaveWeights(identity, std::move(weights));
+  } else if (Is(member, "ApplyProfile")) {
+    std::uint32_t profile = 0;
+    fancontrol::FanCurve curve;
+    core::fan::SensorWeights weights;
+    std::size_t weightsRead = 0;
+    int ecMode = kKeep;
+    int fanStop = kKeep;
+    if ((r = sd_bus_message_read(call, "u", &profile)) >= 0) r = ReadCurve(call, curve);
+    if (r >= 0) r = ReadSlotWeights(call, service.WeightSlots(), weights, weightsRead);
+    if (r >= 0) r = sd_bus_message_read(call, "ii", &ecMode, &fanStop);
+    if (r >= 0 && (fanStop < kKeep || fanStop > 1)) {
+      status = core::Failure{"the fan stop must be -1 (keep), 0 or 1"};
+    } else if (r >= 0) {
+      ProfileChanges changes;
+      if (!curve.empty()) changes.userCurve = std::move(curve);
+      if (weightsRead > 0) changes.weights = std::move(weights);
+      if (ecMode != kKeep) changes.ecMode = ecMode;
+      if (fanStop != kKeep) changes.ecFanStop = fanStop != 0;
+      status = service.ApplyProfile(identity, profile, std::move(changes));
+    }
   } else if (Is(member, "ApplyIndex")) {
     std::uint32_t profile = 0;
     if ((r = sd_bus_message_read(call, "u", &profile)) >= 0)
@@ -495,6 +533,8 @@ int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
       status = service.SetEcFanStop(identity, stop != 0);
   }
   if (r < 0) return sd_bus_reply_method_errorf(call, bus::kRefusedError, "malformed arguments");
+  // Who changed a fan, and when, is in the journal.
+  Log(std::string(member) + " on " + identity + (status ? "" : " refused: " + status.Error()));
   if (status) ControlChanged(identity);
   return ReplyStatus(call, status);
 }

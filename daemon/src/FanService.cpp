@@ -199,46 +199,73 @@ core::Status FanService::SetDisplayName(const std::string& identity, std::string
   });
 }
 
+std::optional<std::string> FanService::PutUserCurve(ControlSettings& settings,
+                                                    core::fan::FanCurve curve) {
+  core::Expected<core::fan::FanCurve> checked = core::fan::CheckedUserCurve(std::move(curve));
+  if (!checked) return checked.Error();
+  settings.userCurve = std::move(checked.Value());
+  return std::nullopt;
+}
+
+std::optional<std::string> FanService::PutWeights(ControlSettings& settings,
+                                                  core::fan::SensorWeights weights) const {
+  for (const auto& entry : weights)
+    if (std::find(temperatureSources_.begin(), temperatureSources_.end(), entry.first) ==
+        temperatureSources_.end())
+      return "no temperature sensor " + entry.first;
+  core::Expected<core::fan::SensorWeights> checked = core::fan::CheckedWeights(std::move(weights));
+  if (!checked) return checked.Error();
+  settings.weights = std::move(checked.Value());
+  return std::nullopt;
+}
+
+std::optional<std::string> FanService::PutProfile(ControlSettings& settings, std::size_t profile) {
+  core::Expected<std::size_t> checked = core::fan::CheckedProfile(profile);
+  if (!checked) return checked.Error();
+  settings.activeProfile = checked.Value();
+  return std::nullopt;
+}
+
+std::optional<std::string> FanService::PutEcMode(ControlSettings& settings, int mode) {
+  core::Expected<int> checked = core::fan::CheckedEcMode(mode);
+  if (!checked) return checked.Error();
+  settings.ecMode = checked.Value();
+  return std::nullopt;
+}
+
 core::Status FanService::SaveUserCurve(const std::string& identity, core::fan::FanCurve curve) {
-  return Change(identity, [&curve](ControlSettings& control) -> std::optional<std::string> {
-    core::Expected<core::fan::FanCurve> checked = core::fan::CheckedUserCurve(std::move(curve));
-    if (!checked) return checked.Error();
-    control.userCurve = std::move(checked.Value());
-    return std::nullopt;
+  return Change(identity, [&curve](ControlSettings& settings) {
+    return PutUserCurve(settings, std::move(curve));
   });
 }
 
 core::Status FanService::SaveWeights(const std::string& identity,
                                      core::fan::SensorWeights weights) {
-  return Change(identity, [&](ControlSettings& control) -> std::optional<std::string> {
-    for (const auto& entry : weights)
-      if (std::find(temperatureSources_.begin(), temperatureSources_.end(), entry.first) ==
-          temperatureSources_.end())
-        return "no temperature sensor " + entry.first;
-    core::Expected<core::fan::SensorWeights> checked =
-        core::fan::CheckedWeights(std::move(weights));
-    if (!checked) return checked.Error();
-    control.weights = std::move(checked.Value());
-    return std::nullopt;
+  return Change(identity, [&](ControlSettings& settings) {
+    return PutWeights(settings, std::move(weights));
   });
 }
 
 core::Status FanService::ApplyProfile(const std::string& identity, std::size_t profile) {
-  return Change(identity, [profile](ControlSettings& control) -> std::optional<std::string> {
-    core::Expected<std::size_t> checked = core::fan::CheckedProfile(profile);
-    if (!checked) return checked.Error();
-    control.activeProfile = checked.Value();
-    return std::nullopt;
+  return Change(identity,
+                [profile](ControlSettings& settings) { return PutProfile(settings, profile); });
+}
+
+core::Status FanService::ApplyProfile(const std::string& identity, std::size_t profile,
+                                      ProfileChanges changes) {
+  return Change(identity, [&](ControlSettings& settings) -> std::optional<std::string> {
+    std::optional<std::string> refusal;
+    if (changes.userCurve) refusal = PutUserCurve(settings, std::move(*changes.userCurve));
+    if (!refusal && changes.weights) refusal = PutWeights(settings, std::move(*changes.weights));
+    if (!refusal && changes.ecMode) refusal = PutEcMode(settings, *changes.ecMode);
+    if (!refusal && changes.ecFanStop) settings.ecFanStop = *changes.ecFanStop;
+    if (!refusal) refusal = PutProfile(settings, profile);
+    return refusal;
   });
 }
 
 core::Status FanService::SetEcMode(const std::string& identity, int mode) {
-  return Change(identity, [mode](ControlSettings& control) -> std::optional<std::string> {
-    core::Expected<int> checked = core::fan::CheckedEcMode(mode);
-    if (!checked) return checked.Error();
-    control.ecMode = checked.Value();
-    return std::nullopt;
-  });
+  return Change(identity, [mode](ControlSettings& settings) { return PutEcMode(settings, mode); });
 }
 
 core::Status FanService::SetEcFanStop(const std::string& identity, bool stop) {

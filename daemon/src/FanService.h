@@ -16,6 +16,14 @@
 
 namespace kelvaned {
 
+// What an Apply changes beside the active profile; each part left empty keeps what is stored.
+struct ProfileChanges {
+  std::optional<core::fan::FanCurve> userCurve;
+  std::optional<core::fan::SensorWeights> weights;
+  std::optional<int> ecMode;
+  std::optional<bool> ecFanStop;
+};
+
 // What a control is before anyone changed it.
 struct ControlDefaults {
   std::string identity;
@@ -54,6 +62,10 @@ class FanService {
   core::Status SaveUserCurve(const std::string& identity, core::fan::FanCurve curve);
   core::Status SaveWeights(const std::string& identity, core::fan::SensorWeights weights);
   core::Status ApplyProfile(const std::string& identity, std::size_t profile);
+  // Every part is checked before anything changes, then all are saved in one write: a refused
+  // part leaves every setting as it was.
+  core::Status ApplyProfile(const std::string& identity, std::size_t profile,
+                            ProfileChanges changes);
   core::Status SetEcMode(const std::string& identity, int mode);
   core::Status SetEcFanStop(const std::string& identity, bool stop);
 
@@ -61,6 +73,13 @@ class FanService {
   ControlSettings DefaultSettings(const ControlDefaults& control) const;
   void Load(const std::filesystem::path& legacyState);
   void Import(const std::filesystem::path& legacyState);
+  // Each puts one checked setting into `settings`, or says why it is refused.
+  static std::optional<std::string> PutUserCurve(ControlSettings& settings,
+                                                 core::fan::FanCurve curve);
+  std::optional<std::string> PutWeights(ControlSettings& settings,
+                                        core::fan::SensorWeights weights) const;
+  static std::optional<std::string> PutProfile(ControlSettings& settings, std::size_t profile);
+  static std::optional<std::string> PutEcMode(ControlSettings& settings, int mode);
   core::Status Change(const std::string& identity,
                       const std::function<std::optional<std::string>(ControlSettings&)>& change);
 

@@ -111,6 +111,50 @@ TEST_F(FanServiceClientTest, SavingAndApplyingTheUserCurveMovesTheDaemonsOutput)
   EXPECT_TRUE(WaitUntil([&] { return control.Get("StartupProfileIndex").ToInt() == 1; }));
 }
 
+// An Apply's changes read back as handed over before its ApplyIndex sends them; an Apply that
+// stops (a change the rules refuse, an ApplyIndex the daemon never answers) leaves the control
+// reading as the daemon has it.
+TEST_F(FanServiceClientTest, AnApplysChangesReadBackUntilItIsRefusedThenTheDaemonsAgain) {
+  StartDaemon();
+  OleObject manager = NewManager();
+  OleObject control = manager.GetObject("Controls").GetObject("Item", {Variant(0)});
+  OleObject profiles = control.GetObject("Profiles");
+  auto userCurve = [&] { return profiles.GetObject("Item", {Variant(4)}).GetObject("FanCurve"); };
+  auto firstSpeed = [&] {
+    return userCurve().GetObject("Item", {Variant(0)}).Get("Speed").ToInt();
+  };
+  const int storedSpeed = firstSpeed();
+  const int storedMode = control.Get("EcMode").ToInt();
+  auto handOver = [&] {
+    OleObject curve = userCurve();
+    for (int i = 0; i < curve.Get("Count").ToInt(); ++i)
+      curve.GetObject("Item", {Variant(i)}).Put("Speed", Variant(255));
+    profiles.Call("SaveUserProfile", {curve.AsVariant()});
+    control.Put("EcMode", Variant(1 - storedMode));
+    EXPECT_EQ(firstSpeed(), 255);
+    EXPECT_EQ(control.Get("EcMode").ToInt(), 1 - storedMode);
+  };
+
+  handOver();
+  EXPECT_EQ(ReadText(harness_.Log()).find(std::string(" on ") + kCpuFan), std::string::npos)
+      << "nothing is sent before the ApplyIndex";
+  OleObject weights = control.GetObject("ThermalWeights");
+  for (int slot = 0; slot < weights.Get("Count").ToInt(); ++slot)
+    weights.Put("Item", {Variant(slot)}, Variant(0));
+  const std::string blind = ErrorOf([&] { weights.Call("Save"); });
+  EXPECT_NE(blind.find("refused the change"), std::string::npos) << blind;
+  EXPECT_EQ(firstSpeed(), storedSpeed);
+  EXPECT_EQ(control.Get("EcMode").ToInt(), storedMode);
+
+  handOver();
+  harness_.StopDaemon(SIGTERM);
+  const std::string gone = ErrorOf([&] { control.Call("ApplyIndex", {Variant(4)}); });
+  EXPECT_NE(gone.find(kNotRunning), std::string::npos) << gone;
+  EXPECT_EQ(firstSpeed(), storedSpeed);
+  EXPECT_EQ(control.Get("EcMode").ToInt(), storedMode);
+  EXPECT_EQ(ReadText(harness_.Log()).find(std::string(" on ") + kCpuFan), std::string::npos);
+}
+
 TEST_F(FanServiceClientTest, FollowsTheDaemonGoingAndComingBack) {
   OleObject manager = NewManager();
   EXPECT_EQ(manager.Get("Availability").ToInt(), 1);

@@ -62,6 +62,53 @@ TEST_F(FanServiceTest, RefusesBadChangesWithAReasonAndKeepsTheOldSettings) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "kelvaned.state"));
 }
 
+TEST_F(FanServiceTest, AnApplyStoresEveryPartOrNone) {
+  auto service = Make();
+  const std::string cpu = "chip-isa-0290/pwm1";
+  ASSERT_TRUE(service->ApplyProfile(
+      cpu, fancontrol::kUserProfile,
+      {fancontrol::FanCurve{{60, 200}, {30, 60}, {45, 100}},
+       core::fan::SensorWeights{{"cpu-pci-00c3/temp1", 40}, {"chip-isa-0290/temp1", 60}}, 1,
+       true}));
+  const ControlSettings applied = service->Settings(cpu);
+  EXPECT_EQ(applied.userCurve, (fancontrol::FanCurve{{30, 60}, {45, 100}, {60, 200}}));
+  EXPECT_EQ(applied.weights.at("chip-isa-0290/temp1"), 60u);
+  EXPECT_EQ(applied.activeProfile, fancontrol::kUserProfile);
+  EXPECT_EQ(applied.ecMode, 1);
+  EXPECT_TRUE(applied.ecFanStop);
+  EXPECT_EQ(Make()->Settings(cpu), applied);
+
+  // Parts left out keep what is stored.
+  ASSERT_TRUE(service->ApplyProfile(cpu, 1, {}));
+  ControlSettings kept = applied;
+  kept.activeProfile = 1;
+  EXPECT_EQ(service->Settings(cpu), kept);
+
+  const std::string file = core::ReadWholeFile(folder_ / "kelvaned.state", 1 << 16).Value();
+  const fancontrol::FanCurve good{{30, 10}, {50, 100}, {70, 255}};
+  const core::fan::SensorWeights goodWeights{{"cpu-pci-00c3/temp1", 100}};
+  struct Refused {
+    const char* why;
+    std::size_t profile;
+    ProfileChanges changes;
+  };
+  const Refused refused[] = {
+      {"a curve of two points",
+       0,
+       {fancontrol::FanCurve{{30, 60}, {45, 100}}, goodWeights, 0, false}},
+      {"weights all 0", 0, {good, core::fan::SensorWeights{{"cpu-pci-00c3/temp1", 0}}, 0, false}},
+      {"an unknown sensor", 0, {good, core::fan::SensorWeights{{"no/temp9", 50}}, 0, false}},
+      {"ec mode 7", 0, {good, goodWeights, 7, false}},
+      {"profile 5", 5, {good, goodWeights, 0, false}},
+  };
+  for (const Refused& apply : refused) {
+    SCOPED_TRACE(apply.why);
+    EXPECT_FALSE(service->ApplyProfile(cpu, apply.profile, apply.changes));
+    EXPECT_EQ(service->Settings(cpu), kept);
+    EXPECT_EQ(core::ReadWholeFile(folder_ / "kelvaned.state", 1 << 16).Value(), file);
+  }
+}
+
 TEST_F(FanServiceTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
   ASSERT_TRUE(core::WriteFileAtomically(folder_ / "kelvaned.state", "kelvaned-state 1\ncut"));
   auto service = Make();

@@ -31,6 +31,67 @@ class SimDaemonTest : public ::testing::Test {
   DaemonHarness harness_;
 };
 
+// One ApplyProfile call straight on the bus; `arguments` after the profile number.
+CommandResult ApplyProfileCall(const std::vector<std::string>& arguments,
+                               std::optional<uid_t> user = std::nullopt) {
+  std::vector<std::string> command = {
+      "/usr/bin/busctl",
+      "--system",
+      "call",
+      "org.kelvane.FanControl1",
+      "/org/kelvane/FanControl1/control/kelvsim_2disa_2d0290_2fpwm1",
+      "org.kelvane.FanControl1.Control",
+      "ApplyProfile",
+      "ua(ii)auii"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand(command, user);
+}
+
+TEST_F(SimDaemonTest, ARefusedApplyChangesNothingAndAGoodOneChangesAll) {
+  ASSERT_EQ(harness_.Ctl({"profile", kCpuFan, "1"}).status, 0);
+  const std::filesystem::path stateFile = harness_.StateDir() / "kelvaned.state";
+  const std::string before = ReadText(stateFile);
+  const std::vector<std::string> weights = {"12", "100", "0", "0", "0", "0", "0",
+                                            "0",  "0",   "0", "0", "0", "0"};
+  auto with = [&](std::vector<std::string> front, const std::vector<std::string>& back) {
+    front.insert(front.end(), weights.begin(), weights.end());
+    front.insert(front.end(), back.begin(), back.end());
+    return front;
+  };
+  const std::vector<std::string> goodCurve = {"4", "3", "30", "60", "45", "100", "60", "200"};
+  struct Refused {
+    const char* why;
+    std::vector<std::string> arguments;
+  };
+  const Refused refused[] = {
+      {"weights all 0", {"4", "3", "30", "60", "45", "100", "60", "200", "12", "0", "0", "0",
+                         "0", "0", "0",  "0",  "0",  "0",   "0",  "0",   "0",  "1", "1"}},
+      {"a curve of two points", with({"4", "2", "30", "60", "45", "100"}, {"1", "1"})},
+      {"ec mode 3", with(goodCurve, {"3", "1"})},
+      {"fan stop 2", with(goodCurve, {"1", "2"})},
+      {"profile 5", with({"5", "3", "30", "60", "45", "100", "60", "200"}, {"1", "1"})},
+  };
+  for (const Refused& call : refused) {
+    SCOPED_TRACE(call.why);
+    CommandResult result = ApplyProfileCall(call.arguments);
+    EXPECT_NE(result.status, 0) << result.out;
+    EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 1);
+    EXPECT_EQ(ReadText(stateFile), before);
+  }
+  if (geteuid() == 0) {
+    CommandResult denied = ApplyProfileCall(with(goodCurve, {"1", "1"}), kNobody);
+    EXPECT_NE(denied.err.find("not authorised"), std::string::npos) << denied.err;
+    EXPECT_EQ(ReadText(stateFile), before);
+  }
+
+  CommandResult applied = ApplyProfileCall(with(goodCurve, {"1", "1"}));
+  ASSERT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 4);
+  const std::string after = ReadText(stateFile);
+  EXPECT_NE(after.find("profile 4 ecmode 1 fanstop 1"), std::string::npos) << after;
+  EXPECT_NE(after.find("curve \"kelvsim-isa-0290/pwm1\" 30 60 45 100 60 200"), std::string::npos);
+}
+
 TEST_F(SimDaemonTest, AnAppliedCurveChangesTheFansRpm) {
   ASSERT_EQ(harness_.Ctl({"curve", kCpuFan, "20:20%", "60:20%", "90:20%"}).status, 0);
   ASSERT_TRUE(WaitUntil([&] { return Duty() == 51 && Rpm() > 0 && Rpm() < 500; }))

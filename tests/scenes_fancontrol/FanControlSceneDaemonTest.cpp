@@ -78,6 +78,43 @@ TEST_F(FanControlSceneDaemonTest, WithoutTheDaemonTheSceneSaysSoAndPicksItUpWhen
   EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }
 
+// The daemon logs every change call it answers, one line each.
+std::size_t ChangeCallsLogged(const DaemonHarness& harness, const std::string& control) {
+  const std::string log = kelvaned::testing::ReadText(harness.Log());
+  std::size_t calls = 0;
+  for (std::size_t at = log.find(" on " + control); at != std::string::npos;
+       at = log.find(" on " + control, at + 1))
+    ++calls;
+  return calls;
+}
+
+TEST_F(FanControlSceneDaemonTest, AnApplyOfTheUserCurveIsOneCallToTheDaemon) {
+  DaemonHarness harness;
+  StartDaemon(harness);
+  Start();
+  ASSERT_TRUE(RefreshUntil([&] { return !Scene().ServiceMessage().Visible(); }));
+  Scene().ProfileList().SetItemIndex(FanService::kUserProfile);
+  platform::Clock::Settle();
+  const std::vector<CurvePoint> applied{{35, 90}, {55, 150}, {70, 230}};
+  Scene().Chart().SetPoints(applied);
+  ASSERT_EQ(ChangeCallsLogged(harness, "kelvsim-isa-0290/pwm1"), 0u);
+
+  Scene().Apply();
+  EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+  EXPECT_EQ(ChangeCallsLogged(harness, "kelvsim-isa-0290/pwm1"), 1u)
+      << kelvaned::testing::ReadText(harness.Log());
+  EXPECT_NE(
+      kelvaned::testing::ReadText(harness.Log()).find("ApplyProfile on kelvsim-isa-0290/pwm1\n"),
+      std::string::npos);
+  // Everything the Apply carried is what the daemon holds, and what the scene shows.
+  EXPECT_EQ(harness.ControlNumber("kelvsim-isa-0290/pwm1", "ActiveProfile"), 4);
+  const std::string state = kelvaned::testing::ReadText(harness.StateDir() / "kelvaned.state");
+  EXPECT_NE(state.find("profile 4 ecmode 1"), std::string::npos) << state;
+  EXPECT_NE(state.find("curve \"kelvsim-isa-0290/pwm1\" 35 90 55 150 70 230"), std::string::npos)
+      << state;
+  EXPECT_EQ(Scene().Chart().Points(), applied);
+}
+
 // The program runs as a user the authority denies; the daemon refuses the Apply the scene
 // attempts, the user sees one message with the daemon's words, and the chart shows the daemon's
 // curve rather than the refused one.

@@ -3,6 +3,7 @@
 #include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 #include "core/bus/CurveCodec.h"
+#include "core/fan/SettingRules.h"
 
 #include <systemd/sd-bus.h>
 
@@ -27,6 +28,9 @@ constexpr std::uint64_t kReadTimeout = 5ull * 1000 * 1000;
 // A password dialog may take as long as the user takes (the daemon waits as long).
 constexpr std::uint64_t kChangeTimeout = 300ull * 1000 * 1000;
 constexpr auto kReconnectPause = std::chrono::seconds(1);
+constexpr const char* kRefusedText = "The fan control service refused the change: ";
+// ApplyProfile's "keep" for the ec mode and the fan stop.
+constexpr int kKeep = -1;
 
 // The settings a control's PropertiesChanged may name; the live readings are not kept here.
 constexpr std::array<std::string_view, 10> kKeptProperties = {
@@ -379,7 +383,7 @@ core::Expected<ControlState> DaemonClient::Control(std::size_t index) {
   std::lock_guard guard(lock_);
   auto control = Fresh(index);
   if (!control) return core::Failure{control.Error()};
-  return control.Value()->state;
+  return Viewed(*control.Value()).state;
 }
 
 core::Expected<ControlRole> DaemonClient::Role(std::size_t index) {
@@ -395,14 +399,14 @@ core::Expected<FanCurve> DaemonClient::ProfileCurve(std::size_t index, std::size
   if (!control) return core::Failure{control.Error()};
   if (profile >= kProfileCount)
     return core::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
-  return control.Value()->profiles[profile];
+  return Viewed(*control.Value()).profiles[profile];
 }
 
 core::Expected<int> DaemonClient::CalculatedDuty(std::size_t index, int temperature) {
   std::lock_guard guard(lock_);
   auto control = Fresh(index);
   if (!control) return core::Failure{control.Error()};
-  const RemoteControl& remote = *control.Value();
+  const RemoteControl remote = Viewed(*control.Value());
   // The daemon's rule, on the curves it sent: its active profile, minimal duty and fan stop.
   return EvaluateCurve(remote.profiles[remote.state.activeProfile], temperature,
                        remote.state.minimalDuty,
@@ -422,7 +426,7 @@ std::string DaemonClient::RefusalText(const sd_bus_error& error) {
     availability_.reset();
     return kNotRunningText;
   }
-  return "The fan control service refused the change: " + cause;
+  return kRefusedText + cause;
 }
 
 core::Status DaemonClient::Change(std::size_t index, const char* method, const Appender& append) {
@@ -441,7 +445,7 @@ core::Status DaemonClient::Change(std::size_t index, const char* method, const A
                                          control.path.c_str(), bus::kControlInterface, method);
   // A polkit agent may ask the user for a password.
   if (r >= 0) r = sd_bus_message_set_allow_interactive_authorization(call.get(), 1);
-  if (r >= 0) r = append(call.get());
+  if (r >= 0) r = append(call.get(), control.identity);
   if (r < 0)
     return core::Failure{std::string("cannot ask the fan control service: ") + std::strerror(-r)};
   r = sd_bus_call(bus_.get(), call.get(), kChangeTimeout, error.Get(), core::bus::Out(reply));
@@ -454,49 +458,117 @@ core::Status DaemonClient::Change(std::size_t index, const char* method, const A
   return core::Done{};
 }
 
+DaemonClient::RemoteControl DaemonClient::Viewed(const RemoteControl& control) const {
+  RemoteControl viewed = control;
+  auto held = held_.find(control.identity);
+  if (held == held_.end()) return viewed;
+  const HeldChanges& changes = held->second;
+  if (changes.userCurve) {
+    viewed.profiles[kUserProfile] = *changes.userCurve;
+    viewed.state.userCurve = *changes.userCurve;
+  }
+  if (changes.weights) viewed.state.weights = *changes.weights;
+  if (changes.ecMode) viewed.state.ecMode = *changes.ecMode;
+  if (changes.ecFanStop) viewed.state.ecFanStop = *changes.ecFanStop;
+  return viewed;
+}
+
+core::Status DaemonClient::Hold(
+    std::size_t index, const std::function<std::optional<std::string>(HeldChanges&)>& put) {
+  std::lock_guard guard(lock_);
+  if (!DaemonOnBus()) return core::Failure{kNotRunningText};
+  RefreshList();
+  if (index >= controls_.size())
+    return core::Failure{controls_.empty() ? std::string(kNotRunningText)
+                                           : "no control " + std::to_string(index)};
+  const std::string& identity = controls_[index].identity;
+  HeldChanges changes = held_[identity];
+  if (std::optional<std::string> refusal = put(changes)) {
+    // The Apply stops here: nothing it handed over is sent.
+    held_.erase(identity);
+    return core::Failure{kRefusedText + *refusal};
+  }
+  held_[identity] = std::move(changes);
+  return core::Done{};
+}
+
+void DaemonClient::DropHeld(std::size_t index) {
+  std::lock_guard guard(lock_);
+  if (index < controls_.size()) held_.erase(controls_[index].identity);
+}
+
+int DaemonClient::AppendHeld(sd_bus_message* message, std::size_t profile,
+                             const HeldChanges& held) {
+  int r = sd_bus_message_append(message, "u", static_cast<std::uint32_t>(profile));
+  if (r >= 0)
+    r = core::bus::AppendCurve(message, core::bus::ToWire(held.userCurve.value_or(FanCurve{})));
+  std::array<std::uint32_t, kTemperatureSources> slots{};
+  if (held.weights) std::copy(held.weights->begin(), held.weights->end(), slots.begin());
+  // An empty array keeps the daemon's weights.
+  if (r >= 0)
+    r = sd_bus_message_append_array(message, 'u', slots.data(),
+                                    held.weights ? slots.size() * sizeof(std::uint32_t) : 0);
+  const int fanStop = held.ecFanStop ? (*held.ecFanStop ? 1 : 0) : kKeep;
+  if (r >= 0) r = sd_bus_message_append(message, "ii", held.ecMode.value_or(kKeep), fanStop);
+  return r;
+}
+
 core::Status DaemonClient::SetDisplayName(std::size_t index, std::string name) {
   if (name.size() > kLongestDisplayName)
     return core::Failure{"a name may be at most 256 bytes long"};
-  return Change(index, "SetDisplayName", [&name](sd_bus_message* message) {
+  return Change(index, "SetDisplayName", [&name](sd_bus_message* message, const std::string&) {
     return sd_bus_message_append(message, "s", name.c_str());
   });
 }
 
 core::Status DaemonClient::SaveUserCurve(std::size_t index, FanCurve curve) {
-  return Change(index, "SaveUserProfile", [&curve](sd_bus_message* message) {
-    return core::bus::AppendCurve(message, core::bus::ToWire(curve));
+  return Hold(index, [&curve](HeldChanges& held) -> std::optional<std::string> {
+    // Held as the daemon will store it, so what is read back is what it will run.
+    core::Expected<FanCurve> checked = core::fan::CheckedUserCurve(std::move(curve));
+    if (!checked) return checked.Error();
+    held.userCurve = std::move(checked.Value());
+    return std::nullopt;
   });
 }
 
 core::Status DaemonClient::SaveWeights(std::size_t index, const ThermalWeights& weights) {
-  for (unsigned weight : weights)
-    if (weight > kHighestWeight)
-      return core::Failure{"weight " + std::to_string(weight) + " is above 100"};
-  return Change(index, "SaveSlotWeights", [&weights](sd_bus_message* message) {
-    std::array<std::uint32_t, kTemperatureSources> slots{};
-    std::copy(weights.begin(), weights.end(), slots.begin());
-    return sd_bus_message_append_array(message, 'u', slots.data(),
-                                       slots.size() * sizeof(std::uint32_t));
+  return Hold(index, [&weights](HeldChanges& held) -> std::optional<std::string> {
+    if (core::Status checked = core::fan::CheckWeights(weights); !checked) return checked.Error();
+    held.weights = weights;
+    return std::nullopt;
   });
 }
 
 core::Status DaemonClient::ApplyProfile(std::size_t index, std::size_t profile) {
-  if (profile >= kProfileCount)
+  if (profile >= kProfileCount) {
+    DropHeld(index);
     return core::Failure{"no profile " + std::to_string(profile) + " (0..4)"};
-  return Change(index, "ApplyIndex", [profile](sd_bus_message* message) {
-    return sd_bus_message_append(message, "u", static_cast<std::uint32_t>(profile));
-  });
+  }
+  core::Status sent = Change(
+      index, "ApplyProfile", [this, profile](sd_bus_message* message, const std::string& identity) {
+        // Taken out before the call: refused or not, it is not sent twice.
+        const HeldChanges held = held_.count(identity) ? held_[identity] : HeldChanges{};
+        held_.erase(identity);
+        return AppendHeld(message, profile, held);
+      });
+  // An Apply that did not reach the daemon takes what it held with it.
+  if (!sent) DropHeld(index);
+  return sent;
 }
 
 core::Status DaemonClient::SetEcMode(std::size_t index, int mode) {
-  return Change(index, "SetEcMode", [mode](sd_bus_message* message) {
-    return sd_bus_message_append(message, "i", mode);
+  return Hold(index, [mode](HeldChanges& held) -> std::optional<std::string> {
+    core::Expected<int> checked = core::fan::CheckedEcMode(mode);
+    if (!checked) return checked.Error();
+    held.ecMode = checked.Value();
+    return std::nullopt;
   });
 }
 
 core::Status DaemonClient::SetEcFanStop(std::size_t index, bool stop) {
-  return Change(index, "SetEcFanStop", [stop](sd_bus_message* message) {
-    return sd_bus_message_append(message, "b", stop ? 1 : 0);
+  return Hold(index, [stop](HeldChanges& held) -> std::optional<std::string> {
+    held.ecFanStop = stop;
+    return std::nullopt;
   });
 }
 

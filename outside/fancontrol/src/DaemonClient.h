@@ -14,6 +14,13 @@
 // call), the controls are read again and may differ. Changes ask the daemon with interactive
 // authorisation allowed, so a polkit agent can ask for a password; a refused change is a
 // failure whose message a user can read, and nothing changes here.
+//
+// An Apply in the window hands over a control's curve, weights, ec mode and fan stop one by one,
+// then its ApplyIndex. Those four are checked by the service's rules and held here, read back as
+// held, and sent with the ApplyIndex as one ApplyProfile call: one authorisation, one write, and
+// all or nothing. When that call is refused (or a held change was), the held changes are
+// dropped and the control reads as the daemon has it. A change never followed by an ApplyIndex
+// is never sent; the window makes none. The display name is sent at once.
 
 #include "FanControlBackend.h"
 #include "core/bus/BusHandles.h"
@@ -23,6 +30,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -60,7 +68,15 @@ class DaemonClient : public FanControlBackend {
     std::array<FanCurve, kProfileCount> profiles;
     bool stale = false;
   };
-  using Appender = std::function<int(sd_bus_message*)>;
+  // What an Apply has handed over for a control; each part left empty keeps the daemon's.
+  struct HeldChanges {
+    std::optional<FanCurve> userCurve;
+    std::optional<ThermalWeights> weights;
+    std::optional<int> ecMode;
+    std::optional<bool> ecFanStop;
+  };
+  // Appends a change's arguments; given the identity of the control it goes to.
+  using Appender = std::function<int(sd_bus_message*, const std::string& identity)>;
 
   // Opens the bus unless it is open; false when it cannot be reached (tried again a second
   // later, not on every read).
@@ -77,6 +93,14 @@ class DaemonClient : public FanControlBackend {
   static bool ReadControl(sd_bus_message* properties, RemoteControl& control);
   core::Expected<RemoteControl*> Fresh(std::size_t index);
   core::Status Change(std::size_t index, const char* method, const Appender& append);
+  // Checks a change with `put` and holds it for the control's next ApplyIndex; a refused one
+  // drops what the control held.
+  core::Status Hold(std::size_t index,
+                    const std::function<std::optional<std::string>(HeldChanges&)>& put);
+  void DropHeld(std::size_t index);
+  // The control as it reads: the daemon's settings with the held changes over them.
+  RemoteControl Viewed(const RemoteControl& control) const;
+  static int AppendHeld(sd_bus_message* message, std::size_t profile, const HeldChanges& held);
   std::string RefusalText(const sd_bus_error& error);
 
   static int OnNameOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*);
@@ -89,7 +113,8 @@ class DaemonClient : public FanControlBackend {
   std::optional<bool> daemonOnBus_;           // unknown until asked, then kept up by the signals
   std::optional<Availability> availability_;  // asked again when the daemon comes or goes
   bool listStale_ = true;
-  std::vector<RemoteControl> controls_;  // the last the daemon listed
+  std::vector<RemoteControl> controls_;      // the last the daemon listed
+  std::map<std::string, HeldChanges> held_;  // by control identity
 };
 
 // Natural order of identities: digit runs compare as numbers ("pwm2" before "pwm10").

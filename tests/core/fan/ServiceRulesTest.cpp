@@ -39,6 +39,15 @@ std::ostream& operator<<(std::ostream& out, const StoredSettings& s) {
              << s.ecFanStop;
 }
 
+// Everything one Apply in the window hands over.
+struct ApplyInput {
+  std::size_t profile;
+  FanCurve userCurve;
+  ThermalWeights weights;
+  int ecMode;
+  bool ecFanStop;
+};
+
 // One service seen through the engine's inputs: control 0, weights by slot.
 class Subject {
  public:
@@ -48,6 +57,7 @@ class Subject {
   virtual core::Status SaveWeights(const ThermalWeights& weights) = 0;
   virtual core::Status ApplyProfile(std::size_t profile) = 0;
   virtual core::Status SetEcMode(int mode) = 0;
+  virtual core::Status Apply(const ApplyInput& input) = 0;
   virtual StoredSettings Stored() = 0;
   // Starts over from what was saved.
   virtual void Restart() = 0;
@@ -69,6 +79,18 @@ class EngineSubject : public Subject {
     return engine_->ApplyProfile(0, profile);
   }
   core::Status SetEcMode(int mode) override { return engine_->SetEcMode(0, mode); }
+  // The engine takes an Apply as the window sends it, one change after another.
+  core::Status Apply(const ApplyInput& input) override {
+    for (const std::function<core::Status()>& step :
+         std::initializer_list<std::function<core::Status()>>{
+             [&] { return engine_->SaveUserCurve(0, input.userCurve); },
+             [&] { return engine_->SaveWeights(0, input.weights); },
+             [&] { return engine_->SetEcMode(0, input.ecMode); },
+             [&] { return engine_->SetEcFanStop(0, input.ecFanStop); },
+             [&] { return engine_->ApplyProfile(0, input.profile); }})
+      if (core::Status done = step(); !done) return done;
+    return core::Done{};
+  }
   StoredSettings Stored() override {
     const fancontrol::ControlState control = engine_->Control(0).Value();
     return {control.displayName,   control.userCurve, control.weights,
@@ -95,15 +117,18 @@ class DaemonSubject : public Subject {
     return service_->SaveUserCurve(kIdentity, std::move(curve));
   }
   core::Status SaveWeights(const ThermalWeights& weights) override {
-    core::fan::SensorWeights bySensor;
-    for (std::size_t slot = 0; slot < weights.size(); ++slot)
-      bySensor[sensors_[slot]] = weights[slot];
-    return service_->SaveWeights(kIdentity, bySensor);
+    return service_->SaveWeights(kIdentity, BySensor(weights));
   }
   core::Status ApplyProfile(std::size_t profile) override {
     return service_->ApplyProfile(kIdentity, profile);
   }
   core::Status SetEcMode(int mode) override { return service_->SetEcMode(kIdentity, mode); }
+  // The daemon takes it in one call.
+  core::Status Apply(const ApplyInput& input) override {
+    return service_->ApplyProfile(
+        kIdentity, input.profile,
+        {input.userCurve, BySensor(input.weights), input.ecMode, input.ecFanStop});
+  }
   StoredSettings Stored() override {
     const kelvaned::ControlSettings settings = service_->Settings(kIdentity);
     const std::vector<std::string> slots = service_->WeightSlots();
@@ -123,6 +148,13 @@ class DaemonSubject : public Subject {
   }
 
  private:
+  core::fan::SensorWeights BySensor(const ThermalWeights& weights) const {
+    core::fan::SensorWeights bySensor;
+    for (std::size_t slot = 0; slot < weights.size(); ++slot)
+      bySensor[sensors_[slot]] = weights[slot];
+    return bySensor;
+  }
+
   static constexpr const char* kIdentity = "chip-isa-0290/pwm1";
   fs::path file_;
   std::vector<std::string> sensors_;
@@ -248,6 +280,23 @@ const Case kCases[] = {
      [](StoredSettings& s) { s.ecMode = 1; }},
     {"ec mode 2", [](Subject& s) { return s.SetEcMode(2); }, nullptr},
     {"ec mode -1", [](Subject& s) { return s.SetEcMode(-1); }, nullptr},
+    // A whole Apply: the daemon's one call stores what the engine's steps do.
+    {"an apply of the user's curve",
+     [](Subject& s) {
+       return s.Apply({4, {{60, 200}, {30, 60}, {45, 100}}, Weights({{1, 100}}), 1, true});
+     },
+     [](StoredSettings& s) {
+       s.userCurve = {{30, 60}, {45, 100}, {60, 200}};
+       s.weights = Weights({{1, 100}});
+       s.activeProfile = 4;
+       s.ecMode = 1;
+       s.ecFanStop = true;
+     }},
+    {"an apply with a curve of 2 points",
+     [](Subject& s) {
+       return s.Apply({4, {{30, 60}, {45, 100}}, Weights({{1, 100}}), 1, true});
+     },
+     nullptr},
 };
 
 class ServiceRulesTest : public ::testing::Test {
