@@ -327,8 +327,9 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
     // The fan sensor that answers this output, for clients pairing read-outs with controls.
     if (Is(property, "Fan"))
       return sd_bus_message_append(reply, "s", output ? output->fanIdentity.c_str() : "");
-    const OutputRole role = output ? controller.Options().RoleFor(*output) : OutputRole::Other;
-    return sd_bus_message_append(reply, "s", OutputRoleName(role));
+    const sensorroles::FanRole role =
+        output ? controller.Options().RoleFor(*output) : sensorroles::FanRole::Other;
+    return sd_bus_message_append(reply, "s", sensorroles::FanRoleName(role));
   }
   if (Is(property, "DisplayName"))
     return sd_bus_message_append(reply, "s", settings.displayName.c_str());

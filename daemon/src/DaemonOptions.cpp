@@ -121,7 +121,7 @@ ControlTuning DaemonOptions::TuningFor(const std::string& identity) const {
   return tuning;
 }
 
-OutputRole DaemonOptions::RoleFor(const OutputDescription& output) const {
+sensorroles::FanRole DaemonOptions::RoleFor(const OutputDescription& output) const {
   auto configured = roles.find(output.identity);
   return configured != roles.end() ? configured->second : RoleOfOutput(output);
 }
@@ -154,7 +154,7 @@ std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions&
     for (const std::string& key : document.KeyNames(section)) {
       const std::string& value = *document.Find(section, key);
       if (key == "role") {
-        if (std::optional<OutputRole> role = ParseOutputRole(value))
+        if (std::optional<sensorroles::FanRole> role = sensorroles::ParseFanRole(value))
           options.roles[identity] = *role;
         else
           faults.push_back(at(section, key) + "[" + section +

@@ -52,9 +52,9 @@ struct DaemonOptions {
   std::chrono::milliseconds busWait{30000};
   std::chrono::milliseconds sleepWait{60000};
   ControlTuning tuning;
-  std::map<std::string, ControlTuning> perControl;  // identity to its own tuning
-  std::map<std::string, int> minimalDuty;           // identity to duty 0..255
-  std::map<std::string, OutputRole> roles;          // identity to what it drives, when set
+  std::map<std::string, ControlTuning> perControl;    // identity to its own tuning
+  std::map<std::string, int> minimalDuty;             // identity to duty 0..255
+  std::map<std::string, sensorroles::FanRole> roles;  // identity to what it drives, when set
   std::set<std::string> leaveAlone;
   std::map<std::string, std::size_t> controlSectionLines;  // identity to its [control] line
   bool restore = false;
@@ -63,7 +63,7 @@ struct DaemonOptions {
   // The tuning of one control: its own section over the daemon's.
   ControlTuning TuningFor(const std::string& identity) const;
   // What an output drives: its section's role, else what its label and chip say.
-  OutputRole RoleFor(const OutputDescription& output) const;
+  sensorroles::FanRole RoleFor(const OutputDescription& output) const;
 };
 
 // Reads the configuration text over `options`; each bad value is named (with its line) in the

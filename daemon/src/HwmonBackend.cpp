@@ -84,12 +84,6 @@ std::optional<int> PwmNumber(std::string_view name) {
   return number;
 }
 
-std::string ChipName(const sensors_chip_name* chip) {
-  char name[256];
-  if (sensors_snprintf_chip_name(name, sizeof name, chip) < 0) return "unknown";
-  return name;
-}
-
 }  // namespace
 
 std::optional<double> PlausibleReading(SensorKind kind, std::optional<double> value) {
@@ -137,30 +131,25 @@ core::Expected<std::unique_ptr<HwmonBackend>> HwmonBackend::Open(
 }
 
 void HwmonBackend::Scan(const ComputeLines& computeLines) {
-  int chipIndex = 0;
-  while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
-    const std::string chipName = ChipName(chip);
+  for (const DetectedChip& detected : ScanDetectedChips()) {
+    const sensors_chip_name* chip = detected.chip;
+    const std::string chipName = detected.name.empty() ? "unknown" : detected.name;
     std::vector<std::string> fans;
-    int featureIndex = 0;
-    while (const sensors_feature* feature = sensors_get_features(chip, &featureIndex)) {
-      std::optional<KindParts> parts = PartsOf(feature->type);
+    for (const DetectedFeature& feature : detected.features) {
+      std::optional<KindParts> parts = PartsOf(feature.feature->type);
       if (!parts) continue;
       SensorReading reading;
-      reading.identity = chipName + "/" + feature->name;
+      reading.identity = chipName + "/" + feature.name;
       reading.kind = parts->kind;
-      if (char* label = sensors_get_label(chip, feature)) {
-        reading.label = label;
-        std::free(label);
-      } else {
-        reading.label = feature->name;
-      }
-      const sensors_subfeature* value = SubfeatureOf(chip, feature, parts->input);
+      reading.label = feature.label.value_or(feature.name);
+      const sensors_subfeature* value = feature.Subfeature(parts->input);
       if (!value) continue;  // nothing to read
-      const ComputeLine computeLine = computeLines.For(chip, feature->name);
-      Input input{chip, feature, *parts, SubfeatureReader(chip, value, computeLine), std::nullopt};
-      if (const sensors_subfeature* alarm = SubfeatureOf(chip, feature, parts->alarm))
+      const ComputeLine computeLine = computeLines.For(chip, feature.name);
+      Input input{chip, feature.feature, *parts, SubfeatureReader(chip, value, computeLine),
+                  std::nullopt};
+      if (const sensors_subfeature* alarm = feature.Subfeature(parts->alarm))
         input.alarm.emplace(chip, alarm, computeLine);
-      if (parts->kind == SensorKind::Fan) fans.push_back(feature->name);
+      if (parts->kind == SensorKind::Fan) fans.push_back(feature.name);
       sensors_.push_back(reading);
       inputs_.push_back(std::move(input));
     }

@@ -9,6 +9,7 @@
 
 #include "Backend.h"
 #include "ComputeLines.h"
+#include "DetectedChips.h"
 #include "SysfsPwm.h"
 
 #include <filesystem>
@@ -20,6 +21,9 @@ namespace kelvaned {
 
 using sensorfiles::ComputeLine;
 using sensorfiles::ComputeLines;
+using sensorfiles::DetectedChip;
+using sensorfiles::DetectedFeature;
+using sensorfiles::ScanDetectedChips;
 using sensorfiles::SubfeatureReader;
 
 // Temperatures a PC's sensors can show: a silicon diode is specified down to about -55 degrees

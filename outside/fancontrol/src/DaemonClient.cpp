@@ -38,9 +38,7 @@ constexpr std::array<std::string_view, 10> kKeptProperties = {
     "SlotWeights", "EcMode",        "EcFanStop", "Role",      "MinimalDuty"};
 
 ControlRole RoleFromName(std::string_view role) {
-  if (role == "cpu") return ControlRole::CpuFan;
-  if (role == "chassis") return ControlRole::ChassisFan;
-  return ControlRole::Other;
+  return sensorroles::ParseFanRole(role).value_or(ControlRole::Other);
 }
 
 bool Named(const sd_bus_error& error, const char* name) {

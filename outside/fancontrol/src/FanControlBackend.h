@@ -5,6 +5,7 @@
 // the order the backend lists them; a failure names its cause in words a user can read.
 
 #include "core/support/Expected.h"
+#include "FanRole.h"
 #include "ServiceState.h"
 
 #include <cstddef>
@@ -19,8 +20,8 @@ enum class Availability : int {
   NotAllowed = 2,  // this user may not change fans on this machine
 };
 
-// What an output drives; the program groups its fans by it.
-enum class ControlRole : int { CpuFan = 0, ChassisFan = 1, Other = 2 };
+// What an output drives; the program groups its fans by it. The daemon and the window share it.
+using ControlRole = sensorroles::FanRole;
 
 class FanControlBackend {
  public:

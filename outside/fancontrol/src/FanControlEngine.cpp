@@ -71,9 +71,8 @@ core::Expected<ControlState> FanControlEngine::Control(std::size_t index) {
 core::Expected<ControlRole> FanControlEngine::Role(std::size_t index) {
   core::Expected<ControlState> control = Control(index);
   if (!control) return core::Failure{control.Error()};
-  if (index == 0) return ControlRole::CpuFan;
-  if (control.Value().name.find("Chassis") != std::string::npos) return ControlRole::ChassisFan;
-  return ControlRole::Other;
+  // The state file names no chip: the label alone decides, as it does for a labelled output.
+  return sensorroles::FanRoleOf(control.Value().name, "");
 }
 
 core::Expected<FanCurve> FanControlEngine::ProfileCurve(std::size_t index, std::size_t profile) {

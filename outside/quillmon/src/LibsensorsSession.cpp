@@ -1,10 +1,11 @@
 #include "LibsensorsSession.h"
 
+#include "DetectedChips.h"
+
 #include <sensors/error.h>
 #include <sensors/sensors.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace quillmon {
 namespace {
@@ -70,13 +71,6 @@ SubfeatureRole RoleOf(sensors_subfeature_type type) {
   }
 }
 
-std::string PrintableChipName(const sensors_chip_name* chip) {
-  char text[256];
-  if (sensors_snprintf_chip_name(text, sizeof text, chip) < 0)
-    return chip->prefix ? chip->prefix : "chip";
-  return text;
-}
-
 }  // namespace
 
 std::unique_ptr<LibsensorsSession> LibsensorsSession::Open() {
@@ -97,28 +91,24 @@ std::unique_ptr<LibsensorsSession> LibsensorsSession::Open() {
 LibsensorsSession::~LibsensorsSession() { sensors_cleanup(); }
 
 void LibsensorsSession::FindFeatures(const sensorfiles::ComputeLines& computeLines) {
-  int chipIndex = 0;
-  while (const sensors_chip_name* chip = sensors_get_detected_chips(nullptr, &chipIndex)) {
-    const std::string chipName = PrintableChipName(chip);
-    int featureIndex = 0;
-    while (const sensors_feature* feature = sensors_get_features(chip, &featureIndex)) {
+  for (const sensorfiles::DetectedChip& chip : sensorfiles::ScanDetectedChips()) {
+    const std::string chipName = !chip.name.empty()  ? chip.name
+                                 : chip.chip->prefix ? chip.chip->prefix
+                                                     : "chip";
+    for (const sensorfiles::DetectedFeature& feature : chip.features) {
       RawFeature raw;
-      raw.type = TypeOf(feature->type);
+      raw.type = TypeOf(feature.feature->type);
       if (raw.type == RawFeatureType::Other) continue;
       raw.chip = chipName;
-      raw.feature = feature->name ? feature->name : "";
-      if (char* label = sensors_get_label(chip, feature)) {
-        raw.label = label;
-        std::free(label);
-      }
+      raw.feature = feature.name;
+      raw.label = feature.label.value_or("");
       Located located;
-      const sensorfiles::ComputeLine computeLine = computeLines.For(chip, raw.feature);
-      int next = 0;
-      while (const sensors_subfeature* sub = sensors_get_all_subfeatures(chip, feature, &next)) {
+      const sensorfiles::ComputeLine computeLine = computeLines.For(chip.chip, raw.feature);
+      for (const sensors_subfeature* sub : feature.subfeatures) {
         const SubfeatureRole role = RoleOf(sub->type);
         if (role == SubfeatureRole::Other || !(sub->flags & SENSORS_MODE_R)) continue;
         raw.subfeatures.push_back({role, 0, false});
-        located.readers.emplace_back(chip, sub, computeLine);
+        located.readers.emplace_back(chip.chip, sub, computeLine);
       }
       features_.push_back(std::move(raw));
       located_.push_back(std::move(located));

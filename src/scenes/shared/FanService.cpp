@@ -54,9 +54,7 @@ UnicodeString FanService::ControlName(int control) const {
 }
 
 FanService::Role FanService::ControlRole(int control) const {
-  const int role = Control(control).Get("Role").ToInt();
-  if (role == static_cast<int>(Role::CpuFan)) return Role::CpuFan;
-  return role == static_cast<int>(Role::ChassisFan) ? Role::ChassisFan : Role::Other;
+  return sensorroles::FanRoleFromNumber(Control(control).Get("Role").ToInt());
 }
 
 UnicodeString FanService::DisplayName(int control) const {

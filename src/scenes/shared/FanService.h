@@ -17,6 +17,7 @@
 #include "platform/Automation.h"
 #include "platform/Types.h"
 #include "scenes/shared/CurvePoint.h"
+#include "FanRole.h"
 
 class FanService {
  public:
@@ -28,8 +29,8 @@ class FanService {
     NotRunning = 1,  // the service is not running; what it showed last is read-only
     NotAllowed = 2,  // this user may not change fans on this machine
   };
-  // What a control drives.
-  enum class Role : int { CpuFan = 0, ChassisFan = 1, Other = 2 };
+  // What a control drives: the role the daemon and the fan engine decide by the same rule.
+  using Role = sensorroles::FanRole;
 
   // Not yet connected: each user connects when it is built, as every user once created its own
   // manager, so a service that cannot be reached is reported to each of them.

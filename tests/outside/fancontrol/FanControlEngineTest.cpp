@@ -43,6 +43,21 @@ TEST_F(FanControlEngineTest, ChangesOfOneEngineReachAnother) {
   EXPECT_EQ(first.Control(0).Value().displayName, "Radiator");
 }
 
+// The engine names the board's fans as the daemon's simulated board does, and the one role rule
+// gives both the same groups: the CPU fan, four chassis fans, two others.
+TEST_F(FanControlEngineTest, RolesFollowTheFansNames) {
+  FanControlEngine engine(stateFile);
+  const ControlRole expected[] = {ControlRole::Cpu,     ControlRole::Chassis, ControlRole::Chassis,
+                                  ControlRole::Chassis, ControlRole::Chassis, ControlRole::Other,
+                                  ControlRole::Other};
+  ASSERT_EQ(engine.ControlCount(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    ASSERT_TRUE(engine.Role(i)) << i;
+    EXPECT_EQ(engine.Role(i).Value(), expected[i]) << engine.Control(i).Value().name;
+  }
+  EXPECT_FALSE(engine.Role(std::size(expected)));
+}
+
 TEST_F(FanControlEngineTest, UnreadableFileIsKeptUntilSomethingIsSaved) {
   const std::string garbage =
       "fancontrol-state 1\ncontrol 0 display \"Pump\" profile 4 ecmode 1 fanstop 0\n";
