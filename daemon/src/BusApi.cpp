@@ -24,7 +24,7 @@ bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted)
 
 // What ListReadings says of a reading: 0 it reads, 1 it does not, 2 the control of this fan found
 // it stalled, 3 the control of this fan lost its temperature source (both run it at full).
-std::uint32_t ReadingStatusOf(FanController& controller, const SensorReading& sensor) {
+std::uint32_t ReadingStatusOf(OutputDriver& controller, const SensorReading& sensor) {
   if (!sensor.value) return 1;
   if (sensor.kind != SensorKind::Fan) return 0;
   for (const OutputDescription& output : controller.Hardware().Outputs()) {
@@ -83,7 +83,7 @@ int ReplyStatus(sd_bus_message* call, const core::Status& status) {
 
 }  // namespace
 
-BusApi::BusApi(sd_bus* bus, FanController& controller, std::chrono::milliseconds tick)
+BusApi::BusApi(sd_bus* bus, OutputDriver& controller, std::chrono::milliseconds tick)
     : bus_(bus), controller_(controller), tick_(tick), authorizer_(bus) {
   for (const SensorReading& sensor : controller_.Hardware().Sensors()) {
     sensors_[sensor.identity] = std::make_unique<Object>(Object{this, sensor.identity});
@@ -312,7 +312,7 @@ int BusApi::GetSensorProperty(sd_bus*, const char*, const char*, const char* pro
 int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* property,
                                sd_bus_message* reply, void* userdata, sd_bus_error* error) {
   Object* object = static_cast<Object*>(userdata);
-  FanController& controller = object->api->controller_;
+  OutputDriver& controller = object->api->controller_;
   const ControlDefaults* control = controller.Service().Find(object->identity);
   const ControlStatus* status = controller.Status(object->identity);
   if (!control || !status)
@@ -386,7 +386,7 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
 
 int BusApi::ListManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   BusApi* api = static_cast<BusApi*>(userdata);
-  FanController& controller = api->controller_;
+  OutputDriver& controller = api->controller_;
   core::bus::BusMessage answer;
   int r = sd_bus_message_new_method_return(call, core::bus::Out(answer));
   sd_bus_message* reply = answer.get();
@@ -432,7 +432,7 @@ int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
   BusApi* api = static_cast<BusApi*>(userdata);
   return api->authorizer_.Check(call, [api](sd_bus_message* call) -> int {
     const char* member = sd_bus_message_get_member(call);
-    FanController& controller = api->controller_;
+    OutputDriver& controller = api->controller_;
     bool allBack = true;
     if (Is(member, "Release"))
       allBack = controller.Release();
@@ -485,7 +485,7 @@ int BusApi::CallControl(sd_bus_message* call, void* userdata, sd_bus_error*) {
 
 int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
   const char* member = sd_bus_message_get_member(call);
-  FanService& service = controller_.Service();
+  SettingsStore& service = controller_.Service();
   core::Status status = core::Failure{"unknown method"};
   int r = 0;
   if (Is(member, "SetDisplayName")) {

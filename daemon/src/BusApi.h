@@ -4,7 +4,7 @@
 // reading.
 
 #include "Authorizer.h"
-#include "FanController.h"
+#include "OutputDriver.h"
 #include "core/bus/BusHandles.h"
 
 #include <systemd/sd-bus.h>
@@ -16,7 +16,7 @@ namespace kelvaned {
 
 class BusApi {
  public:
-  BusApi(sd_bus* bus, FanController& controller, std::chrono::milliseconds tick);
+  BusApi(sd_bus* bus, OutputDriver& controller, std::chrono::milliseconds tick);
   ~BusApi();
   BusApi(const BusApi&) = delete;
   BusApi& operator=(const BusApi&) = delete;
@@ -54,7 +54,7 @@ class BusApi {
   void ControlChanged(const std::string& identity);
 
   sd_bus* bus_;
-  FanController& controller_;
+  OutputDriver& controller_;
   const std::chrono::milliseconds tick_;
   Authorizer authorizer_;
   std::map<std::string, std::unique_ptr<Object>> sensors_;

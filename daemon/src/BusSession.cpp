@@ -20,7 +20,7 @@ std::string Seconds(std::chrono::steady_clock::duration length) {
 
 }  // namespace
 
-BusSession::BusSession(sd_event* loop, FanController& controller, std::chrono::milliseconds tick,
+BusSession::BusSession(sd_event* loop, OutputDriver& controller, std::chrono::milliseconds tick,
                        Waits waits, std::function<void()> giveUp)
     : loop_(loop),
       controller_(controller),

@@ -8,7 +8,7 @@
 
 #include "BusApi.h"
 #include "core/bus/BusHandles.h"
-#include "FanController.h"
+#include "OutputDriver.h"
 #include "SleepWatch.h"
 
 #include <chrono>
@@ -25,7 +25,7 @@ class BusSession {
     std::chrono::milliseconds sleep{60000};      // how long an announced sleep may take to start
   };
 
-  BusSession(sd_event* loop, FanController& controller, std::chrono::milliseconds tick, Waits waits,
+  BusSession(sd_event* loop, OutputDriver& controller, std::chrono::milliseconds tick, Waits waits,
              std::function<void()> giveUp);
   ~BusSession();
   BusSession(const BusSession&) = delete;
@@ -46,7 +46,7 @@ class BusSession {
   static int OnRetry(sd_event_source*, uint64_t, void* userdata);
 
   sd_event* loop_;
-  FanController& controller_;
+  OutputDriver& controller_;
   const std::chrono::milliseconds tick_;
   const Waits waits_;
   const std::function<void()> giveUp_;

@@ -26,7 +26,7 @@
 //   stall-seconds = 5         ; every tuning key of [daemon] may be set per control
 //   role = cpu                ; what it drives: cpu, chassis or other (else from its label)
 
-#include "ControlLoop.h"
+#include "CurveFollower.h"
 #include "core/support/Expected.h"
 #include "OutputRole.h"
 

@@ -5,7 +5,7 @@
 #include "DaemonOptions.h"
 #include "EmergencyGiveBack.h"
 #include "Environment.h"
-#include "FanController.h"
+#include "OutputDriver.h"
 #include "HwmonBackend.h"
 #include "Log.h"
 #include "core/bus/BusHandles.h"
@@ -39,7 +39,7 @@ std::chrono::milliseconds MonotonicNow() {
 
 struct Running {
   const DaemonOptions* options = nullptr;
-  FanController* controller = nullptr;
+  OutputDriver* controller = nullptr;
   BusSession* bus = nullptr;
   sd_event* loop = nullptr;
   int exitStatus = 0;
@@ -162,7 +162,7 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   auto backend =
       std::make_unique<OrderedBackend>(std::move(found), options.stateDir / "sensors.order");
   OrderedBackend& ordered = *backend;
-  FanController controller(options, std::move(backend));
+  OutputDriver controller(options, std::move(backend));
   controller.InheritEarlierRun(std::move(earlier));
   ordered.KeepReferred(
       [&controller](const std::string& sensor) { return controller.Service().RefersTo(sensor); });

@@ -27,7 +27,7 @@ std::string Number(double value) {
 
 }  // namespace
 
-std::string FormatMetrics(FanController& controller) {
+std::string FormatMetrics(OutputDriver& controller) {
   std::string text;
   text +=
       "# HELP kelvane_sensor_value A sensor's reading (degrees Celsius, rpm, volts, watts, "

@@ -1,12 +1,12 @@
 #pragma once
 // The Prometheus text format of one tick, for node_exporter's textfile collector.
 
-#include "FanController.h"
+#include "OutputDriver.h"
 
 #include <string>
 
 namespace kelvaned {
 
-std::string FormatMetrics(FanController& controller);
+std::string FormatMetrics(OutputDriver& controller);
 
 }  // namespace kelvaned

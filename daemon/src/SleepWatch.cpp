@@ -21,7 +21,7 @@ std::string Seconds(std::chrono::milliseconds length) {
 
 }  // namespace
 
-SleepWatch::SleepWatch(sd_event* loop, FanController& controller,
+SleepWatch::SleepWatch(sd_event* loop, OutputDriver& controller,
                        std::chrono::milliseconds sleepWait)
     : loop_(loop),
       controller_(controller),

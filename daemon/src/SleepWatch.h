@@ -15,7 +15,7 @@
 
 #include "core/bus/BusHandles.h"
 #include "CoalescedLog.h"
-#include "FanController.h"
+#include "OutputDriver.h"
 #include "WakeEvidence.h"
 
 #include <chrono>
@@ -25,7 +25,7 @@ namespace kelvaned {
 
 class SleepWatch {
  public:
-  SleepWatch(sd_event* loop, FanController& controller, std::chrono::milliseconds sleepWait);
+  SleepWatch(sd_event* loop, OutputDriver& controller, std::chrono::milliseconds sleepWait);
   ~SleepWatch();
   SleepWatch(const SleepWatch&) = delete;
   SleepWatch& operator=(const SleepWatch&) = delete;
@@ -49,7 +49,7 @@ class SleepWatch {
   void ReleaseInhibitor();
 
   sd_event* loop_;
-  FanController& controller_;
+  OutputDriver& controller_;
   const std::chrono::milliseconds sleepWait_;
   WakeEvidence evidence_;
   CoalescedLog forgeries_;

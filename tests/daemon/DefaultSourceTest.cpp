@@ -1,6 +1,6 @@
 // The fans' default source on the shared fake machines: the CPU-role temperature by the role rules,
 // never the ACPI zone that happens to be read first.
-#include "FanController.h"
+#include "OutputDriver.h"
 #include "HwmonBackend.h"
 
 #include "FakeHwmonTree.h"

@@ -1,7 +1,7 @@
 // The persisted sensor order forgets what is long gone and unused, within a cap; the daemon's
 // backend keeps what its state refers to, and the weight slots never let a gone sensor push out
 // one that is there.
-#include "FanService.h"
+#include "SettingsStore.h"
 #include "OrderedBackend.h"
 #include "core/support/SensorOrder.h"
 
@@ -197,8 +197,9 @@ TEST(SensorOrderForgettingTest, AGoneSensorNeverPushesOneThatIsThereOutOfTheWeig
   auto slots = [&](int present, const std::string& defaultSource) {
     std::vector<std::string> sources = {"old/temp1"};
     for (int i = 1; i <= present; ++i) sources.push_back("chip/temp" + std::to_string(i));
-    FanService service(folder / ("state" + std::to_string(present) + defaultSource),
-                       {{"chip/pwm1", "CPU Fan", 38, defaultSource}}, sources, {}, {"old/temp1"});
+    SettingsStore service(folder / ("state" + std::to_string(present) + defaultSource),
+                          {{"chip/pwm1", "CPU Fan", 38, defaultSource}}, sources, {},
+                          {"old/temp1"});
     return service.WeightSlots();
   };
   // Room to spare: the gone sensor keeps its place, so no slot moves when a drive is missing.

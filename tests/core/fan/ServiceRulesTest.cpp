@@ -2,7 +2,7 @@
 // or refuse each alike, give the same reason, and store (and read back) the same settings, so
 // the demo world and the real machine never disagree on one Apply.
 #include "FanControlEngine.h"
-#include "FanService.h"
+#include "SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -142,7 +142,7 @@ class DaemonSubject : public Subject {
   }
   void Restart() override {
     // The engine's first control, as the daemon would find it, following the first sensor.
-    service_ = std::make_unique<kelvaned::FanService>(
+    service_ = std::make_unique<kelvaned::SettingsStore>(
         file_, std::vector<kelvaned::ControlDefaults>{{kIdentity, "CPU Fan", 51, sensors_[0]}},
         sensors_);
   }
@@ -158,7 +158,7 @@ class DaemonSubject : public Subject {
   static constexpr const char* kIdentity = "chip-isa-0290/pwm1";
   fs::path file_;
   std::vector<std::string> sensors_;
-  std::unique_ptr<kelvaned::FanService> service_;
+  std::unique_ptr<kelvaned::SettingsStore> service_;
 };
 
 struct Case {

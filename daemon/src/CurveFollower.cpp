@@ -1,13 +1,13 @@
-#include "ControlLoop.h"
+#include "CurveFollower.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kelvaned {
 
-ControlLoop::ControlLoop(ControlTuning tuning) : tuning_(tuning) {}
+CurveFollower::CurveFollower(ControlTuning tuning) : tuning_(tuning) {}
 
-int ControlLoop::Ramp(int from, int to, std::chrono::milliseconds tickLength) const {
+int CurveFollower::Ramp(int from, int to, std::chrono::milliseconds tickLength) const {
   const double seconds = std::chrono::duration<double>(tickLength).count();
   auto stepAt = [seconds](double perSecond) {
     return std::max(1, static_cast<int>(std::lround(perSecond * seconds)));
@@ -20,7 +20,7 @@ int ControlLoop::Ramp(int from, int to, std::chrono::milliseconds tickLength) co
   return ramped;
 }
 
-void ControlLoop::WatchForStall(const TickInput& input, int applied) {
+void CurveFollower::WatchForStall(const TickInput& input, int applied) {
   if (!input.rpm) return;
   if (*input.rpm > 0) {
     zeroRpmFor_ = std::chrono::milliseconds(0);
@@ -40,7 +40,7 @@ void ControlLoop::WatchForStall(const TickInput& input, int applied) {
   }
 }
 
-TickOutcome ControlLoop::Tick(const TickInput& input, const Curve& curve) {
+TickOutcome CurveFollower::Tick(const TickInput& input, const Curve& curve) {
   TickOutcome outcome;
 
   // The fan's answer to what was written last tick.

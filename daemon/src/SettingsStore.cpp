@@ -1,4 +1,4 @@
-#include "FanService.h"
+#include "SettingsStore.h"
 
 #include "core/fan/SettingRules.h"
 #include "core/support/AtomicFile.h"
@@ -23,10 +23,10 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-FanService::FanService(std::filesystem::path stateFile, std::vector<ControlDefaults> controls,
-                       std::vector<std::string> temperatureSources,
-                       const std::filesystem::path& legacyState,
-                       const std::set<std::string>& goneSources)
+SettingsStore::SettingsStore(std::filesystem::path stateFile, std::vector<ControlDefaults> controls,
+                             std::vector<std::string> temperatureSources,
+                             const std::filesystem::path& legacyState,
+                             const std::set<std::string>& goneSources)
     : stateFile_(std::move(stateFile)),
       controls_(std::move(controls)),
       temperatureSources_(std::move(temperatureSources)) {
@@ -57,7 +57,7 @@ FanService::FanService(std::filesystem::path stateFile, std::vector<ControlDefau
   slots_ = slotsKeeping([this](const std::string& source) { return RefersTo(source); });
 }
 
-void FanService::Load(const std::filesystem::path& legacyState) {
+void SettingsStore::Load(const std::filesystem::path& legacyState) {
   std::error_code error;
   if (!std::filesystem::exists(stateFile_, error)) {
     if (!legacyState.empty() && std::filesystem::exists(legacyState, error)) Import(legacyState);
@@ -76,7 +76,7 @@ void FanService::Load(const std::filesystem::path& legacyState) {
   stored_ = std::move(parsed.Value().state);
 }
 
-void FanService::Import(const std::filesystem::path& legacyState) {
+void SettingsStore::Import(const std::filesystem::path& legacyState) {
   auto text = core::ReadWholeFile(legacyState, kLargestStateFile);
   auto legacy = text ? fancontrol::ParseState(text.Value()) : core::Failure{text.Error()};
   if (!legacy) {
@@ -110,13 +110,13 @@ void FanService::Import(const std::filesystem::path& legacyState) {
   Log("imported " + std::to_string(imported) + " controls from " + legacyState.string());
 }
 
-const ControlDefaults* FanService::Find(const std::string& identity) const {
+const ControlDefaults* SettingsStore::Find(const std::string& identity) const {
   for (const ControlDefaults& control : controls_)
     if (control.identity == identity) return &control;
   return nullptr;
 }
 
-ControlSettings FanService::DefaultSettings(const ControlDefaults& control) const {
+ControlSettings SettingsStore::DefaultSettings(const ControlDefaults& control) const {
   ControlSettings settings;
   settings.displayName = control.name;
   settings.userCurve = fancontrol::FixedProfileCurve(core::fan::kStandardProfile);
@@ -124,7 +124,7 @@ ControlSettings FanService::DefaultSettings(const ControlDefaults& control) cons
   return settings;
 }
 
-ControlSettings FanService::Settings(const std::string& identity) const {
+ControlSettings SettingsStore::Settings(const std::string& identity) const {
   auto stored = stored_.controls.find(identity);
   if (stored != stored_.controls.end()) {
     ControlSettings settings = stored->second;
@@ -137,7 +137,7 @@ ControlSettings FanService::Settings(const std::string& identity) const {
   return control ? DefaultSettings(*control) : ControlSettings{};
 }
 
-bool FanService::RefersTo(const std::string& sensor) const {
+bool SettingsStore::RefersTo(const std::string& sensor) const {
   for (const ControlDefaults& control : controls_) {
     auto stored = stored_.controls.find(control.identity);
     if (stored == stored_.controls.end() ? control.defaultSource == sensor
@@ -147,8 +147,8 @@ bool FanService::RefersTo(const std::string& sensor) const {
   return false;
 }
 
-core::Expected<core::fan::FanCurve> FanService::ProfileCurve(const std::string& identity,
-                                                             std::size_t profile) const {
+core::Expected<core::fan::FanCurve> SettingsStore::ProfileCurve(const std::string& identity,
+                                                                std::size_t profile) const {
   if (!Find(identity)) return core::Failure{"no control " + identity};
   if (core::Expected<std::size_t> checked = core::fan::CheckedProfile(profile); !checked)
     return core::Failure{checked.Error()};
@@ -156,7 +156,8 @@ core::Expected<core::fan::FanCurve> FanService::ProfileCurve(const std::string& 
                                             : fancontrol::FixedProfileCurve(profile);
 }
 
-core::Expected<int> FanService::CalculatedDuty(const std::string& identity, int temperature) const {
+core::Expected<int> SettingsStore::CalculatedDuty(const std::string& identity,
+                                                  int temperature) const {
   const ControlDefaults* control = Find(identity);
   if (!control) return core::Failure{"no control " + identity};
   ControlSettings settings = Settings(identity);
@@ -168,7 +169,7 @@ core::Expected<int> FanService::CalculatedDuty(const std::string& identity, int 
       settings.ecFanStop ? core::fan::FanStop::On : core::fan::FanStop::Off);
 }
 
-core::Status FanService::Change(
+core::Status SettingsStore::Change(
     const std::string& identity,
     const std::function<std::optional<std::string>(ControlSettings&)>& change) {
   if (!Find(identity)) return core::Failure{"no control " + identity};
@@ -190,7 +191,7 @@ core::Status FanService::Change(
   return core::Done{};
 }
 
-core::Status FanService::SetDisplayName(const std::string& identity, std::string name) {
+core::Status SettingsStore::SetDisplayName(const std::string& identity, std::string name) {
   return Change(identity, [&name](ControlSettings& control) -> std::optional<std::string> {
     core::Expected<std::string> checked = core::fan::CheckedDisplayName(std::move(name));
     if (!checked) return checked.Error();
@@ -199,16 +200,16 @@ core::Status FanService::SetDisplayName(const std::string& identity, std::string
   });
 }
 
-std::optional<std::string> FanService::PutUserCurve(ControlSettings& settings,
-                                                    core::fan::FanCurve curve) {
+std::optional<std::string> SettingsStore::PutUserCurve(ControlSettings& settings,
+                                                       core::fan::FanCurve curve) {
   core::Expected<core::fan::FanCurve> checked = core::fan::CheckedUserCurve(std::move(curve));
   if (!checked) return checked.Error();
   settings.userCurve = std::move(checked.Value());
   return std::nullopt;
 }
 
-std::optional<std::string> FanService::PutWeights(ControlSettings& settings,
-                                                  core::fan::SensorWeights weights) const {
+std::optional<std::string> SettingsStore::PutWeights(ControlSettings& settings,
+                                                     core::fan::SensorWeights weights) const {
   for (const auto& entry : weights)
     if (std::find(temperatureSources_.begin(), temperatureSources_.end(), entry.first) ==
         temperatureSources_.end())
@@ -219,40 +220,41 @@ std::optional<std::string> FanService::PutWeights(ControlSettings& settings,
   return std::nullopt;
 }
 
-std::optional<std::string> FanService::PutProfile(ControlSettings& settings, std::size_t profile) {
+std::optional<std::string> SettingsStore::PutProfile(ControlSettings& settings,
+                                                     std::size_t profile) {
   core::Expected<std::size_t> checked = core::fan::CheckedProfile(profile);
   if (!checked) return checked.Error();
   settings.activeProfile = checked.Value();
   return std::nullopt;
 }
 
-std::optional<std::string> FanService::PutEcMode(ControlSettings& settings, int mode) {
+std::optional<std::string> SettingsStore::PutEcMode(ControlSettings& settings, int mode) {
   core::Expected<int> checked = core::fan::CheckedEcMode(mode);
   if (!checked) return checked.Error();
   settings.ecMode = checked.Value();
   return std::nullopt;
 }
 
-core::Status FanService::SaveUserCurve(const std::string& identity, core::fan::FanCurve curve) {
+core::Status SettingsStore::SaveUserCurve(const std::string& identity, core::fan::FanCurve curve) {
   return Change(identity, [&curve](ControlSettings& settings) {
     return PutUserCurve(settings, std::move(curve));
   });
 }
 
-core::Status FanService::SaveWeights(const std::string& identity,
-                                     core::fan::SensorWeights weights) {
+core::Status SettingsStore::SaveWeights(const std::string& identity,
+                                        core::fan::SensorWeights weights) {
   return Change(identity, [&](ControlSettings& settings) {
     return PutWeights(settings, std::move(weights));
   });
 }
 
-core::Status FanService::ApplyProfile(const std::string& identity, std::size_t profile) {
+core::Status SettingsStore::ApplyProfile(const std::string& identity, std::size_t profile) {
   return Change(identity,
                 [profile](ControlSettings& settings) { return PutProfile(settings, profile); });
 }
 
-core::Status FanService::ApplyProfile(const std::string& identity, std::size_t profile,
-                                      ProfileChanges changes) {
+core::Status SettingsStore::ApplyProfile(const std::string& identity, std::size_t profile,
+                                         ProfileChanges changes) {
   return Change(identity, [&](ControlSettings& settings) -> std::optional<std::string> {
     std::optional<std::string> refusal;
     if (changes.userCurve) refusal = PutUserCurve(settings, std::move(*changes.userCurve));
@@ -264,11 +266,11 @@ core::Status FanService::ApplyProfile(const std::string& identity, std::size_t p
   });
 }
 
-core::Status FanService::SetEcMode(const std::string& identity, int mode) {
+core::Status SettingsStore::SetEcMode(const std::string& identity, int mode) {
   return Change(identity, [mode](ControlSettings& settings) { return PutEcMode(settings, mode); });
 }
 
-core::Status FanService::SetEcFanStop(const std::string& identity, bool stop) {
+core::Status SettingsStore::SetEcFanStop(const std::string& identity, bool stop) {
   return Change(identity, [stop](ControlSettings& control) -> std::optional<std::string> {
     control.ecFanStop = stop;
     return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
-// The fan control service's object model over the daemon's controls: per control its display
-// name, profiles (0-3 fixed, 4 the user's curve), thermal weights keyed by sensor identity,
-// minimal duty, active profile, fan stop and ec mode, and the duty its active profile asks for.
+// The settings the daemon keeps for its controls (the fan control service as the bus serves it):
+// per control its display name, profiles (0-3 fixed, 4 the user's curve), thermal weights keyed by
+// sensor identity, minimal duty, active profile, fan stop and ec mode, and the duty its active
+// profile asks for.
 // Curves and the rules of every setting are core's, the fixed profiles the engine's. Every change
 // is saved at once, atomically, under the state folder.
 
@@ -32,15 +33,15 @@ struct ControlDefaults {
   std::string defaultSource;  // the temperature its standard weights follow
 };
 
-class FanService {
+class SettingsStore {
  public:
   // Loads the state file (a missing one is a fresh install); `legacyState`, when there is no
   // state file yet, is the in-process service's file to import once, matched by fan name.
   // `goneSources` are the temperature sources known from an earlier run and not there now.
-  FanService(std::filesystem::path stateFile, std::vector<ControlDefaults> controls,
-             std::vector<std::string> temperatureSources,
-             const std::filesystem::path& legacyState = {},
-             const std::set<std::string>& goneSources = {});
+  SettingsStore(std::filesystem::path stateFile, std::vector<ControlDefaults> controls,
+                std::vector<std::string> temperatureSources,
+                const std::filesystem::path& legacyState = {},
+                const std::set<std::string>& goneSources = {});
 
   const std::vector<ControlDefaults>& Controls() const { return controls_; }
   const ControlDefaults* Find(const std::string& identity) const;

@@ -1,7 +1,7 @@
-// FanController over a one-fan board in memory: a driver that rounds the duty it is given is not
+// OutputDriver over a one-fan board in memory: a driver that rounds the duty it is given is not
 // someone else changing it, a duty someone else writes is put back with one log line, and a
 // source over its limit means full duty on the very next write.
-#include "FanController.h"
+#include "OutputDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ class OneFanBoard final : public Backend {
   std::vector<OutputDescription> outputs_;
 };
 
-class FanControllerTest : public ::testing::Test {
+class OutputDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
@@ -81,7 +81,7 @@ class FanControllerTest : public ::testing::Test {
     options.tick = milliseconds(1000);
     auto board = std::make_unique<OneFanBoard>();
     board_ = board.get();
-    controller_ = std::make_unique<FanController>(options, std::move(board));
+    controller_ = std::make_unique<OutputDriver>(options, std::move(board));
   }
 
   // Whatever a test did, the output goes back as it was.
@@ -102,11 +102,11 @@ class FanControllerTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   OneFanBoard* board_ = nullptr;
-  std::unique_ptr<FanController> controller_;
+  std::unique_ptr<OutputDriver> controller_;
   int ticks_ = 0;
 };
 
-TEST_F(FanControllerTest, ARoundingDriverIsLeftAloneAndAForeignDutyIsPutBackOnce) {
+TEST_F(OutputDriverTest, ARoundingDriverIsLeftAloneAndAForeignDutyIsPutBackOnce) {
   // A temperature whose duty is odd, so the driver shows another number than it was given.
   int temperature = 30;
   while (temperature < 90 &&
@@ -132,7 +132,7 @@ TEST_F(FanControllerTest, ARoundingDriverIsLeftAloneAndAForeignDutyIsPutBackOnce
   EXPECT_EQ(board_->pwm.dutyWrites, 2);
 }
 
-TEST_F(FanControllerTest, ASourceOverItsCriticalLimitIsFullDutyOnTheNextTickAndLogged) {
+TEST_F(OutputDriverTest, ASourceOverItsCriticalLimitIsFullDutyOnTheNextTickAndLogged) {
   Ticks(3);
   ASSERT_LT(board_->pwm.duty, 200);
   board_->SetTemperature(97);

@@ -58,12 +58,12 @@ struct TickOutcome {
   friend bool operator==(const TickOutcome&, const TickOutcome&) = default;
 };
 
-class ControlLoop {
+class CurveFollower {
  public:
   // The curve: whole degrees to duty 0..255, with the service's minimal duty and fan stop.
   using Curve = std::function<int(int temperature)>;
 
-  explicit ControlLoop(ControlTuning tuning);
+  explicit CurveFollower(ControlTuning tuning);
 
   TickOutcome Tick(const TickInput& input, const Curve& curve);
 

@@ -1,5 +1,5 @@
 // The control loop's decisions tick by tick on a test clock.
-#include "ControlLoop.h"
+#include "CurveFollower.h"
 #include "DaemonOptions.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TickInput At(std::optional<double> temperature, std::optional<int> rpm, millisec
 }
 
 void Walk(ControlTuning tuning, const std::vector<Step>& steps) {
-  ControlLoop loop(tuning);
+  CurveFollower loop(tuning);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     TickOutcome outcome =
         loop.Tick(At(steps[i].temperature, steps[i].rpm, milliseconds(1000 * i)), Line);
@@ -54,7 +54,7 @@ ControlTuning NoRamp() {
   return tuning;
 }
 
-TEST(ControlLoopTest, FollowsTheCurveUpAtOnceAndDownOnlyPastTheHysteresis) {
+TEST(CurveFollowerTest, FollowsTheCurveUpAtOnceAndDownOnlyPastTheHysteresis) {
   Walk(NoRamp(), {
                      {55.0, 900, 127},
                      {60.0, 900, 153},  // up: follows at once
@@ -64,7 +64,7 @@ TEST(ControlLoopTest, FollowsTheCurveUpAtOnceAndDownOnlyPastTheHysteresis) {
                  });
 }
 
-TEST(ControlLoopTest, RampLimitsEachTickBothWays) {
+TEST(CurveFollowerTest, RampLimitsEachTickBothWays) {
   ControlTuning tuning;  // 10 % per second: 26 steps a tick of 1 s
   Walk(tuning, {
                    {40.0, 900, 51},
@@ -74,7 +74,7 @@ TEST(ControlLoopTest, RampLimitsEachTickBothWays) {
                });
 }
 
-TEST(ControlLoopTest, AFanLeavingZeroGetsTheStartDutyForTwoSeconds) {
+TEST(CurveFollowerTest, AFanLeavingZeroGetsTheStartDutyForTwoSeconds) {
   ControlTuning tuning = NoRamp();
   tuning.startDuty = 200;
   Walk(tuning, {
@@ -85,7 +85,7 @@ TEST(ControlLoopTest, AFanLeavingZeroGetsTheStartDutyForTwoSeconds) {
                });
 }
 
-TEST(ControlLoopTest, AStopOnTheCurveGoesToZeroOnceTheRampReachesTheMinimalDuty) {
+TEST(CurveFollowerTest, AStopOnTheCurveGoesToZeroOnceTheRampReachesTheMinimalDuty) {
   ControlTuning tuning;
   tuning.minimalDuty = 60;
   Walk(tuning, {
@@ -93,7 +93,7 @@ TEST(ControlLoopTest, AStopOnTheCurveGoesToZeroOnceTheRampReachesTheMinimalDuty)
                });
 }
 
-TEST(ControlLoopTest, ZeroRpmKicksThenReportsStalledAtFullUntilTheFanTurns) {
+TEST(CurveFollowerTest, ZeroRpmKicksThenReportsStalledAtFullUntilTheFanTurns) {
   ControlTuning tuning = NoRamp();
   Walk(tuning, {
                    {50.0, 900, 102},
@@ -109,13 +109,13 @@ TEST(ControlLoopTest, ZeroRpmKicksThenReportsStalledAtFullUntilTheFanTurns) {
                });
 }
 
-TEST(ControlLoopTest, ZeroRpmAtOrBelowTheStopDutyIsNoStall) {
+TEST(CurveFollowerTest, ZeroRpmAtOrBelowTheStopDutyIsNoStall) {
   ControlTuning tuning = NoRamp();
   tuning.stopDuty = 60;
   Walk(tuning, {{35.0, 0, 25}, {35.0, 0, 25}, {35.0, 0, 25}, {35.0, 0, 25}, {35.0, 0, 25}});
 }
 
-TEST(ControlLoopTest, ALostSourceHoldsForTwoTicksThenGoesFullUntilItReadsAgain) {
+TEST(CurveFollowerTest, ALostSourceHoldsForTwoTicksThenGoesFullUntilItReadsAgain) {
   ControlTuning tuning = NoRamp();
   Walk(tuning, {
                    {50.0, 900, 102},
@@ -127,7 +127,7 @@ TEST(ControlLoopTest, ALostSourceHoldsForTwoTicksThenGoesFullUntilItReadsAgain) 
                });
 }
 
-TEST(ControlLoopTest, RisingIsNeverSlowerThanTenPercentASecondWhileFallingKeepsTheSlowRamp) {
+TEST(CurveFollowerTest, RisingIsNeverSlowerThanTenPercentASecondWhileFallingKeepsTheSlowRamp) {
   ControlTuning tuning;
   tuning.rampPerSecond = 0.255;  // 0.1 % a second: 255 s to full
   Walk(tuning, {
@@ -141,11 +141,11 @@ TEST(ControlLoopTest, RisingIsNeverSlowerThanTenPercentASecondWhileFallingKeepsT
 
 // The lost-source and stall times are seconds: at any tick length the failsafe comes after the
 // same time, in whole ticks.
-TEST(ControlLoopTest, FailsafesComeAfterTheirSecondsWhateverTheTick) {
+TEST(CurveFollowerTest, FailsafesComeAfterTheirSecondsWhateverTheTick) {
   for (const milliseconds tick : {milliseconds(50), milliseconds(1000), milliseconds(5000)}) {
     const long ticksToFailsafe = (3000 + tick.count() - 1) / tick.count();
-    ControlLoop lost(NoRamp());
-    ControlLoop stalling(NoRamp());
+    CurveFollower lost(NoRamp());
+    CurveFollower stalling(NoRamp());
     lost.Tick(At(50.0, 900, milliseconds(0), tick), Line);
     stalling.Tick(At(50.0, 900, milliseconds(0), tick), Line);
     long lostAt = 0;
@@ -162,7 +162,7 @@ TEST(ControlLoopTest, FailsafesComeAfterTheirSecondsWhateverTheTick) {
 
 // A source over its critical limit overrides a stopped fan's curve at once, without ramp or kick,
 // and lets go only 5 degrees below the limit; a source that stops reading keeps it.
-TEST(ControlLoopTest, ASourceOverItsLimitHoldsFullDutyUntilFiveDegreesBelowIt) {
+TEST(CurveFollowerTest, ASourceOverItsLimitHoldsFullDutyUntilFiveDegreesBelowIt) {
   struct CriticalStep {
     std::optional<double> excess;
     int duty;
@@ -173,7 +173,7 @@ TEST(ControlLoopTest, ASourceOverItsLimitHoldsFullDutyUntilFiveDegreesBelowIt) {
       {-3.0, 255, true},  {std::nullopt, 255, true}, {-4.9, 255, true},
       {-5.0, 229, false}, {-5.0, 203, false},        {1.0, 255, true},
   };
-  ControlLoop loop(ControlTuning{});  // the default ramp of 26 a second
+  CurveFollower loop(ControlTuning{});  // the default ramp of 26 a second
   for (std::size_t i = 0; i < steps.size(); ++i) {
     TickInput input = At(20.0, 900, milliseconds(1000 * i));
     input.criticalExcess = steps[i].excess;
@@ -184,13 +184,13 @@ TEST(ControlLoopTest, ASourceOverItsLimitHoldsFullDutyUntilFiveDegreesBelowIt) {
   }
 }
 
-TEST(ControlLoopTest, NoReadingYetIsFullDuty) {
+TEST(CurveFollowerTest, NoReadingYetIsFullDuty) {
   Walk(NoRamp(), {{std::nullopt, std::nullopt, 255}, {50.0, std::nullopt, 102}});
 }
 
 // The failsafe times read as seconds, in [daemon] and per control; a tick that would leave fans
 // unwatched for long, or a time out of range, is named and changes nothing.
-TEST(ControlLoopTest, FailsafeSecondsAndTheTickAreReadWithinSaneRanges) {
+TEST(CurveFollowerTest, FailsafeSecondsAndTheTickAreReadWithinSaneRanges) {
   DaemonOptions options;
   EXPECT_TRUE(ReadConfiguration("[daemon]\ntick-ms = 5000\nlost-seconds = 0.15\n"
                                 "[control chip/pwm2]\nstall-seconds = 10\n",

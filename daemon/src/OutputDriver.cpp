@@ -1,4 +1,4 @@
-#include "FanController.h"
+#include "OutputDriver.h"
 
 #include "Log.h"
 #include "RoleRules.h"
@@ -86,7 +86,7 @@ std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOpt
   return controls;
 }
 
-FanController::FanController(const DaemonOptions& options, std::unique_ptr<Backend> backend)
+OutputDriver::OutputDriver(const DaemonOptions& options, std::unique_ptr<Backend> backend)
     : options_(options),
       backend_(std::move(backend)),
       keeper_(options.runDir / "outputs.record", CrashGiveBack::Armed) {
@@ -105,22 +105,22 @@ FanController::FanController(const DaemonOptions& options, std::unique_ptr<Backe
       if (output.identity == control.identity) entry.fanIdentity = output.fanIdentity;
     ControlTuning tuning = options_.TuningFor(control.identity);
     tuning.minimalDuty = control.minimalDuty;
-    entry.loop = std::make_unique<ControlLoop>(tuning);
+    entry.loop = std::make_unique<CurveFollower>(tuning);
     controls_.push_back(std::move(entry));
   }
-  service_ =
-      std::make_unique<FanService>(options_.stateDir / "kelvaned.state", std::move(defaults),
-                                   std::move(temperatures), options_.importState, goneTemperatures);
+  service_ = std::make_unique<SettingsStore>(options_.stateDir / "kelvaned.state",
+                                             std::move(defaults), std::move(temperatures),
+                                             options_.importState, goneTemperatures);
   for (const std::string& identity : options_.leaveAlone) Log("leaving " + identity + " alone");
 }
 
-const ControlStatus* FanController::Status(const std::string& identity) const {
+const ControlStatus* OutputDriver::Status(const std::string& identity) const {
   for (const Control& control : controls_)
     if (control.identity == identity) return &control.status;
   return nullptr;
 }
 
-FanController::SourceReadings FanController::ReadSources(const ControlSettings& settings) const {
+OutputDriver::SourceReadings OutputDriver::ReadSources(const ControlSettings& settings) const {
   SourceReadings sources;
   double weighted = 0;
   double total = 0;
@@ -147,8 +147,8 @@ FanController::SourceReadings FanController::ReadSources(const ControlSettings& 
   return sources;
 }
 
-void FanController::LogChanges(const Control& control, const ControlStatus& before,
-                               const std::optional<SourceAgainstLimit>& hottest) const {
+void OutputDriver::LogChanges(const Control& control, const ControlStatus& before,
+                              const std::optional<SourceAgainstLimit>& hottest) const {
   const ControlStatus& now = control.status;
   if (now.stalled != before.stalled)
     Log(control.identity + (now.stalled ? ": fan stalled (0 rpm after a start kick); full duty"
@@ -173,7 +173,7 @@ void FanController::LogChanges(const Control& control, const ControlStatus& befo
   }
 }
 
-void FanController::WriteDuty(Control& control, PwmOutput& output, int duty) {
+void OutputDriver::WriteDuty(Control& control, PwmOutput& output, int duty) {
   if (!output.WriteDuty(duty)) {
     control.writtenDuty = -1;
     return;
@@ -183,7 +183,7 @@ void FanController::WriteDuty(Control& control, PwmOutput& output, int duty) {
   control.dutyReadBack = shown ? shown.Value() : duty;
 }
 
-void FanController::KeepDuty(Control& control, PwmOutput& output) {
+void OutputDriver::KeepDuty(Control& control, PwmOutput& output) {
   auto duty = output.ReadDuty();
   if (!duty) return;  // a write that fails next says so
   if (duty.Value() == control.dutyReadBack) {
@@ -197,7 +197,7 @@ void FanController::KeepDuty(Control& control, PwmOutput& output) {
   control.writtenDuty = -1;
 }
 
-void FanController::Tick(std::chrono::milliseconds now) {
+void OutputDriver::Tick(std::chrono::milliseconds now) {
   backend_->Refresh(now);
   readings_.clear();
   for (const SensorReading& sensor : backend_->Sensors()) readings_[sensor.identity] = &sensor;
@@ -257,7 +257,7 @@ void FanController::Tick(std::chrono::milliseconds now) {
   }
 }
 
-bool FanController::GiveAllBack() {
+bool OutputDriver::GiveAllBack() {
   std::map<std::string, PwmOutput*> outputs;
   for (const Control& control : controls_)
     outputs[control.identity] = backend_->Output(control.identity);
@@ -269,20 +269,20 @@ bool FanController::GiveAllBack() {
   return allBack;
 }
 
-bool FanController::Release() {
+bool OutputDriver::Release() {
   if (controlling_) Log("releasing every output until told to resume");
   controlling_ = false;
   return GiveAllBack();
 }
 
-bool FanController::PauseForSleep() {
+bool OutputDriver::PauseForSleep() {
   asleep_ = true;
   return GiveAllBack();
 }
 
-void FanController::WakeFromSleep() { asleep_ = false; }
+void OutputDriver::WakeFromSleep() { asleep_ = false; }
 
-void FanController::Resume() {
+void OutputDriver::Resume() {
   if (!controlling_) Log("resuming control");
   controlling_ = true;
 }

@@ -6,9 +6,9 @@
 // changed it (logged once per change).
 
 #include "Backend.h"
-#include "ControlLoop.h"
+#include "CurveFollower.h"
 #include "DaemonOptions.h"
-#include "FanService.h"
+#include "SettingsStore.h"
 #include "OutputKeeper.h"
 
 #include <map>
@@ -28,14 +28,14 @@ struct ControlStatus {
   std::vector<std::string> lostSensors;  // the sources that failed to read this tick
 };
 
-class FanController {
+class OutputDriver {
  public:
-  FanController(const DaemonOptions& options, std::unique_ptr<Backend> backend);
+  OutputDriver(const DaemonOptions& options, std::unique_ptr<Backend> backend);
 
   Backend& Hardware() { return *backend_; }
   const DaemonOptions& Options() const { return options_; }
-  FanService& Service() { return *service_; }
-  const FanService& Service() const { return *service_; }
+  SettingsStore& Service() { return *service_; }
+  const SettingsStore& Service() const { return *service_; }
   const ControlStatus* Status(const std::string& identity) const;
   bool Controlling() const { return controlling_; }
 
@@ -55,7 +55,7 @@ class FanController {
   struct Control {
     std::string identity;
     std::string fanIdentity;
-    std::unique_ptr<ControlLoop> loop;
+    std::unique_ptr<CurveFollower> loop;
     ControlStatus status;
     bool takeRefusedLogged = false;
     int writtenDuty = -1;   // the duty in the pwm file; -1 when it must be written again
@@ -85,7 +85,7 @@ class FanController {
 
   const DaemonOptions options_;
   std::unique_ptr<Backend> backend_;
-  std::unique_ptr<FanService> service_;
+  std::unique_ptr<SettingsStore> service_;
   OutputKeeper keeper_;
   std::vector<Control> controls_;
   std::map<std::string, const SensorReading*> readings_;

@@ -1,5 +1,5 @@
 // The service over identities: defaults, changes saved at once, the one-time import.
-#include "FanService.h"
+#include "SettingsStore.h"
 
 #include "core/support/AtomicFile.h"
 #include "StateFile.h"
@@ -11,7 +11,7 @@
 namespace kelvaned {
 namespace {
 
-class FanServiceTest : public ::testing::Test {
+class SettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ =
@@ -21,8 +21,8 @@ class FanServiceTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  std::unique_ptr<FanService> Make(const std::filesystem::path& legacy = {}) {
-    return std::make_unique<FanService>(
+  std::unique_ptr<SettingsStore> Make(const std::filesystem::path& legacy = {}) {
+    return std::make_unique<SettingsStore>(
         folder_ / "kelvaned.state",
         std::vector<ControlDefaults>{
             {"chip-isa-0290/pwm1", "CPU Fan", 51, "cpu-pci-00c3/temp1"},
@@ -32,7 +32,7 @@ class FanServiceTest : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-TEST_F(FanServiceTest, ChangesAreKeptByIdentityAcrossRestarts) {
+TEST_F(SettingsStoreTest, ChangesAreKeptByIdentityAcrossRestarts) {
   auto service = Make();
   EXPECT_EQ(service->Settings("chip-isa-0290/pwm1").activeProfile, fancontrol::kStandardProfile);
   ASSERT_TRUE(service->SaveUserCurve("chip-isa-0290/pwm2", {{60, 200}, {30, 60}, {45, 100}}));
@@ -50,7 +50,7 @@ TEST_F(FanServiceTest, ChangesAreKeptByIdentityAcrossRestarts) {
   EXPECT_EQ(again->WeightSlots()[2], "");
 }
 
-TEST_F(FanServiceTest, RefusesBadChangesWithAReasonAndKeepsTheOldSettings) {
+TEST_F(SettingsStoreTest, RefusesBadChangesWithAReasonAndKeepsTheOldSettings) {
   auto service = Make();
   EXPECT_FALSE(service->SaveUserCurve("chip-isa-0290/pwm1", {{30, 60}, {45, 100}}));
   EXPECT_FALSE(service->SaveUserCurve("chip-isa-0290/pwm1", {{30, 60}, {45, 100}, {200, 10}}));
@@ -62,7 +62,7 @@ TEST_F(FanServiceTest, RefusesBadChangesWithAReasonAndKeepsTheOldSettings) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "kelvaned.state"));
 }
 
-TEST_F(FanServiceTest, AnApplyStoresEveryPartOrNone) {
+TEST_F(SettingsStoreTest, AnApplyStoresEveryPartOrNone) {
   auto service = Make();
   const std::string cpu = "chip-isa-0290/pwm1";
   ASSERT_TRUE(service->ApplyProfile(
@@ -109,7 +109,7 @@ TEST_F(FanServiceTest, AnApplyStoresEveryPartOrNone) {
   }
 }
 
-TEST_F(FanServiceTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
+TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
   ASSERT_TRUE(core::WriteFileAtomically(folder_ / "kelvaned.state", "kelvaned-state 1\ncut"));
   auto service = Make();
   ASSERT_TRUE(service->ApplyProfile("chip-isa-0290/pwm1", 1));
@@ -117,7 +117,7 @@ TEST_F(FanServiceTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
             "kelvaned-state 1\ncut");
 }
 
-TEST_F(FanServiceTest, ImportsTheInProcessServiceStateOnceByFanName) {
+TEST_F(SettingsStoreTest, ImportsTheInProcessServiceStateOnceByFanName) {
   fancontrol::ServiceState legacy = fancontrol::DefaultState();
   legacy.controls[0].displayName = "Big CPU fan";
   legacy.controls[0].activeProfile = 3;
