@@ -1,8 +1,8 @@
 #include "OwnershipRecord.h"
 
+#include "core/support/TextHash.h"
 #include "core/support/TextTokens.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -13,13 +13,8 @@ constexpr std::string_view kHeader = "kelvaned-outputs 2";
 constexpr std::string_view kFirstHeader = "kelvaned-outputs 1";  // entries without a check
 
 std::string CheckOf(std::string_view line) {
-  std::uint32_t hash = 2166136261u;
-  for (unsigned char c : line) {
-    hash ^= c;
-    hash *= 16777619u;
-  }
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", hash);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(core::Fnv1a64(line)));
   return text;
 }
 

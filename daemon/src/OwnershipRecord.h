@@ -4,7 +4,7 @@
 //   kelvaned-outputs 2
 //   output "<identity>" "<path of pwmN>" <duty> <mode> <check>
 //   end
-// Each entry carries its own check (FNV-1a of the line before it, 8 hex digits), so a torn or
+// Each entry carries its own check (FNV-1a of the line before it, 16 hex digits), so a torn or
 // damaged file loses only the entries it damaged; the rest can still be given back. Records of
 // version 1 (entries without a check) are still read.
 

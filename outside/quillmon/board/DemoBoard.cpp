@@ -1,6 +1,7 @@
 #include "DemoBoard.h"
 
 #include "core/support/AtomicFile.h"
+#include "core/support/TextHash.h"
 
 #include <array>
 #include <cstdlib>
@@ -38,16 +39,9 @@ const TemperatureNames& TemperatureNamesFor(std::string_view productName) {
   return kGenericTemperatures;
 }
 
-// FNV-1a: a stable seed per product name, so each board drifts its own way and the same board
-// drifts the same way on every run.
-std::uint64_t SeedFor(std::string_view productName) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (char c : productName) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
+// A stable seed per product name, so each board drifts its own way and the same board drifts the
+// same way on every run.
+std::uint64_t SeedFor(std::string_view productName) { return core::Fnv1a64(productName); }
 
 }  // namespace
 
