@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "DemoWorld.h"
+#include "demo/DemoWorld.h"
 #include "app/Director.h"
 #include "app/MainForm.h"
 #include "platform/Application.h"

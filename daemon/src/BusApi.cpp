@@ -5,7 +5,7 @@
 #include "core/bus/CurveCodec.h"
 #include "Log.h"
 #include "OutputRole.h"
-#include "ServiceState.h"
+#include "outside/fancontrol/engine/ServiceState.h"
 #include "SimulatedBoard.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "core/support/AtomicFile.h"
 #include "DaemonOptions.h"
 #include "EmergencyGiveBack.h"
-#include "Environment.h"
+#include "outside/fancontrol/engine/Environment.h"
 #include "OutputDriver.h"
 #include "HwmonBackend.h"
 #include "Log.h"

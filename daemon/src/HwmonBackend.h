@@ -8,8 +8,8 @@
 // and every client see a failed sensor rather than a number.
 
 #include "Backend.h"
-#include "ComputeLines.h"
-#include "DetectedChips.h"
+#include "outside/sensorfiles/ComputeLines.h"
+#include "outside/sensorfiles/DetectedChips.h"
 #include "SysfsPwm.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "OutputDriver.h"
 
 #include "Log.h"
-#include "RoleRules.h"
-#include "ServiceState.h"
+#include "outside/sensorroles/RoleRules.h"
+#include "outside/fancontrol/engine/ServiceState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // kelvaned.conf overrides it (DaemonOptions::RoleFor).
 
 #include "Backend.h"
-#include "FanRole.h"
+#include "outside/sensorroles/FanRole.h"
 
 namespace kelvaned {
 

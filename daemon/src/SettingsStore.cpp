@@ -3,7 +3,7 @@
 #include "core/fan/SettingRules.h"
 #include "core/support/AtomicFile.h"
 #include "Log.h"
-#include "StateFile.h"
+#include "outside/fancontrol/engine/StateFile.h"
 
 #include <algorithm>
 #include <cctype>

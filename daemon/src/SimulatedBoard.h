@@ -7,7 +7,7 @@
 // the in-process service imports onto it and the window pairs controls with fans by name.
 
 #include "Backend.h"
-#include "DemoBoard.h"
+#include "outside/quillmon/board/DemoBoard.h"
 
 #include <map>
 #include <memory>

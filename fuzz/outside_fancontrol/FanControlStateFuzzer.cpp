@@ -1,7 +1,7 @@
 // The state file reader on any text: accept (keeping the lines it can read) or refuse cleanly;
 // what it accepts writes back to a text that reads strictly as the same state.
 
-#include "StateFile.h"
+#include "outside/fancontrol/engine/StateFile.h"
 
 #include <cstdint>
 #include <cstdlib>

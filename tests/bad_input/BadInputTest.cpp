@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "DemoWorld.h"
+#include "demo/DemoWorld.h"
 #include "ProgramRun.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "SensorState.h"
-#include "StateFile.h"
+#include "outside/fancontrol/engine/StateFile.h"
 #include "platform/Automation.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"

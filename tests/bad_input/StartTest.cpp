@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "DemoWorld.h"
+#include "demo/DemoWorld.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Finding the compute lines of a sensors configuration: the statements a text holds, and the
 // files read when no configuration is named.
-#include "ComputeLines.h"
+#include "outside/sensorfiles/ComputeLines.h"
 
 #include "DaemonHarness.h"
 

@@ -1,6 +1,6 @@
 // The one walk over libsensors' chips, on a fake tree: names, the configuration's labels and
 // ignores, and each feature's subfeatures as both readers look them up.
-#include "DetectedChips.h"
+#include "outside/sensorfiles/DetectedChips.h"
 
 #include "FakeHwmonTree.h"
 

@@ -1,6 +1,6 @@
 // Reading sysfs attributes through kept descriptors: the numbers they hold, a file that changes,
 // a read that fails and a file that comes back, and no descriptor left behind.
-#include "InputFile.h"
+#include "outside/sensorfiles/InputFile.h"
 
 #include "DaemonHarness.h"
 #include "OpenWatch.h"

@@ -5,7 +5,7 @@
 
 #include "DaemonClient.h"
 #include "DaemonSource.h"
-#include "DemoBoard.h"
+#include "outside/quillmon/board/DemoBoard.h"
 #include "Monitor.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "SettingsStore.h"
 
 #include "core/support/AtomicFile.h"
-#include "StateFile.h"
+#include "outside/fancontrol/engine/StateFile.h"
 
 #include <gtest/gtest.h>
 

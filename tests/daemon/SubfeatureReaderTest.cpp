@@ -1,6 +1,6 @@
 // Which subfeatures are read straight from their file and how they are scaled, and which are
 // left to libsensors (a compute line, a kind not scaled here, no descriptor left).
-#include "SubfeatureReader.h"
+#include "outside/sensorfiles/SubfeatureReader.h"
 
 #include "DaemonHarness.h"
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "DemoChain.h"
+#include "demo/DemoChain.h"
 #include "DemoWorldEnvironment.h"
 #include "ScenarioPlayer.h"
 #include "ScenarioScript.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "DemoChain.h"
-#include "DemoWorld.h"
+#include "demo/DemoChain.h"
+#include "demo/DemoWorld.h"
 
 namespace {
 

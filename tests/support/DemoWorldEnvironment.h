@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "DemoWorld.h"
+#include "demo/DemoWorld.h"
 
 namespace kelvane::test {
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "DemoChain.h"
-#include "DemoWorld.h"
+#include "demo/DemoChain.h"
+#include "demo/DemoWorld.h"
 #include "ScenarioPlayer.h"
 #include "ScenarioScript.h"
 #include "platform/Clock.h"

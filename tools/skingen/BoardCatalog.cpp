@@ -1,6 +1,6 @@
 #include "BoardCatalog.h"
 
-#include "GenericBoardSpots.h"
+#include "outside/sensorroles/GenericBoardSpots.h"
 
 namespace skin {
 

@@ -2,7 +2,7 @@
 // mini-map and name banner, the generic pictures for unlisted boards, and the fan hover
 // pictures of each board family.
 #include "BoardCatalog.h"
-#include "GenericBoardSpots.h"
+#include "outside/sensorroles/GenericBoardSpots.h"
 #include "BoardPainter.h"
 #include "DrawingKit.h"
 #include "Icons.h"

@@ -22,7 +22,7 @@
 // dropped and the control reads as the daemon has it. A change never followed by an ApplyIndex
 // is never sent; the window makes none. The display name is sent at once.
 
-#include "FanControlBackend.h"
+#include "outside/fancontrol/engine/FanControlBackend.h"
 #include "core/bus/BusHandles.h"
 
 #include <systemd/sd-bus.h>

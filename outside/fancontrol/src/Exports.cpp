@@ -1,8 +1,8 @@
 // The library's only entry point: the root object for the fan control service's ProgID.
 
 #include "DaemonClient.h"
-#include "Environment.h"
-#include "FanControlEngine.h"
+#include "outside/fancontrol/engine/Environment.h"
+#include "outside/fancontrol/engine/FanControlEngine.h"
 #include "ServiceObjects.h"
 
 #include <cstring>

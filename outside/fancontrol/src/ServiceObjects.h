@@ -13,7 +13,7 @@
 // Objects only reach the backend (the in-process engine or the daemon's client); edits of a curve
 // or of the weights stay in the object until SaveUserProfile or Save hands them over.
 
-#include "FanControlBackend.h"
+#include "outside/fancontrol/engine/FanControlBackend.h"
 
 #include "core/automation/AutomationDispatch.h"
 

@@ -1,6 +1,6 @@
 #include "Environment.h"
 
-#include "DemoBoard.h"
+#include "outside/quillmon/board/DemoBoard.h"
 #include "core/support/StateFolder.h"
 
 #include <cstdio>

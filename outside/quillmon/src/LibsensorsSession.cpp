@@ -1,6 +1,6 @@
 #include "LibsensorsSession.h"
 
-#include "DetectedChips.h"
+#include "outside/sensorfiles/DetectedChips.h"
 
 #include <sensors/error.h>
 #include <sensors/sensors.h>

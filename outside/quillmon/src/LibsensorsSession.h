@@ -7,8 +7,8 @@
 
 #include "RawFeature.h"
 
-#include "ComputeLines.h"
-#include "SubfeatureReader.h"
+#include "outside/sensorfiles/ComputeLines.h"
+#include "outside/sensorfiles/SubfeatureReader.h"
 
 #include <chrono>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // warning is set.
 
 #include "SensorSource.h"
-#include "DemoBoard.h"
+#include "outside/quillmon/board/DemoBoard.h"
 
 #include <array>
 #include <cstdint>

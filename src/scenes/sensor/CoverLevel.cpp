@@ -4,7 +4,7 @@
 #include <exception>
 #include <optional>
 
-#include "GenericBoardSpots.h"
+#include "outside/sensorroles/GenericBoardSpots.h"
 #include "gui/util/Strings.h"
 #include "gui/widgets/WdgButton.h"
 #include "gui/widgets/WdgImage.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "GenericBoardSpots.h"
+#include "outside/sensorroles/GenericBoardSpots.h"
 #include "platform/Types.h"
 #include "scenes/shared/FanGroups.h"
 

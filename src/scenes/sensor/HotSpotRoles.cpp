@@ -1,6 +1,6 @@
 #include "scenes/sensor/HotSpotRoles.h"
 
-#include "RoleRules.h"
+#include "outside/sensorroles/RoleRules.h"
 
 std::string LabelOfName(const std::string& name) {
   static constexpr std::string_view kChipSeparator = " \xC2\xB7 ";

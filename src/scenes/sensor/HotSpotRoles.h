@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "GenericBoardSpots.h"
-#include "SensorRole.h"
+#include "outside/sensorroles/GenericBoardSpots.h"
+#include "outside/sensorroles/SensorRole.h"
 
 struct RoleSpot {
   sensorroles::SensorRole role;

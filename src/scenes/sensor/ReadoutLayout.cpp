@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "RoleRules.h"
+#include "outside/sensorroles/RoleRules.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/Automation.h"
 #include "platform/Types.h"
 #include "scenes/shared/CurvePoint.h"
-#include "FanRole.h"
+#include "outside/sensorroles/FanRole.h"
 
 class FanService {
  public:

@@ -1,7 +1,7 @@
 // The daemon's service and the in-process engine take the same setter inputs: both must accept
 // or refuse each alike, give the same reason, and store (and read back) the same settings, so
 // the demo world and the real machine never disagree on one Apply.
-#include "FanControlEngine.h"
+#include "outside/fancontrol/engine/FanControlEngine.h"
 #include "SettingsStore.h"
 
 #include <gtest/gtest.h>

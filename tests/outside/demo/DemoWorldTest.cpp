@@ -1,4 +1,4 @@
-#include "DemoWorld.h"
+#include "demo/DemoWorld.h"
 #include "ItemStoreParser.h"
 #include "Monitor.h"
 #include "support/TemporaryFolder.h"

@@ -1,4 +1,4 @@
-#include "FanControlEngine.h"
+#include "outside/fancontrol/engine/FanControlEngine.h"
 
 #include "core/support/AtomicFile.h"
 

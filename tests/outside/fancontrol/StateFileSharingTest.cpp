@@ -1,8 +1,8 @@
 // The service's state file shared by several programs (the window and a second window, or the
 // window and the daemon's tools): every change lands on what the file holds at that moment.
 #include "core/support/AtomicFile.h"
-#include "FanControlEngine.h"
-#include "StateFile.h"
+#include "outside/fancontrol/engine/FanControlEngine.h"
+#include "outside/fancontrol/engine/StateFile.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "StateFile.h"
+#include "outside/fancontrol/engine/StateFile.h"
 
 #include <gtest/gtest.h>
 

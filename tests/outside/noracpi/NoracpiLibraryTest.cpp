@@ -1,7 +1,7 @@
 // Loads libnoracpi.so from the program folder as the program does and walks a demo board's
 // firmware through the C interface.
 
-#include "DemoWorld.h"
+#include "demo/DemoWorld.h"
 #include "noracpi/noracpi.h"
 #include "support/TemporaryFolder.h"
 

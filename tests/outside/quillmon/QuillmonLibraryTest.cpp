@@ -1,6 +1,6 @@
 // Loads libquillmon.so from the program folder as the program does, on a simulated demo board.
 
-#include "DemoWorld.h"
+#include "demo/DemoWorld.h"
 #include "quillmon/quillmon.h"
 #include "support/TemporaryFolder.h"
 

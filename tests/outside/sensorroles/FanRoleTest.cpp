@@ -1,6 +1,6 @@
 // What each fan output drives, from its label and chip: the one rule the daemon, the in-process
 // fan engine (which knows no chip) and the window share.
-#include "FanRole.h"
+#include "outside/sensorroles/FanRole.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RoleRules.h"
+#include "outside/sensorroles/RoleRules.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // the order the backend lists them; a failure names its cause in words a user can read.
 
 #include "core/support/Expected.h"
-#include "FanRole.h"
+#include "outside/sensorroles/FanRole.h"
 #include "ServiceState.h"
 
 #include <cstddef>
