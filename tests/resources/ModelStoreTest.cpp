@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <filesystem>
 #include <optional>
@@ -105,6 +106,16 @@ TEST(ModelStore, EveryBoardEntryIsCompleteAndConsistent) {
     EXPECT_LE(std::size_t(*mapCount), mapValues.size() / 2);
     expectSpotsInside(mapValues, std::size_t(*mapCount), pictureSize(folder + "small_mb.png"),
                       pictureSize("fan_control\\target_01.png"), "MB_Map");
+
+    // One name per header centre, each centre on the level-2 picture.
+    const pugi::xml_node headers = model.child("FanHeader");
+    const std::vector<int> headerValues = attributeValues(headers);
+    std::istringstream headerNames(headers.child_value());
+    std::vector<std::string> names{std::istream_iterator<std::string>(headerNames), {}};
+    EXPECT_FALSE(names.empty());
+    EXPECT_EQ(headerValues.size(), 2 * names.size());
+    expectSpotsInside(headerValues, names.size(), pictureSize(folder + "l002.png"), {1, 1},
+                      "FanHeader");
 
     pictureSize(folder + "model.png");
     pictureSize(folder + "l003_mb.png");

@@ -2,6 +2,8 @@
 
 #include "outside/sensorroles/GenericBoardSpots.h"
 
+#include <string>
+
 namespace skin {
 
 namespace {
@@ -27,7 +29,8 @@ BoardDesign vkaBase() {
   b.chipset = {178, 226, 48, 48};
   b.sata = {186, 316, 40, 34};
   b.chips = {{110, 44, 18, 14}, {52, 238, 14, 14}, {30, 60, 16, 16}};
-  b.fanHeaders = {{300, 104}, {40, 346}, {150, 346}, {420, 250}};
+  b.fanHeaders = {
+      {"CPU_FAN", {300, 104}}, {"CHA1", {40, 346}}, {"CHA2", {150, 346}}, {"CHA3", {420, 250}}};
   b.mainPower = {410, 130, 12, 64};
   b.cpuPower = {398, 30, 24, 12};
   b.m2Slot = {170, 140, 50, 9};
@@ -64,7 +67,7 @@ BoardDesign vkaR2() {
   b.fanControls = 3;
   b.accent = rgb(0x4BCBFE);
   b.silkscreen = "VANTARA VKA R2.0";
-  b.fanHeaders.push_back({418, 212});
+  b.fanHeaders.push_back({"PUMP", {418, 212}});
   return b;
 }
 
@@ -102,7 +105,8 @@ BoardDesign vkb() {
   b.chipset = {146, 254, 52, 52};
   b.sata = {226, 316, 44, 34};
   b.chips = {{110, 44, 18, 14}, {290, 332, 16, 14}, {150, 96, 14, 14}};
-  b.fanHeaders = {{316, 110}, {237, 296}, {395, 296}, {40, 346}};
+  b.fanHeaders = {
+      {"CPU_FAN", {316, 110}}, {"CHA1", {237, 296}}, {"CHA2", {395, 296}}, {"PUMP", {40, 346}}};
   b.mainPower = {414, 226, 12, 60};
   b.cpuPower = {396, 26, 24, 12};
   b.m2Slot = {136, 212, 52, 9};
@@ -146,7 +150,8 @@ BoardDesign vkc() {
   b.chipset = {148, 250, 44, 44};
   b.sata = {200, 318, 40, 30};
   b.chips = {{124, 52, 16, 14}, {180, 120, 14, 14}};
-  b.fanHeaders = {{300, 100}, {404, 112}, {404, 300}, {80, 340}};
+  b.fanHeaders = {
+      {"CPU_FAN", {300, 100}}, {"ASST1", {404, 112}}, {"ASST2", {404, 300}}, {"CHA1", {80, 340}}};
   b.mainPower = {400, 150, 12, 60};
   b.cpuPower = {360, 40, 24, 12};
   b.m2Slot = {130, 222, 44, 8};
@@ -190,7 +195,7 @@ BoardDesign vkd() {
   b.chipset = {172, 190, 48, 48};
   b.sata = {160, 266, 40, 30};
   b.chips = {{214, 66, 16, 14}, {200, 294, 16, 14}, {30, 60, 16, 16}};
-  b.fanHeaders = {{322, 120}, {40, 346}, {150, 346}};
+  b.fanHeaders = {{"CPU_FAN", {322, 120}}, {"CHA1", {40, 346}}, {"CHA2", {150, 346}}};
   b.mainPower = {414, 190, 12, 60};
   b.cpuPower = {400, 40, 24, 12};
   b.m2Slot = {176, 160, 48, 9};
@@ -259,12 +264,14 @@ const BoardDesign& genericBoard() {
     b.chips = {{board.x - 9, board.y - 9, 18, 18}};  // the monitoring chip
     b.sata = {380, 290, 40, 30};
     const sensorroles::SpotCentre cpuHeader = sensorroles::GenericCpuFanHeader();
-    b.fanHeaders = {{static_cast<double>(cpuHeader.x), static_cast<double>(cpuHeader.y)}};
+    b.fanHeaders = {
+        {"CPU_FAN", {static_cast<double>(cpuHeader.x), static_cast<double>(cpuHeader.y)}}};
     for (int n = 1; n <= sensorroles::kGenericChassisFanHeaders; ++n) {
       const sensorroles::SpotCentre header = sensorroles::GenericChassisFanHeader(n);
-      b.fanHeaders.push_back({static_cast<double>(header.x), static_cast<double>(header.y)});
+      b.fanHeaders.push_back({"CHA" + std::to_string(n),
+                              {static_cast<double>(header.x), static_cast<double>(header.y)}});
     }
-    b.fanHeaders.push_back(at(SensorRole::Pump));
+    b.fanHeaders.push_back({"PUMP", at(SensorRole::Pump)});
     b.mainPower = {420, 250, 12, 60};
     b.cpuPower = {400, 40, 24, 12};
     b.sensors = {{cpu, board, vrm, chipset, memory, pcie, m2}};

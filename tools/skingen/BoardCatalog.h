@@ -15,6 +15,13 @@ struct Point {
   double x = 0, y = 0;
 };
 
+// A fan header by the name the program shows for it (the fan setup places fans on it by name)
+// and its centre.
+struct FanHeader {
+  std::string name;
+  Point at;
+};
+
 enum class BoardFamily { Vka, Vkb, Vkc, Vkd };
 
 struct BoardDesign {
@@ -42,7 +49,7 @@ struct BoardDesign {
   Rect chipset;
   Rect sata;
   std::vector<Rect> chips;  // USB, LAN and audio controllers
-  std::vector<Point> fanHeaders;
+  std::vector<FanHeader> fanHeaders;
   Rect mainPower;  // 24-pin connector, upright
   Rect cpuPower;   // 8-pin connector, lying
   Rect m2Slot;     // empty when the board has none

@@ -320,7 +320,7 @@ void paintBoard(cairo_t* cr, const BoardDesign& b, BoardDetail detail) {
   paintChipset(cr, b);
   paintSata(cr, b.sata);
   for (const Rect& c : b.chips) paintChip(cr, c);
-  for (const Point p : b.fanHeaders) paintFanHeader(cr, p);
+  for (const FanHeader& header : b.fanHeaders) paintFanHeader(cr, header.at);
   paintPowerConnector(cr, b.mainPower);
   paintPowerConnector(cr, b.cpuPower);
   paintM2Slot(cr, b.m2Slot, b.accent);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace skin {
@@ -16,15 +17,16 @@ struct Spot {
   long x, y;
 };
 
+// The spots as attributes x1, y1, x2, y2, ...; `text`, when there is one, as the element's text.
 void writePoints(std::ostringstream& xml, const char* element, const std::vector<Spot>& spots,
-                 bool withCount) {
+                 const std::string& text) {
   xml << "    <" << element;
   for (std::size_t i = 0; i < spots.size(); ++i)
     xml << " x" << i + 1 << "=\"" << spots[i].x << "\" y" << i + 1 << "=\"" << spots[i].y << "\"";
-  if (withCount)
-    xml << ">" << spots.size() << "</" << element << ">\n";
-  else
+  if (text.empty())
     xml << "/>\n";
+  else
+    xml << ">" << text << "</" << element << ">\n";
 }
 
 }  // namespace
@@ -36,8 +38,10 @@ std::string modelStoreXml() {
          "     Written by `skingen modelstore` from the catalog that also draws the board\n"
          "     pictures, so the hot-spots sit on the parts they name. Sensor: top-left corners\n"
          "     of the 30 x 30 temperature spots on the level-1 picture; FanPos: top-left corners\n"
-         "     of the 90 x 176 fan spots; MB_Map: top-left corners of the 18 x 18 mini-map marker. "
-         "-->\n"
+         "     of the 90 x 176 fan spots; MB_Map: top-left corners of the 18 x 18 mini-map "
+         "marker;\n"
+         "     FanHeader: the centres of the fan headers on the level-2 picture, their names\n"
+         "     as the text, in the same order. -->\n"
          "<ModelStore>\n";
   for (const BoardDesign& b : boardCatalog()) {
     std::vector<Spot> sensors, fans, mapSpots;
@@ -52,10 +56,17 @@ std::string modelStoreXml() {
           {std::lround(p.x - fanSpotWidth / 2.0), std::lround(p.y - fanSpotHeight / 2.0)});
     xml << "  <Model Name=\"" << b.productName << "\">\n";
     xml << "    <ModelName>" << b.modelName << "</ModelName>\n";
-    writePoints(xml, "Sensor", sensors, true);
-    writePoints(xml, "FanPos", fans, false);
+    writePoints(xml, "Sensor", sensors, std::to_string(sensors.size()));
+    writePoints(xml, "FanPos", fans, "");
     xml << "    <FanControl>" << b.fanControls << "</FanControl>\n";
-    writePoints(xml, "MB_Map", mapSpots, true);
+    writePoints(xml, "MB_Map", mapSpots, std::to_string(mapSpots.size()));
+    std::vector<Spot> headers;
+    std::string headerNames;
+    for (const FanHeader& header : b.fanHeaders) {
+      headers.push_back({std::lround(header.at.x), std::lround(header.at.y)});
+      headerNames += (headerNames.empty() ? "" : " ") + header.name;
+    }
+    writePoints(xml, "FanHeader", headers, headerNames);
     xml << "  </Model>\n";
   }
   xml << "</ModelStore>\n";
