@@ -28,6 +28,8 @@ class FanControlBackend {
   virtual ~FanControlBackend() = default;
 
   virtual Availability CurrentAvailability() = 0;
+  // Whether the fan control daemon answers (the window's fan setup runs in it).
+  virtual bool AnsweredByDaemon() const { return false; }
   virtual std::size_t ControlCount() = 0;
   virtual core::Expected<ControlState> Control(std::size_t index) = 0;
   virtual core::Expected<ControlRole> Role(std::size_t index) = 0;

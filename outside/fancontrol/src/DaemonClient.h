@@ -46,6 +46,7 @@ class DaemonClient : public FanControlBackend {
   DaemonClient& operator=(const DaemonClient&) = delete;
 
   Availability CurrentAvailability() override;
+  bool AnsweredByDaemon() const override { return true; }
   std::size_t ControlCount() override;
   core::Expected<ControlState> Control(std::size_t index) override;
   core::Expected<ControlRole> Role(std::size_t index) override;

@@ -198,6 +198,8 @@ class ManagerObject : public MemberDispatch {
     AddProperty("Availability", 0, [engine](const VariantArgs&) {
       return Variant(static_cast<int>(engine->CurrentAvailability()));
     });
+    AddProperty("Daemon", 0,
+                [engine](const VariantArgs&) { return Variant(engine->AnsweredByDaemon()); });
     AddProperty("Controls", 0, [engine](const VariantArgs&) {
       return Variant(std::make_shared<ControlsObject>(engine));
     });

@@ -28,6 +28,15 @@ FanService::Availability FanService::CurrentAvailability() const {
   return availability == 0 ? Availability::Changeable : Availability::NotRunning;
 }
 
+bool FanService::AnsweredByDaemon() const {
+  if (!Connected()) return false;
+  try {
+    return manager_->Get("Daemon").ToBool();
+  } catch (const platform::EOleError&) {
+    return false;
+  }
+}
+
 std::string FanService::CauseOf(const platform::EOleError& error) {
   // "FanControlManager.Controls.Item(0).ApplyIndex(4): <cause>"; the path holds no ": ".
   const std::string message = error.what();

@@ -46,6 +46,9 @@ class FanService {
   // Every operation below needs the service connected, and raises otherwise.
 
   Availability CurrentAvailability() const;
+  // Whether the fan control daemon answers the service (the fan setup runs in it); false for the
+  // in-process service and for a service library that does not say.
+  bool AnsweredByDaemon() const;
 
   // Above 0 the service wants convex user curves.
   int ConstraintType() const { return constraintType_; }
