@@ -24,6 +24,8 @@
 #include "scenes/fancontrol/FanControlScene.h"
 #include "scenes/sensor/SensorScene.h"
 #include "scenes/shared/FanService.h"
+#include "scenes/shared/fansetup/FanSetupFlow.h"
+#include "system/fansetup/FanDaemonBusClient.h"
 #include "system/XMLParse.h"
 
 namespace {
@@ -49,7 +51,9 @@ Director::Director(TMainForm& form) : mainForm(form) {
 Director::~Director() {
   gs::RegisterWidgetInputSwitch(nullptr);
   refreshThread.reset();
-  // Scenes hold plain pointers into the widget tree: they go first, then the tree.
+  // Scenes and the fan setup hold plain pointers into the widget tree: they go first, then the
+  // tree.
+  fanSetup_.reset();
   currentScene = nullptr;
   sensorScene_ = nullptr;
   fanControlScene_ = nullptr;
@@ -121,12 +125,19 @@ void Director::PlaceWindow() {
 
 void Director::BuildScenes() {
   fanService_ = std::make_unique<FanService>();
-  auto sensors = std::make_unique<SensorScene>(*this, fanAssignments_, *fanService_);
+  fanDaemon_ = std::make_unique<fansetup::FanDaemonBusClient>();
+  auto sensors = std::make_unique<SensorScene>(*this, fanAssignments_, *fanService_, *fanDaemon_);
   sensorScene_ = sensors.get();
   scenes.push_back(std::move(sensors));
-  auto fanControl = std::make_unique<FanControlScene>(*this, fanAssignments_, *fanService_);
+  auto fanControl =
+      std::make_unique<FanControlScene>(*this, fanAssignments_, *fanService_, *fanDaemon_);
   fanControlScene_ = fanControl.get();
   scenes.push_back(std::move(fanControl));
+  fanSetup_ = std::make_unique<FanSetupFlow>(*this, *fanService_, *fanDaemon_);
+  fanSetup_->OnClosed = [this] {
+    for (std::size_t index = 0; index < scenes.size(); ++index)
+      if (scenes[index].get() == currentScene) SwitchScene(static_cast<int>(index));
+  };
   currentScene = scenes[kSensorScene].get();
   currentScene->Show();
 }
@@ -230,6 +241,8 @@ void Director::RefreshFanName(int fanIndex) { sensorScene_->RefreshFanName(fanIn
 
 TForm& Director::Window() { return mainForm; }
 
+void Director::OpenFanSetup() { fanSetup_->Open(); }
+
 const char* Director::BoardModel() const { return mainForm.BoardModel(); }
 
 UnicodeString Director::BoardProductName() const {
@@ -244,6 +257,8 @@ void Director::Tick() {
     return;
   }
   // Only the widgets whose shown value or colour changed ask for a repaint, each of its own area.
+  // The fan setup covers the scene and follows the daemon on its own timer.
+  if (fanSetup_ && fanSetup_->IsOpen()) return;
   tickUnderWay_ = true;
   struct TickEnd {
     bool& underWay;

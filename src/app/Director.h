@@ -19,6 +19,10 @@
 
 class FanControlScene;
 class FanService;
+class FanSetupFlow;
+namespace fansetup {
+class FanDaemon;
+}
 class Scene;
 class SensorScene;
 class TMainForm;
@@ -63,6 +67,7 @@ class Director : public SceneHost {
   void ShowSensors() override { SwitchScene(kSensorScene); }
   void ShowFanControl(int fanGroup, int fanIndex) override;
   void FanRenamed(int fanIndex) override { RefreshFanName(fanIndex); }
+  void OpenFanSetup() override;
   const char* BoardModel() const override;
   UnicodeString BoardProductName() const override;
   UnicodeString GetModelName() const override { return modelName; }
@@ -88,6 +93,9 @@ class Director : public SceneHost {
   int PaintCount() const { return paintCount_; }
   // The door to the fan control service (each scene connects it when it is built).
   FanService& Service() const { return *fanService_; }
+  // The window's own client of the fan control daemon, and the fan setup flow built on it.
+  fansetup::FanDaemon& FanDaemon() const { return *fanDaemon_; }
+  FanSetupFlow& FanSetup() const { return *fanSetup_; }
   const FanAssignments& Assignments() const { return fanAssignments_; }
 
  private:
@@ -110,8 +118,11 @@ class Director : public SceneHost {
   std::unique_ptr<gs::TPerPixelLayeredWindowMaker> layeredWindow;
   // Shared by both scenes, so made before them and gone after them.
   std::unique_ptr<FanService> fanService_;
+  std::unique_ptr<fansetup::FanDaemon> fanDaemon_;
   FanAssignments fanAssignments_;
   std::vector<std::unique_ptr<Scene>> scenes;
+  // Over the scenes, so made after them; its widgets belong to the tree.
+  std::unique_ptr<FanSetupFlow> fanSetup_;
   SensorScene* sensorScene_ = nullptr;  // entries of `scenes`
   FanControlScene* fanControlScene_ = nullptr;
   Scene* currentScene = nullptr;

@@ -1,7 +1,7 @@
 // What a scene may ask of the window that hosts it: the root widget and the shadow overlay, input
-// on and off, the mouse-down hook, switching to the other scene, the board's names, and telling
-// the other scene that a fan was renamed. The director implements it; scenes know nothing else
-// of the application.
+// on and off, the mouse-down hook, switching to the other scene, the board's names, telling the
+// other scene that a fan was renamed, and opening the fan setup. The director implements it; scenes
+// know nothing else of the application.
 #pragma once
 
 #include <functional>
@@ -42,6 +42,9 @@ class SceneHost {
   virtual void ShowFanControl(int fanGroup, int fanIndex) = 0;
   // The user renamed fan sensor `fanIndex`: the sensor scene shows the new name.
   virtual void FanRenamed(int fanIndex) = 0;
+  // Opens the fan setup over the current scene; when it closes, the scene is shown again so it
+  // shows the fans as the daemon holds them now.
+  virtual void OpenFanSetup() = 0;
 
   // The board's product name as the board query reported it (code page 437; empty when the
   // board could not be identified), and the same as text.

@@ -5,6 +5,7 @@
 #include "scenes/shared/fansetup/BoardHeaders.h"
 #include "scenes/shared/fansetup/ControlIdentities.h"
 #include "scenes/shared/fansetup/FanPlacement.h"
+#include "scenes/shared/fansetup/SetupFindings.h"
 
 namespace {
 
@@ -103,6 +104,33 @@ TEST(ControlIdentities, EachServiceControlFindsTheOutputOfItsName) {
                                       "nct6798-isa-0290/pwm2", "nct6798-isa-0290/pwm10", "", ""}));
   EXPECT_TRUE(IdentityBefore("nct6798-isa-0290/pwm2", "nct6798-isa-0290/pwm10"));
   EXPECT_FALSE(IdentityBefore("pwm10", "pwm2"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetupFindings, SaysWhatTheSetupFoundOnAnOutput) {
+  fansetup::ControlSetup setup;
+  EXPECT_EQ(FindingsOf(setup, {}).kind, SetupFindings::Kind::NotTested);
+  setup.state = fansetup::SetupState::NotConnected;
+  EXPECT_EQ(FindingsOf(setup, {}).kind, SetupFindings::Kind::NoFan);
+
+  setup.state = fansetup::SetupState::Connected;
+  setup.fans = {"nct6798-isa-0290/fan2", "nct6798-isa-0290/fan3"};
+  SetupFindings paired = FindingsOf(setup, {});
+  EXPECT_EQ(paired.kind, SetupFindings::Kind::Fan);
+  EXPECT_EQ(paired.fanCount, 2u) << "two tachs follow one output";
+  EXPECT_EQ(paired.highestRpm, 0u) << "not calibrated";
+
+  setup.fans.resize(1);
+  setup.maxRpm = 2099.6;
+  setup.stopDuty = 22;
+  const SetupFindings calibrated =
+      FindingsOf(setup, {{0, 0}, {10, 0}, {30, 612.4}, {60, 1300}, {100, 2099.6}});
+  EXPECT_EQ(calibrated.lowestRpm, 612u) << "the standing points say nothing";
+  EXPECT_EQ(calibrated.highestRpm, 2100u);
+  EXPECT_EQ(calibrated.stopPercent, 22u);
 }
 
 }  // namespace

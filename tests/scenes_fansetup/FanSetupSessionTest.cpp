@@ -190,6 +190,15 @@ TEST_F(FanSetupSessionTest, SaveStoresEachChangeOnceAndReadsTheDaemonBack) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.Error(), "You are not allowed to change fans on this machine");
   EXPECT_EQ(daemon.calls.size(), 3u) << "no name is stored past a refused placement";
+  EXPECT_TRUE(session.HasChanges()) << "what was refused stays edited";
+  EXPECT_EQ(session.Outputs()[2].header, "CHA1");
+  EXPECT_EQ(session.Outputs()[2].name, "Rear");
+  EXPECT_EQ(session.Outputs()[1].header, "CHA2") << "what was stored before stays";
+
+  daemon.refusals.clear();
+  ASSERT_TRUE(session.Save());
+  EXPECT_EQ(daemon.calls.back(), "SetDisplayName sim/pwm3 Rear");
+  EXPECT_FALSE(session.HasChanges());
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ class ScriptedFanDaemon : public FanDaemon {
   core::Expected<std::vector<DaemonControl>> ListControls() override { return controls; }
   core::Expected<std::vector<DoctorFinding>> Diagnose() override { return findings; }
   core::Expected<bool> SetupRunning() override { return running; }
+  std::map<std::string, std::vector<CalibrationPoint>> calibrations;
+  core::Expected<std::vector<CalibrationPoint>> Calibration(const std::string& control) override {
+    return calibrations[control];
+  }
   core::Status StartSetup(const std::vector<std::string>&) override {
     return Change("StartSetup", [&] { running = true; });
   }

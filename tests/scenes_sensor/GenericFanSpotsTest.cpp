@@ -84,3 +84,27 @@ TEST(GenericFanSpots, HeadersAreDistinctAndOnThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fan setup's placements move fans to the headers the user put them on; the others keep the
+// role table's free headers.
+TEST(GenericFanSpots, TheUsersPlacementsComeFirst) {
+  const std::vector<FanControlNames> controls = {
+      Control(u"CPU Fan", kCpuFanGroup), Control(u"Chassis Fan 1", kChassisFanGroup),
+      Control(u"Chassis Fan 2", kChassisFanGroup), Control(u"Assistant Fan 1", kAssistantFanGroup)};
+  const std::vector<std::optional<FanOnBoard>> placed = {
+      std::nullopt, FanOnBoard{fansetup::FanPurpose::Chassis, "CHA4"}, std::nullopt,
+      FanOnBoard{fansetup::FanPurpose::Pump, "PUMP"}};
+  const std::vector<GenericFanSpot> spots = GenericFanSpotsFor(controls, placed);
+  ASSERT_EQ(spots.size(), 4u);
+  EXPECT_EQ(spots[1].control, 2) << "the second chassis fan takes the first free header";
+  EXPECT_EQ(spots[1].centre.x, sensorroles::GenericChassisFanHeader(1).x);
+  EXPECT_EQ(spots[2].control, 1);
+  EXPECT_EQ(spots[2].centre.x, sensorroles::GenericChassisFanHeader(4).x);
+  EXPECT_EQ(spots[3].role, SensorRole::Pump);
+  EXPECT_EQ(spots[3].control, 3);
+  EXPECT_EQ(spots[3].fanGroup, kAssistantFanGroup);
+}
+
+}  // namespace

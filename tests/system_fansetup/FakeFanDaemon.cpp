@@ -176,8 +176,16 @@ int FakeFanDaemon::Reply(sd_bus_message* call, const std::string& method) {
                               "set the header to PWM in the "
                               "firmware setup",
                               "system", "no Super I/O driver is loaded", "sudo modprobe nct6775");
-  } else if (method == "Get") {
-    r = sd_bus_message_append(reply.get(), "v", "b", setupRunning_ ? 1 : 0);
+  } else if (method == "Get" && sd_bus_message_has_signature(call, "ss")) {
+    const char* interface = nullptr;
+    const char* property = nullptr;
+    r = sd_bus_message_read(call, "ss", &interface, &property);
+    if (r >= 0 && std::strcmp(property, "Calibration") == 0)
+      r = proper ? sd_bus_message_append(reply.get(), "v", "a(ud)", 3, 20u, 540.0, 60u, 1300.0,
+                                         100u, 2100.0)
+                 : sd_bus_message_append(reply.get(), "v", "a(ud)", 1, 140u, 540.0);
+    else if (r >= 0)
+      r = sd_bus_message_append(reply.get(), "v", "b", setupRunning_ ? 1 : 0);
   } else if (method == "StartSetup") {
     setupRunning_ = true;
   } else if (!proper &&

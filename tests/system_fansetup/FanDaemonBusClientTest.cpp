@@ -101,6 +101,14 @@ TEST_F(FanDaemonBusClientTest, ReadsWhatTheSetupFoundPerOutput) {
   EXPECT_TRUE(controls.Value()[0].owned);
   EXPECT_FALSE(controls.Value()[1].owned) << "the firmware drives it";
 
+  const auto table = client_->Calibration("kelvsim-isa-0290/pwm1");
+  ASSERT_TRUE(table) << table.Error();
+  ASSERT_EQ(table.Value().size(), 3u);
+  EXPECT_EQ(table.Value()[0].percent, 20u);
+  EXPECT_DOUBLE_EQ(table.Value()[0].rpm, 540);
+  EXPECT_EQ(daemon_.Calls().back(),
+            "Get org.kelvane.FanControl1.Control Calibration on kelvsim-isa-0290/pwm1");
+
   const auto findings = client_->Diagnose();
   ASSERT_TRUE(findings) << findings.Error();
   ASSERT_EQ(findings.Value().size(), 2u);
@@ -191,7 +199,10 @@ TEST_F(FanDaemonBusClientTest, EachFailureReadsAsTheUserShouldSeeIt) {
   for (const std::string& error :
        {client_->ListFanSetup() ? std::string() : client_->ListFanSetup().Error(),
         client_->ListControls() ? std::string() : client_->ListControls().Error(),
-        client_->Diagnose() ? std::string() : client_->Diagnose().Error()})
+        client_->Diagnose() ? std::string() : client_->Diagnose().Error(),
+        client_->Calibration("kelvsim-isa-0290/pwm1")
+            ? std::string()
+            : client_->Calibration("kelvsim-isa-0290/pwm1").Error()})
     EXPECT_EQ(error, "The fan control service's answer was not understood");
 }
 

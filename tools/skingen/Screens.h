@@ -18,5 +18,6 @@ void drawWeightPictures(SkinOutput& out);
 void drawSliderPictures(SkinOutput& out);
 void drawMiniMapPictures(SkinOutput& out);
 void drawBoardPictures(SkinOutput& out);
+void drawFanSetupPictures(SkinOutput& out);
 
 }  // namespace skin

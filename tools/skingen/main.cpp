@@ -29,7 +29,8 @@ int draw(const char* resourceDir) {
        {skin::drawChromePictures, skin::drawSensorScenePictures, skin::drawReadoutPictures,
         skin::drawLedDigitPictures, skin::drawHintPictures, skin::drawDialogPictures,
         skin::drawFanControlPictures, skin::drawChartPictures, skin::drawWeightPictures,
-        skin::drawSliderPictures, skin::drawMiniMapPictures, skin::drawBoardPictures})
+        skin::drawSliderPictures, skin::drawMiniMapPictures, skin::drawBoardPictures,
+        skin::drawFanSetupPictures})
     drawScreen(out);
   for (const auto& failure : out.failures()) std::fprintf(stderr, "skingen: %s\n", failure.c_str());
   std::printf("skingen: %zu pictures in %s\n", out.writtenCount(), resourceDir);

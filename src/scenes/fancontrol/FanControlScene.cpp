@@ -43,8 +43,8 @@
 // 1. construction
 
 FanControlScene::FanControlScene(SceneHost& sceneHost, FanAssignments& fanAssignments,
-                                 FanService& fanService)
-    : Scene(sceneHost), assignments_(fanAssignments), service_(fanService) {
+                                 FanService& fanService, fansetup::FanDaemon& fanDaemon)
+    : Scene(sceneHost), assignments_(fanAssignments), service_(fanService), daemon_(fanDaemon) {
   ConnectService();
   fanStopItemPresent = FindBiosItem(kFanStopItem);
 
@@ -115,6 +115,7 @@ void FanControlScene::ConnectEvents() {
     Application->RunShowingExceptions([this] { Undo(); });
   };
   backButton->OnClick = [this](gs::GsWidget*) { Back(); };
+  fanSetupButton_->OnClick = [this](gs::GsWidget*) { OpenFanSetup(); };
   recommendButton->OnClick = [this](gs::GsWidget*) { Recommend(); };
   renameButton->OnClick = [this](gs::GsWidget*) {
     Application->RunShowingExceptions([this] { Rename(); });
@@ -175,9 +176,11 @@ void FanControlScene::Show() {
   shown = true;
   for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{
            chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton,
-           backButton, sensorBackground, temperatureLabel, remainsLabel, remainsValue, indicator}) {
+           backButton, fanSetupButton_, sensorBackground, temperatureLabel, remainsLabel,
+           remainsValue, indicator}) {
     widget->SetVisible(true);
   }
+  ReadDaemonView();
   for (auto* button : groupButtons) button->SetVisible(true);
   for (auto* row : tempItems) row->SetVisible(true);
   tempListScroller->Show();
@@ -201,11 +204,26 @@ void FanControlScene::Show() {
 
 void FanControlScene::Hide() {
   shown = false;
-  for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{
-           chart, fanList, profileList, fanNameLabel, profileNameLabel, applyButton, undoButton,
-           backButton, recommendButton, renameButton, sensorBackground, temperatureLabel,
-           remainsLabel, remainsValue, indicator, autoStopBox, autoStopLabel, weightsErrorLabel,
-           serviceMessage_}) {
+  for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{chart,
+                                                                   fanList,
+                                                                   profileList,
+                                                                   fanNameLabel,
+                                                                   profileNameLabel,
+                                                                   applyButton,
+                                                                   undoButton,
+                                                                   backButton,
+                                                                   recommendButton,
+                                                                   renameButton,
+                                                                   fanSetupButton_,
+                                                                   sensorBackground,
+                                                                   temperatureLabel,
+                                                                   remainsLabel,
+                                                                   remainsValue,
+                                                                   indicator,
+                                                                   autoStopBox,
+                                                                   autoStopLabel,
+                                                                   weightsErrorLabel,
+                                                                   serviceMessage_}) {
     widget->SetVisible(false);
   }
   // An open drop-down list belongs to its combo.
@@ -238,6 +256,7 @@ void FanControlScene::Refresh() {
 }
 
 void FanControlScene::ShowRunningPoint() {
+  if (FirmwareSelected()) return;  // the firmware's duty is not the daemon's to tell
   const auto kind = profileList->ItemIndex() == kUserProfile ? weights::FanProfileKind::User
                                                              : weights::FanProfileKind::Fixed;
   const int temperature = weights::FanTemperature(kind, weights, readings);
@@ -303,6 +322,13 @@ void FanControlScene::LoadFanProfiles() {
     profileList->Items().Add(TranslatedText(core::Utf16ToUtf8(key).c_str()));
   }
   if (fanGroup == kAssistantFanGroup && fanStopItemPresent) profileList->Items().Add(u"Fan-Off");
+  // Where the daemon drives the fans, the firmware may have the fan instead.
+  firmwareEntry_ = -1;
+  const std::string& identity = IdentityOf(c);
+  if (!identity.empty()) {
+    firmwareEntry_ = profileList->Items().Count();
+    profileList->Items().Add(TranslatedText("ProfileFirmware"));
+  }
 
   chart->SetMinimalDuty(service_.MinimalDuty(c));
   const std::vector<unsigned long> stored = service_.Weights(c);
@@ -312,8 +338,9 @@ void FanControlScene::LoadFanProfiles() {
 
   const int startup = service_.ActiveProfile(c);
   const bool fanOffListed = profileList->Items().Count() > kFanOffProfile;
-  const int selected =
+  int selected =
       startup == kUserProfile && fanOffListed && ReadFanOffSelected(c) ? kFanOffProfile : startup;
+  if (firmwareEntry_ >= 0 && !DrivenByDaemon(identity)) selected = firmwareEntry_;
   profileList->SetItemIndex(selected < profileList->Items().Count() ? selected : -1);
 
   if (c < static_cast<int>(controlFan.size())) {
@@ -328,6 +355,10 @@ void FanControlScene::SelectProfile() {
   autoStopBox->SetVisible(false);
   autoStopLabel->SetVisible(false);
   chart->SetStopSegment(false);
+  if (FirmwareSelected()) {
+    ShowFirmwareSelected();
+    return;
+  }
   LoadCurve();
   const int p = profileList->ItemIndex();
   if (p == kUserProfile) {
@@ -366,11 +397,13 @@ void FanControlScene::SelectProfile() {
 }
 
 void FanControlScene::LoadCurve() {
-  const int p = profileList->ItemIndex();
   const int c = ControlIndex();
+  // With the firmware driving the fan, the chart shows the profile the daemon keeps for it.
+  const bool firmware = FirmwareSelected();
+  const int p = firmware && c >= 0 ? service_.ActiveProfile(c) : profileList->ItemIndex();
   if (p < 0 || c < 0 || !service_.Connected()) return;
   const bool lastGroup = fanGroup == static_cast<int>(groupButtons.size()) - 1;
-  chart->SetMode(ChartModeFor(p, lastGroup, host.GetModelName()));
+  chart->SetMode(firmware ? kChartLocked : ChartModeFor(p, lastGroup, host.GetModelName()));
   std::vector<CurvePoint> points;
   if (p < service_.ProfileCount(c)) {
     points = VisibleCurvePoints(service_.ProfileCurve(c, p));
@@ -434,12 +467,18 @@ bool FanControlScene::FollowAvailability(bool rereadControls) {
 
 void FanControlScene::ShowWritable() {
   const bool writable = availability_ == FanService::Availability::Changeable;
+  UnicodeString note;
   if (!writable) {
-    serviceMessage_->SetCaption(TranslatedText(availability_ == FanService::Availability::NotAllowed
-                                                   ? "FanServiceNotAllowed"
-                                                   : "FanServiceNotRunning"));
+    note = TranslatedText(availability_ == FanService::Availability::NotAllowed
+                              ? "FanServiceNotAllowed"
+                              : "FanServiceNotRunning");
+  } else if (const int c = ControlIndex(); c >= 0) {
+    // Why the daemon cannot drive this fan comes first; then who drives it.
+    note = DoctorText(IdentityOf(c));
+    if (note.empty() && FirmwareSelected()) note = TranslatedText("FirmwareDrivesFan");
   }
-  serviceMessage_->SetVisible(shown && !writable);
+  serviceMessage_->SetCaption(note);
+  serviceMessage_->SetVisible(shown && !note.empty());
   for (gs::GsWidget* widget :
        std::initializer_list<gs::GsWidget*>{renameButton, recommendButton, autoStopBox, chart}) {
     widget->SetEnabled(writable);

@@ -6,7 +6,8 @@
 //
 // Sections of FanControlScene.cpp: construction, Show/Hide/Refresh, filling the lists, selecting
 // a profile. The action handlers (Apply, Undo, Back, Recommend, AutoStop, Rename) are in
-// FanControlSceneActions.cpp.
+// FanControlSceneActions.cpp; what the scene asks of the daemon itself (the "Firmware" entry that
+// hands a fan back, the doctor's words, the fan setup's entry) in FanControlSceneDaemon.cpp.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "scenes/fancontrol/TempListScroller.h"
 #include "scenes/fancontrol/WeightConnect.h"
 #include "scenes/shared/FanService.h"
+#include "system/fansetup/FanDaemon.h"
 
 namespace gs {
 class GsWidget;
@@ -31,6 +33,9 @@ class WdgRadioButton;
 }  // namespace gs
 class FanAssignments;
 class MotherBoardMap;
+namespace fansetup {
+class FanDaemon;
+}
 class TPositionForm;
 class TRenameForm;
 class WdgCoordinate;
@@ -48,7 +53,8 @@ class FanControlScene : public Scene {
   // When the service is not running or this user may not change fans, the scene says so over
   // the chart and shows the curves read-only; it picks the service up again when it is back.
   // The scene fills `assignments` and records in it every profile it applies.
-  FanControlScene(SceneHost& host, FanAssignments& assignments, FanService& service);
+  FanControlScene(SceneHost& host, FanAssignments& assignments, FanService& service,
+                  fansetup::FanDaemon& daemon);
   ~FanControlScene() override;
 
   void Show() override;
@@ -85,8 +91,18 @@ class FanControlScene : public Scene {
   void AutoStopClicked();
   void Rename();
 
+  // --- the daemon's own parts
+  // The profile list's "Firmware" entry (listed when the daemon drives the fans): applying it
+  // hands the fan back to the firmware. -1 when the list has none.
+  int FirmwareEntry() const { return firmwareEntry_; }
+  bool FirmwareSelected() const;
+  // Hands the selected fan back to the firmware (Apply on the "Firmware" entry).
+  void ReleaseToFirmware();
+  void OpenFanSetup();
+
   // --- for tests and tools
   WdgCoordinate& Chart() const { return *chart; }
+  gs::WdgButton& FanSetupButton() const { return *fanSetupButton_; }
   // The notice shown instead of an empty scene when there is no fan to control.
   WdgNoticePanel* NothingToControlNotice() const { return nothingToControl_; }
   gs::WdgComboBox& FanList() const { return *fanList; }
@@ -146,6 +162,19 @@ class FanControlScene : public Scene {
   // One message with the service's words, then what the service holds now.
   void ShowRefusal(const platform::EOleError& error);
   void UnlinkConnectors();
+  // The daemon's view, read when the scene shows: the identity of each control and the doctor's
+  // findings; nothing when the daemon does not answer the service.
+  void ReadDaemonView();
+  const std::string& IdentityOf(int control) const;
+  // Whether the daemon drives the control now (false: its firmware does); true without a daemon.
+  bool DrivenByDaemon(const std::string& identity) const;
+  // The doctor's findings about `subject`, one a line ("what is wrong: what to do").
+  UnicodeString DoctorText(const std::string& subject) const;
+  // The firmware's curve is its own: the chart shows the daemon's profile, locked, without the
+  // running point.
+  void ShowFirmwareSelected();
+  // A change the daemon refused: its words and the doctor's for that control.
+  void ShowDaemonRefusal(const std::string& words, const std::string& control);
   // The weights per temperature source as the connectors link them now.
   std::vector<unsigned long> CollectWeights() const;
   unsigned long WeightSum() const;
@@ -181,11 +210,16 @@ class FanControlScene : public Scene {
   gs::WdgCheckBox* autoStopBox = nullptr;
   gs::WdgLabel* autoStopLabel = nullptr;
   gs::WdgLabel* serviceMessage_ = nullptr;  // why fans cannot be changed now; hidden when they can
+  gs::WdgButton* fanSetupButton_ = nullptr;
+  int firmwareEntry_ = -1;
+  std::vector<std::string> identities_;            // per control; empty without a daemon
+  std::vector<fansetup::DoctorFinding> findings_;  // as the daemon's doctor said last
   FanService::Availability availability_ = FanService::Availability::Changeable;
   int fanGroup = 0;              // 0 CPU, 1 chassis, 2 assistant
   int presetFanIndex = 0;        // entry of the fan list to select the next time it is filled
   FanAssignments& assignments_;  // the host's
   FanService& service_;          // the host's
+  fansetup::FanDaemon& daemon_;  // the host's
   std::vector<int> controlFan;   // per control: the fan sensor of the same name, or -1
   std::vector<FanListEntry> fanListEntries;
   bool fanStopItemPresent = false;

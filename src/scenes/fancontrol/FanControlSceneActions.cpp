@@ -37,6 +37,10 @@ unsigned long FanControlScene::WeightSum() const {
 
 void FanControlScene::Apply() {
   if (!service_.Connected()) return;
+  if (FirmwareSelected()) {
+    ReleaseToFirmware();
+    return;
+  }
   const int c = ControlIndex();
   const int p = profileList->ItemIndex();
   ApplyRequest request;
@@ -53,6 +57,11 @@ void FanControlScene::Apply() {
   try {
     result = FanProfileApplier(service_, registry).Apply(request);
   } catch (const platform::EOleError& error) {
+    // An output the daemon cannot drive: its doctor says why.
+    if (const UnicodeString why = DoctorText(IdentityOf(c)); !why.empty()) {
+      ShowDaemonRefusal(FanService::CauseOf(error), IdentityOf(c));
+      return;
+    }
     ShowRefusal(error);
     return;
   }

@@ -133,6 +133,8 @@ void FanControlScene::BuildListsAndButtons(gs::GsWidget& root) {
   backButton = CreateActionButton(root, "Back", 460, 490, 13);
   recommendButton = CreateActionButton(root, "Recommend", 387, 340, 11);
   renameButton = CreateActionButton(root, "Rename", 160, 490, 13);
+  // The fan setup leads off the row of actions, under the chart.
+  fanSetupButton_ = CreateActionButton(root, "FanSetup", 60, 490, 13);
 }
 
 void FanControlScene::BuildGroupButtons(gs::GsWidget& root, const UnicodeString& boardName) {

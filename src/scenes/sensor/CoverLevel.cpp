@@ -17,6 +17,8 @@
 #include "scenes/sensor/WdgInformation.h"
 #include "scenes/sensor/WdgTab.h"
 #include "scenes/shared/FanService.h"
+#include "scenes/shared/SceneTexts.h"
+#include "scenes/shared/fansetup/DaemonControls.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ constexpr std::size_t kPictures = 3;
 constexpr int kFanPictureHalfWidth = 45;
 constexpr int kFanPictureHalfHeight = 88;
 constexpr char16_t kHeaderPicture[] = u"sensor_mouse_over\\fan_header_o.png";
+// The fan setup's button stands right of the level buttons, ending with the board's frame.
+constexpr int kSetupButtonLeft = 398;
+constexpr int kSetupButtonTop = 466;
+constexpr TColor kSetupCaption = 0xFECB4B;  // #4BCBFE, the accent
 
 // The service's controls, connecting first; none when it cannot be reached: the fan control
 // scene says why when it opens.
@@ -48,13 +54,34 @@ CoverLevel::CoverLevel(SensorScene* scene, UnicodeString modelName)
   levelImage = AddTabPicture(u"model\\" + this->modelName + u"\\l002.png", u"level_pic\\l002.png");
 
   const std::array<UnicodeString, 3> pictures = CoverFanPictures(FamilyOf(this->modelName));
+  cpuFanPicture_ = pictures[0];
   if (OnGenericBoard()) {
-    BuildGenericSpots(pictures[0]);
+    BuildGenericSpots();
   } else {
     for (std::size_t i = 0; i < positions.size(); ++i) AddSpot(pictures[i], positions[i]);
   }
   AttachFanInformation();
+  BuildSetupButton();
   Hide();
+}
+
+void CoverLevel::BuildSetupButton() {
+  setupButton_ =
+      gs::CreateButton({u"fan_setup\\setup_button_n.png", u"fan_setup\\setup_button_d.png",
+                        u"fan_setup\\setup_button_o.png", u""});
+  setupButton_->SetParent(&scene->Background());
+  // In the level buttons' strip, at the right end of the board's frame.
+  setupButton_->SetLeft(kSetupButtonLeft);
+  setupButton_->SetTop(kSetupButtonTop);
+  TFont& font = setupButton_->TextEffect().Raised().Font();
+  font.SetName("Verdana");
+  font.SetHeight(-11);
+  font.SetStyle(TFontStyles{fsBold});
+  font.SetColor(kSetupCaption);
+  setupButton_->TextEffect().Hovered().Font().SetColor(clWhite);
+  setupButton_->TextMargins().SetLeft(30);
+  setupButton_->SetCaption(TranslatedText("FanSetup"));
+  setupButton_->OnClick = [this](gs::GsWidget*) { host.OpenFanSetup(); };
 }
 
 void CoverLevel::AddSpot(const UnicodeString& picture, TPoint at) {
@@ -66,11 +93,11 @@ void CoverLevel::AddSpot(const UnicodeString& picture, TPoint at) {
   fanSpots.push_back(spot);
 }
 
-void CoverLevel::BuildGenericSpots(const UnicodeString& cpuFanPicture) {
+void CoverLevel::BuildGenericSpots() {
   FanService& service = scene->Service();
   const std::optional<std::vector<FanControlNames>> controls = ReadControls(service);
   if (controls && !controls->empty()) {
-    genericSpots_ = GenericFanSpotsFor(*controls);
+    genericSpots_ = GenericFanSpotsFor(*controls, FansOnBoard(service, scene->Daemon()));
     for (const GenericFanSpot& spot : genericSpots_)
       genericNames_.push_back(controls->at(static_cast<std::size_t>(spot.control)).displayName);
   } else {
@@ -84,7 +111,7 @@ void CoverLevel::BuildGenericSpots(const UnicodeString& cpuFanPicture) {
   }
   for (const GenericFanSpot& spot : genericSpots_) {
     if (spot.role == sensorroles::SensorRole::CpuFan) {
-      AddSpot(cpuFanPicture,
+      AddSpot(cpuFanPicture_,
               {spot.centre.x - kFanPictureHalfWidth, spot.centre.y - kFanPictureHalfHeight});
     } else {
       AddSpot(kHeaderPicture, {0, 0});
@@ -95,7 +122,33 @@ void CoverLevel::BuildGenericSpots(const UnicodeString& cpuFanPicture) {
   }
 }
 
+void CoverLevel::RebuildGenericSpotsIfMoved() {
+  const std::vector<GenericFanSpot> before = genericSpots_;
+  const std::vector<UnicodeString> namesBefore = genericNames_;
+  FanService& service = scene->Service();
+  const std::optional<std::vector<FanControlNames>> controls = ReadControls(service);
+  if (!controls || controls->empty()) return;
+  const std::vector<GenericFanSpot> now =
+      GenericFanSpotsFor(*controls, FansOnBoard(service, scene->Daemon()));
+  const bool same = std::equal(now.begin(), now.end(), before.begin(), before.end(),
+                               [](const GenericFanSpot& a, const GenericFanSpot& b) {
+                                 return a.control == b.control && a.centre.x == b.centre.x &&
+                                        a.centre.y == b.centre.y && a.fanGroup == b.fanGroup &&
+                                        a.fanListIndex == b.fanListIndex;
+                               });
+  if (same) return;
+  // The spots are widgets of the level picture: deleting them lets go of them everywhere.
+  for (gs::WdgButton* spot : fanSpots) delete spot;
+  fanSpots.clear();
+  genericSpots_.clear();
+  genericNames_.clear();
+  BuildGenericSpots();
+}
+
 void CoverLevel::Show() {
+  // The fan setup may have moved fans to other headers since the level was last shown.
+  if (OnGenericBoard()) RebuildGenericSpotsIfMoved();
+  setupButton_->SetVisible(true);
   levelImage->SetVisible(true);
   for (gs::WdgButton* spot : fanSpots) spot->SetVisible(true);
   tab->SetVisible(true);
@@ -103,6 +156,7 @@ void CoverLevel::Show() {
 }
 
 void CoverLevel::Hide() {
+  setupButton_->SetVisible(false);
   levelImage->SetVisible(false);
   for (gs::WdgButton* spot : fanSpots) spot->SetVisible(false);
   tab->SetVisible(false);

@@ -2,6 +2,7 @@
 // then the fan control scene opens on that fan.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "scenes/sensor/HotSpotLevel.h"
@@ -33,6 +34,10 @@ class FanLevel : public HotSpotLevel {
   virtual FanControlPreset PresetFor(int fan) const = 0;
 
   int ReadoutPage() const override { return 1; }
+  // The daemon's identity of fan `fan`'s output; empty where the daemon does not drive it.
+  std::string IdentityOfFan(int fan) const;
+  // The selected fan alone runs at full duty for a moment, so the user hears which it is.
+  void IdentifySelectedFan();
   // Remembers the fan; the concrete level then sets title and note.
   void FillInformation(int index) override;
   void SlideEnded() override;

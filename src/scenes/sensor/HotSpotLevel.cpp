@@ -6,7 +6,7 @@
 #include "gui/widgets/WdgImage.h"
 #include "scenes/sensor/SensorHint.h"
 #include "scenes/sensor/SensorScene.h"
-#include "scenes/sensor/SkinPicture.h"
+#include "scenes/shared/SkinPicture.h"
 #include "scenes/sensor/WdgInfoPanel.h"
 #include "scenes/sensor/WdgInformation.h"
 #include "scenes/sensor/WdgTab.h"

@@ -58,8 +58,8 @@ const char16_t* const kNoChipsText =
 }  // namespace
 
 SensorScene::SensorScene(SceneHost& sceneHost, FanAssignments& fanAssignments,
-                         FanService& fanService)
-    : Scene(sceneHost), assignments_(fanAssignments), service_(fanService) {
+                         FanService& fanService, fansetup::FanDaemon& fanDaemon)
+    : Scene(sceneHost), assignments_(fanAssignments), service_(fanService), daemon_(fanDaemon) {
   InitAcpi();
   switch (ChooseFourthLevel(FindBiosItem(kFanOvertimeItem), host.BoardModel())) {
     case FourthLevel::FanOvertime:

@@ -12,6 +12,9 @@
 
 class FanAssignments;
 class FanService;
+namespace fansetup {
+class FanDaemon;
+}
 class SensorHint;
 class WdgNoticePanel;
 class WdgInfoPanel;
@@ -33,8 +36,10 @@ class SensorScene : public Scene {
   static constexpr int kFourthLevel = 3;
 
   // Builds the whole scene hidden; the host shows it. Fan alarms are coloured by `assignments`;
-  // the third-fan level drives the fan control service through `service`.
-  SensorScene(SceneHost& host, FanAssignments& assignments, FanService& service);
+  // the third-fan level drives the fan control service through `service`; the fan level places
+  // the generic board's fans and identifies a fan through `daemon`.
+  SensorScene(SceneHost& host, FanAssignments& assignments, FanService& service,
+              fansetup::FanDaemon& daemon);
   ~SensorScene() override;
 
   // Shows the level whose button is checked, so a return from the fan control scene lands on
@@ -60,6 +65,8 @@ class SensorScene : public Scene {
   FanAssignments& Assignments() const { return assignments_; }
   // The fan control service: which fans the machine has and what each drives.
   FanService& Service() const { return service_; }
+  // The fan control daemon itself: where the user placed each fan, and Identify.
+  fansetup::FanDaemon& Daemon() const { return daemon_; }
   gs::WdgImage& Background() const;
   SensorHint& Hint() const { return *hint; }
   WdgInfoPanel* InfoPanel() const { return infoPanel; }
@@ -102,6 +109,7 @@ class SensorScene : public Scene {
 
   FanAssignments& assignments_;  // the host's
   FanService& service_;          // the host's
+  fansetup::FanDaemon& daemon_;  // the host's
   SensorHint* hint = nullptr;    // widgets: owned by the widget tree
   WdgInfoPanel* infoPanel = nullptr;
   std::vector<std::unique_ptr<Scene>> levels;

@@ -12,7 +12,7 @@
 #include "gui/widgets/WidgetFactories.h"
 #include "scenes/sensor/SensorHint.h"
 #include "scenes/sensor/SensorScene.h"
-#include "scenes/sensor/SkinPicture.h"
+#include "scenes/shared/SkinPicture.h"
 
 namespace {
 

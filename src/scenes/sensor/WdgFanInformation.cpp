@@ -40,6 +40,30 @@ void WdgFanInformation::BuildSettingButton() {
   };
 }
 
+void WdgFanInformation::BuildIdentifyButton() {
+  identifyButton_ = gs::CreateButton(
+      {u"setting\\identify_n.png", u"setting\\identify_d.png", u"setting\\identify_o.png", u""});
+  identifyButton_->SetParent(this);
+  // Left of Setting, as wide and on the same line.
+  identifyButton_->SetLeft(52);
+  identifyButton_->SetTop(353);
+  const gs::NorMultiLang& texts = gs::NorMultiLang::Instance();
+  TFont& font = identifyButton_->TextEffect().Raised().Font();
+  font.SetColor(static_cast<TColor>(16711422));
+  font.SetName("Verdana");
+  font.SetHeight(SettingCaptionHeight(texts.LanguageName()));
+  identifyButton_->TextMargins().SetLeft(20);
+  identifyButton_->SetCaption(gs::ToWide(texts.Translate("Identify", false)));
+  identifyButton_->SetVisible(false);
+  identifyButton_->OnClick = [this](gs::GsWidget*) {
+    if (OnIdentify) OnIdentify(this);
+  };
+}
+
+void WdgFanInformation::SetIdentifiable(bool identifiable) {
+  identifyButton_->SetVisible(identifiable);
+}
+
 void WdgFanInformation::BuildStatusLabel() { statusLabel_ = NewStatusLabel(this); }
 
 void WdgFanInformation::ShowFanStatus(int fanGroup) {
@@ -56,6 +80,7 @@ WdgFanInformation* NewFanInformation() {
   auto* information = new WdgFanInformation();
   information->Init();
   information->BuildSettingButton();
+  information->BuildIdentifyButton();
   information->BuildStatusLabel();
   return information;
 }

@@ -45,3 +45,5 @@ WdgNoticePanel::WdgNoticePanel(const UnicodeString& title, const UnicodeString& 
 
 const UnicodeString& WdgNoticePanel::Title() const { return titleLabel_->Caption(); }
 const UnicodeString& WdgNoticePanel::Body() const { return bodyLabel_->Caption(); }
+
+void WdgNoticePanel::SetBody(const UnicodeString& body) { bodyLabel_->SetCaption(body); }

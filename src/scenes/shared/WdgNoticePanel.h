@@ -14,6 +14,7 @@ class WdgNoticePanel : public gs::WdgImage {
 
   const UnicodeString& Title() const;
   const UnicodeString& Body() const;
+  void SetBody(const UnicodeString& body);
 
  private:
   gs::WdgLabel* titleLabel_ = nullptr;  // children, owned by the widget tree

@@ -72,6 +72,12 @@ struct SetupFinished {
 
 using SetupEvent = std::variant<SetupProgress, SetupFinished>;
 
+// One point of a fan's calibration: at this duty (percent) it turned this fast.
+struct CalibrationPoint {
+  unsigned percent = 0;
+  double rpm = 0;
+};
+
 class FanDaemon {
  public:
   virtual ~FanDaemon() = default;
@@ -83,6 +89,8 @@ class FanDaemon {
   virtual core::Expected<std::vector<DaemonControl>> ListControls() = 0;
   virtual core::Expected<std::vector<DoctorFinding>> Diagnose() = 0;
   virtual core::Expected<bool> SetupRunning() = 0;
+  // The duty-to-rpm table the setup measured for an output's fan; empty when not calibrated.
+  virtual core::Expected<std::vector<CalibrationPoint>> Calibration(const std::string& control) = 0;
 
   // Starts the setup of `controls` (none: every output); it runs in the daemon, which reports
   // through TakeSetupEvents. The daemon stops it when this client leaves the bus.

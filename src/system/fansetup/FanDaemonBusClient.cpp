@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,6 +105,19 @@ int ReadFindings(sd_bus_message* message, std::vector<DoctorFinding>& findings) 
   const char* remedy = nullptr;
   while (r >= 0 && (r = sd_bus_message_read(message, "(sss)", &subject, &problem, &remedy)) > 0)
     findings.push_back({subject, problem, remedy});
+  if (r >= 0) r = sd_bus_message_exit_container(message);
+  return r;
+}
+
+int ReadCalibration(sd_bus_message* message, std::vector<CalibrationPoint>& table) {
+  int r = sd_bus_message_enter_container(message, 'v', "a(ud)");
+  if (r >= 0) r = sd_bus_message_enter_container(message, 'a', "(ud)");
+  CalibrationPoint point;
+  while (r >= 0 && (r = sd_bus_message_read(message, "(ud)", &point.percent, &point.rpm)) > 0) {
+    if (point.percent > 100 || !std::isfinite(point.rpm) || point.rpm < 0) return -EBADMSG;
+    table.push_back(point);
+  }
+  if (r >= 0) r = sd_bus_message_exit_container(message);
   if (r >= 0) r = sd_bus_message_exit_container(message);
   return r;
 }
@@ -307,6 +321,19 @@ core::Expected<bool> FanDaemonBusClient::SetupRunning() {
       [&](sd_bus_message* reply) { return sd_bus_message_read(reply, "v", "b", &running); }, false);
   if (!read) return core::Failure{read.Error()};
   return running != 0;
+}
+
+core::Expected<std::vector<CalibrationPoint>> FanDaemonBusClient::Calibration(
+    const std::string& control) {
+  std::vector<CalibrationPoint> table;
+  const core::Status read = Call(
+      ControlPath(control), "org.freedesktop.DBus.Properties", "Get",
+      [](sd_bus_message* call) {
+        return sd_bus_message_append(call, "ss", bus::kControlInterface, "Calibration");
+      },
+      [&](sd_bus_message* reply) { return ReadCalibration(reply, table); }, false);
+  if (!read) return core::Failure{read.Error()};
+  return table;
 }
 
 core::Status FanDaemonBusClient::StartSetup(const std::vector<std::string>& controls) {

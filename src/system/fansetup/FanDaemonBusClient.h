@@ -29,6 +29,7 @@ class FanDaemonBusClient : public FanDaemon {
   core::Expected<std::vector<DaemonControl>> ListControls() override;
   core::Expected<std::vector<DoctorFinding>> Diagnose() override;
   core::Expected<bool> SetupRunning() override;
+  core::Expected<std::vector<CalibrationPoint>> Calibration(const std::string& control) override;
   core::Status StartSetup(const std::vector<std::string>& controls) override;
   core::Status CancelSetup() override;
   std::vector<SetupEvent> TakeSetupEvents() override;

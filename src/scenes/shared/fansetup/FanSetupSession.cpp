@@ -1,6 +1,7 @@
 #include "scenes/shared/fansetup/FanSetupSession.h"
 
 #include <algorithm>
+#include <map>
 #include <variant>
 
 FanSetupSession::FanSetupSession(fansetup::FanDaemon& daemon, std::vector<BoardHeader> headers)
@@ -57,6 +58,11 @@ bool FanSetupSession::Reload() {
     output.name = output.savedName;
     output.purpose = setup.purpose;
     output.header = setup.header;
+    if (setup.Calibrated()) {
+      // A table the daemon cannot give leaves the speed range to the top speed alone.
+      auto table = daemon_.Calibration(setup.control);
+      if (table) output.calibration = std::move(table.Value());
+    }
     read.push_back(std::move(output));
   }
   outputs_ = std::move(read);
@@ -174,21 +180,36 @@ bool FanSetupSession::HasChanges() const {
 }
 
 core::Status FanSetupSession::Save() {
+  // What is not stored stays edited, to be saved again once the refusal is dealt with.
+  struct Unstored {
+    std::optional<Output> placement;
+    std::optional<std::string> name;
+  };
+  std::map<std::string, Unstored> unstored;
   core::Status result = core::Done{};
   for (const Output& output : outputs_) {
     if (!PlacementChanged(output)) continue;
-    result = daemon_.SetPlacement(output.Control(), output.header, output.purpose);
-    if (!result) break;
+    if (result) result = daemon_.SetPlacement(output.Control(), output.header, output.purpose);
+    if (!result) unstored[output.Control()].placement = output;
   }
   for (const Output& output : outputs_) {
-    if (!result || output.name == output.savedName) continue;
-    result = daemon_.SetDisplayName(output.Control(), output.name);
+    if (output.name == output.savedName) continue;
+    if (result) result = daemon_.SetDisplayName(output.Control(), output.name);
+    if (!result) unstored[output.Control()].name = output.name;
   }
   const Stage stage = stage_;
   const std::string why = why_;
-  if (Reload()) {
-    stage_ = stage;
-    why_ = why;
+  if (!Reload()) return result;
+  stage_ = stage;
+  why_ = why;
+  for (Output& output : outputs_) {
+    auto kept = unstored.find(output.Control());
+    if (kept == unstored.end()) continue;
+    if (kept->second.placement) {
+      output.header = kept->second.placement->header;
+      output.purpose = kept->second.placement->purpose;
+    }
+    if (kept->second.name) output.name = *kept->second.name;
   }
   return result;
 }

@@ -40,6 +40,7 @@ class FanSetupSession {
     fansetup::FanPurpose purpose = fansetup::FanPurpose::Other;  // as edited
     std::string header;  // the user's header as edited; empty: none
     Progress progress = Progress::Waiting;
+    std::vector<fansetup::CalibrationPoint> calibration;  // empty: not calibrated
 
     const std::string& Control() const { return setup.control; }
     bool Connected() const { return setup.state == fansetup::SetupState::Connected; }

@@ -1,4 +1,4 @@
-#include "scenes/sensor/SkinPicture.h"
+#include "scenes/shared/SkinPicture.h"
 
 #include <filesystem>
 #include <system_error>
