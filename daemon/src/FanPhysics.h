@@ -55,6 +55,13 @@ struct FanSpec {
   double lagSeconds = 1.0;  // time constant of the approach to the target speed
   // How often the tach takes a new reading (some drivers: once a second); 0: every Step.
   std::chrono::milliseconds tachPeriod{0};
+
+  // A fan on `output` that starts at startPercent, stops below stopPercent, topRpm at full.
+  static FanSpec Fan(std::size_t output, double startPercent, double stopPercent, double topRpm);
+  // A pump on `output`: floorRpm at duty 0, topRpm at full.
+  static FanSpec Pump(std::size_t output, double floorRpm, double topRpm);
+  // A header with nothing plugged in.
+  static FanSpec Empty();
 };
 
 class FanPhysics {
@@ -80,11 +87,13 @@ class FanPhysics {
 
   // A fan whose rotor is blocked: stands whatever its duty, its tach reads 0.
   void SetStalled(std::size_t fan, bool stalled);
+  bool Stalled(std::size_t fan) const { return fans_.at(fan).stalled; }
 
   // Moves time to `now` (any monotonic clock; the first call only marks the start).
   void Step(std::chrono::duration<double> now);
   // Puts every fan at the speed it settles at with the duties as they are and takes a fresh tach
-  // reading: a machine that ran before anyone looked.
+  // reading: a machine that ran before anyone looked (its fans started at power-on, so a fan
+  // whose duty lies between its stop and start duties turns).
   void Settle();
 
   // fanN_input: the tach's last reading in whole rpm; 0 for an empty header or a standing fan.
