@@ -1,5 +1,7 @@
 #include "Kelvanectl.h"
 
+#include "DoctorReport.h"
+#include "ShownText.h"
 #include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 #include "core/bus/CurveCodec.h"
@@ -31,6 +33,11 @@ const char* const kUsage =
     "  release                      give every output back and stop controlling\n"
     "  resume                       control again after release\n"
     "  fault KIND TARGET on|off     simulated board: stall, dead-sensor, missing-chip\n"
+    "  identify CONTROL             this fan alone at full duty for 3 s, then back\n"
+    "  place CONTROL HEADER [ROLE]  the board header the fan is on, and its role: cpu, chassis,\n"
+    "                               pump or other (else what the header's name says); \"\" as\n"
+    "                               HEADER takes the placement away\n"
+    "  doctor                       why a fan cannot be controlled, and what to do\n"
     "CONTROL is an identity (nct6798-isa-0290/pwm2) or a display name.\n";
 
 // A failure that ends the command with its one line.
@@ -152,52 +159,6 @@ std::vector<Control> ListControls(Connection& connection) {
   }
   Check(r, "controls");
   return controls;
-}
-
-std::string Json(const std::string& text) {
-  std::string quoted = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      quoted += escaped;
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  return quoted + "\"";
-}
-
-// A name as one table cell: control characters would split or garble the table, so they are
-// shown escaped.
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c < 0x20 || c == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      shown += escaped;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
-}
-
-std::string JsonNumber(double value) {
-  if (std::isnan(value)) return "null";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
 }
 
 std::string Shown(double value, const char* unit) {
@@ -359,7 +320,8 @@ int Dispatch(std::vector<std::string> words) {
   }
   const std::string& command = words[0];
   const bool reads = command == "sensors" || command == "controls";
-  if (json && !reads) throw Refusal("--json goes with sensors and controls only");
+  if (json && !reads && command != "doctor")
+    throw Refusal("--json goes with sensors, controls and doctor only");
   if (command == "curve") {
     Expect(words, 5, 6);
     core::bus::WireCurve curve;
@@ -399,6 +361,29 @@ int Dispatch(std::vector<std::string> words) {
     Connection connection;
     CallSimple(connection, bus::kRootPath, bus::kManagerInterface,
                command == "release" ? "Release" : "Resume");
+    return 0;
+  }
+  if (command == "identify") {
+    Expect(words, 2, 2);
+    Connection connection;
+    CallSimple(connection, ControlPath(connection, words[1]), bus::kControlInterface, "Identify");
+    return 0;
+  }
+  if (command == "place") {
+    Expect(words, 3, 4);
+    Connection connection;
+    CallSimple(connection, ControlPath(connection, words[1]), bus::kControlInterface,
+               "SetPlacement", "ss", words[2].c_str(), words.size() == 4 ? words[3].c_str() : "");
+    return 0;
+  }
+  if (command == "doctor") {
+    Expect(words, 1, 1);
+    Connection connection;
+    const core::bus::BusMessage answer =
+        connection.Call(connection.NewCall(bus::kRootPath, bus::kManagerInterface, "Diagnose"));
+    std::vector<DoctorFinding> findings;
+    Check(ReadFindings(answer.get(), findings), "findings");
+    std::fputs((json ? FindingsAsJson(findings) : FormatFindings(findings)).c_str(), stdout);
     return 0;
   }
   if (command == "fault") {

@@ -158,7 +158,7 @@ std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions&
           options.roles[identity] = *role;
         else
           faults.push_back(at(section, key) + "[" + section +
-                           "] role: role must be cpu, chassis or other");
+                           "] role: role must be cpu, chassis, pump or other");
         continue;
       }
       if (auto fault = ReadTuningKey(key, value, tuning, &minimalDuty))

@@ -24,7 +24,7 @@
 //   stop-duty = 0             ; percent at or below which 0 rpm is no stall
 //   minimal-duty = 15         ; percent
 //   stall-seconds = 5         ; every tuning key of [daemon] may be set per control
-//   role = cpu                ; what it drives: cpu, chassis or other (else from its label)
+//   role = cpu                ; what it drives: cpu, chassis, pump or other (else from its label)
 
 #include "CurveFollower.h"
 #include "core/support/Expected.h"

@@ -63,6 +63,19 @@ std::optional<std::string> ReadWeight(const std::vector<core::Token>& words, Dae
   return std::nullopt;
 }
 
+std::optional<std::string> ReadPlacement(const std::vector<core::Token>& words,
+                                         DaemonState& state) {
+  if (words.size() != 6 || !words[1].quoted || words[2].text != "header" || !words[3].quoted ||
+      words[4].text != "role" || words[5].quoted)
+    return "expected: placement \"identity\" header \"name\" role R";
+  core::Expected<std::string> header = CheckedHeaderName(words[3].text);
+  if (!header) return header.Error();
+  std::optional<sensorroles::FanRole> role = sensorroles::ParseFanRole(words[5].text);
+  if (!role) return "the role must be cpu, chassis, pump or other";
+  state.placements[words[1].text] = {header.Value(), *role};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string FormatDaemonState(const DaemonState& state) {
@@ -83,6 +96,10 @@ std::string FormatDaemonState(const DaemonState& state) {
       text +=
           "weight " + quoted + ' ' + core::QuoteText(sensor) + ' ' + std::to_string(percent) + '\n';
   }
+  for (const auto& [identity, placement] : state.placements)
+    text += "placement " + core::QuoteText(identity) + " header " +
+            core::QuoteText(placement.header) + " role " +
+            sensorroles::FanRoleName(placement.role) + '\n';
   text += "end\n";
   return text;
 }
@@ -110,6 +127,8 @@ core::Expected<ParsedState> ParseDaemonState(std::string_view text) {
       fault = ReadCurve(words, parsed.state);
     else if (keyword == "weight")
       fault = ReadWeight(words, parsed.state);
+    else if (keyword == "placement")
+      fault = ReadPlacement(words, parsed.state);
     else
       fault = "unknown entry";
     if (fault) parsed.skipped.push_back(where + *fault);

@@ -5,12 +5,14 @@
 //   control "<identity>" display "<name>" profile <0..4> ecmode <0|1> fanstop <0|1>
 //   curve "<identity>" <temperature> <duty> ...        (3 or 4 points)
 //   weight "<identity>" "<sensor identity>" <percent>
+//   placement "<identity>" header "<header name>" role cpu|chassis|pump|other
 //   end
 // Controls whose chip is missing today keep their entries: the chip may be back tomorrow.
 
 #include "core/support/Expected.h"
 #include "core/fan/FanCurve.h"
 #include "core/fan/SettingRules.h"
+#include "Placement.h"
 
 #include <map>
 #include <string>
@@ -31,6 +33,8 @@ struct ControlSettings {
 
 struct DaemonState {
   std::map<std::string, ControlSettings> controls;
+  // Apart from the settings: placing a fan on the picture is no setting of how it runs.
+  std::map<std::string, Placement> placements;
   friend bool operator==(const DaemonState&, const DaemonState&) = default;
 };
 

@@ -8,8 +8,11 @@
 #include "Backend.h"
 #include "CurveFollower.h"
 #include "DaemonOptions.h"
-#include "SettingsStore.h"
+#include "Findings.h"
+#include "IdentifyRun.h"
 #include "OutputKeeper.h"
+#include "OutputRole.h"
+#include "SettingsStore.h"
 
 #include <map>
 #include <memory>
@@ -51,6 +54,19 @@ class OutputDriver {
   // Gives everything back for good (exit, fatal error); false when one would not go.
   bool GiveBackForExit() { return GiveAllBack(); }
 
+  // What the daemon has seen of its outputs while driving them, for the diagnosis.
+  const Findings& Seen() const { return findings_; }
+  // What the control's fan drives, and who said so.
+  ChosenRole RoleOf(const std::string& identity) const;
+  // After the user's placements changed: each control starts from what its role says (its
+  // default source and minimal duty).
+  void ApplyRoles();
+  // This output alone at full duty for IdentifyRun::kLength, then back where it was: the
+  // firmware's mode and duty, or its curve. A new identification ends the one before.
+  core::Status Identify(const std::string& identity, std::chrono::milliseconds now);
+  // Ends an identification whose time is up; the tick does it too, a tick late at most.
+  void EndIdentifyIfDue(std::chrono::milliseconds now);
+
  private:
   struct Control {
     std::string identity;
@@ -61,6 +77,7 @@ class OutputDriver {
     int writtenDuty = -1;   // the duty in the pwm file; -1 when it must be written again
     int dutyReadBack = -1;  // what the driver showed right after that write (it may round)
     std::optional<int> foreignDutySeen;  // a duty someone else wrote, logged once
+    int curveDuty = 0;  // what the curve asks for, while an identification holds the output
   };
   // A source against its critical limit: the crit limit, else the high limit, else 100 degrees;
   // a limit under 40 degrees is an unset register, not a limit.
@@ -77,9 +94,14 @@ class OutputDriver {
   };
 
   bool GiveAllBack();
+  Control* Find(const std::string& identity);
+  // Whether an identification holds the control's output this tick; one whose time is up ends.
+  bool Identifying(Control& control, PwmOutput* output, std::chrono::milliseconds now);
+  void EndIdentify();
   SourceReadings ReadSources(const ControlSettings& settings) const;
-  static void KeepDuty(Control& control, PwmOutput& output);
-  static void WriteDuty(Control& control, PwmOutput& output, int duty);
+  // True when someone else changed the duty (it is written again).
+  static bool KeepDuty(Control& control, PwmOutput& output);
+  void WriteDuty(Control& control, PwmOutput& output, int duty);
   void LogChanges(const Control& control, const ControlStatus& before,
                   const std::optional<SourceAgainstLimit>& hottest) const;
 
@@ -87,6 +109,8 @@ class OutputDriver {
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<SettingsStore> service_;
   OutputKeeper keeper_;
+  Findings findings_;
+  IdentifyRun identify_;
   std::vector<Control> controls_;
   std::map<std::string, const SensorReading*> readings_;
   bool controlling_ = true;
@@ -94,7 +118,8 @@ class OutputDriver {
 };
 
 // What the service starts from for each output of the backend: its name, minimal duty and the
-// temperature its standard weights follow.
-std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options);
+// temperature its standard weights follow, as its role (the user's placement first) says.
+std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options,
+                                         const std::map<std::string, Placement>& placements = {});
 
 }  // namespace kelvaned

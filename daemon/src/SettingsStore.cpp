@@ -177,6 +177,10 @@ core::Status SettingsStore::Change(
   ControlSettings settings = Settings(identity);
   if (std::optional<std::string> refusal = change(settings)) return core::Failure{*refusal};
   changed.controls[identity] = settings;
+  return Store(std::move(changed));
+}
+
+core::Status SettingsStore::Store(DaemonState changed) {
   if (fileRefused_) {
     std::filesystem::path aside = stateFile_;
     aside += ".refused";
@@ -189,6 +193,28 @@ core::Status SettingsStore::Change(
   if (!written) return core::Failure{"cannot save the settings: " + written.Error()};
   stored_ = std::move(changed);
   return core::Done{};
+}
+
+std::optional<Placement> SettingsStore::PlacementOf(const std::string& identity) const {
+  auto placement = stored_.placements.find(identity);
+  if (placement == stored_.placements.end()) return std::nullopt;
+  return placement->second;
+}
+
+core::Status SettingsStore::SetPlacement(const std::string& identity,
+                                         std::optional<Placement> placement) {
+  if (!Find(identity)) return core::Failure{"no control " + identity};
+  DaemonState changed = stored_;
+  if (placement)
+    changed.placements[identity] = std::move(*placement);
+  else
+    changed.placements.erase(identity);
+  return Store(std::move(changed));
+}
+
+void SettingsStore::SetDefaults(const ControlDefaults& control) {
+  for (ControlDefaults& known : controls_)
+    if (known.identity == control.identity) known = control;
 }
 
 core::Status SettingsStore::SetDisplayName(const std::string& identity, std::string name) {

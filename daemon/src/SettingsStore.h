@@ -70,6 +70,15 @@ class SettingsStore {
   core::Status SetEcMode(const std::string& identity, int mode);
   core::Status SetEcFanStop(const std::string& identity, bool stop);
 
+  // The user's placements by control identity; none for a control the user did not place.
+  const std::map<std::string, Placement>& Placements() const { return stored_.placements; }
+  std::optional<Placement> PlacementOf(const std::string& identity) const;
+  // Stores the placement, or clears it when none; saved at once like every setting.
+  core::Status SetPlacement(const std::string& identity, std::optional<Placement> placement);
+  // A control's defaults anew (its role changed what it starts from); unknown identities are
+  // ignored.
+  void SetDefaults(const ControlDefaults& control);
+
  private:
   ControlSettings DefaultSettings(const ControlDefaults& control) const;
   void Load(const std::filesystem::path& legacyState);
@@ -83,9 +92,11 @@ class SettingsStore {
   static std::optional<std::string> PutEcMode(ControlSettings& settings, int mode);
   core::Status Change(const std::string& identity,
                       const std::function<std::optional<std::string>(ControlSettings&)>& change);
+  // Writes `changed` and keeps it; nothing changes when the write fails.
+  core::Status Store(DaemonState changed);
 
   const std::filesystem::path stateFile_;
-  const std::vector<ControlDefaults> controls_;
+  std::vector<ControlDefaults> controls_;
   const std::vector<std::string> temperatureSources_;
   std::vector<std::string> slots_;
   DaemonState stored_;
