@@ -55,6 +55,7 @@ constexpr TColor kBodyColour = 0xCCCCCC;     // #CCCCCC
 constexpr TColor kCaptionColour = 0x948779;  // #79879A, steel
 constexpr TColor kStepColour = 0xFECB4B;
 constexpr TColor kPercentColour = 0xFFD0B1;  // #B1D0FF
+constexpr TColor kPercentGlow = 0xD99832;    // #3298D9
 constexpr TColor kMessageColour = 0x3CB4FF;  // #FFB43C, the skin's warning amber
 constexpr TColor kButtonText = 0xCCCCCC;
 constexpr TColor kButtonHoveredText = 0xFECB4B;
@@ -112,7 +113,6 @@ FanSetupFlow::~FanSetupFlow() {
 }
 
 void FanSetupFlow::Open() {
-  if (!built_) Build();
   bool daemonAnswers = false;
   try {
     service_.Connect();
@@ -120,7 +120,13 @@ void FanSetupFlow::Open() {
   } catch (const std::exception&) {
     // No fan service at all: the flow says the daemon is needed.
   }
-  session_->Open(daemonAnswers);
+  OpenFor(daemonAnswers);
+}
+
+void FanSetupFlow::OpenFor(bool serviceIsDaemon) {
+  if (!built_) Build();
+  session_->Open(serviceIsDaemon);
+  stageShown_.reset();
   open_ = true;
   selected_ = -1;
   firstRow_ = 0;
@@ -186,7 +192,7 @@ void FanSetupFlow::BuildBoard() {
   title_->SetAlignment(taCenter);
   title_->SetLayout(tlCenter);
   title_->TextEffect().SetColor(kTitleGlow);
-  title_->TextEffect().SetRadius(4);
+  title_->TextEffect().SetRadius(2);
   title_->SetCaption(TranslatedText("FanSetupTitle"));
 
   auto* frame = new gs::WdgImage();
@@ -230,13 +236,13 @@ void FanSetupFlow::BuildPanel() {
 
   panelTitle_ = AddLabel(*panel_, Bounds(40, 8, 236, 28), 14, clWhite, true);
   panelTitle_->SetLayout(tlCenter);
-  body_ = AddLabel(*panel_, Bounds(kTextLeft, 58, kTextWidth, 390), 11, kBodyColour, false, true);
+  body_ = AddLabel(*panel_, Bounds(kTextLeft, 58, kTextWidth, 370), 11, kBodyColour, false, true);
 
   runName_ = AddLabel(*panel_, Bounds(kTextLeft, 56, kTextWidth, 20), 13, clWhite, true);
   runStep_ = AddLabel(*panel_, Bounds(kTextLeft, 78, kTextWidth, 18), 11, kStepColour);
   runPercent_ = AddLabel(*panel_, Bounds(kTextLeft, 98, kTextWidth, 30), 20, kPercentColour, true);
-  runPercent_->TextEffect().SetColor(kPercentColour);
-  runPercent_->TextEffect().SetRadius(2);
+  runPercent_->TextEffect().SetColor(kPercentGlow);
+  runPercent_->TextEffect().SetRadius(3);
   progress_ = new WdgProgressBar(pictures_);
   progress_->SetParent(panel_);
   progress_->SetLeft(20);
@@ -244,7 +250,7 @@ void FanSetupFlow::BuildPanel() {
   BuildRows();
 
   message_ =
-      AddLabel(*panel_, Bounds(kTextLeft, 440, kTextWidth, 30), 10, kMessageColour, false, true);
+      AddLabel(*panel_, Bounds(kTextLeft, 444, kTextWidth, 28), 10, kMessageColour, false, true);
 }
 
 void FanSetupFlow::BuildRows() {
@@ -313,7 +319,7 @@ void FanSetupFlow::BuildEditor() {
     PlaceSelectedOn(header);
   };
 
-  const int buttonTop = headerTop + 36;
+  const int buttonTop = headerTop + 32;
   renameButton_ = AddButton(*panel_, TranslatedText("Rename"), kTextLeft, buttonTop);
   renameButton_->OnClick = [this](gs::GsWidget*) { RenameSelected(); };
   identifyButton_ = AddButton(*panel_, TranslatedText("Identify"), kTextLeft + 98, buttonTop);
@@ -336,6 +342,9 @@ void FanSetupFlow::BuildButtons() {
 
 void FanSetupFlow::ShowStage() {
   const Stage stage = session_->CurrentStage();
+  // A stage's own message comes when it is entered; later messages (a refusal) stay.
+  const bool entered = stageShown_ != stage;
+  stageShown_ = stage;
   const bool running = stage == Stage::Running;
   const bool results = stage == Stage::Results;
   pollTimer_->SetEnabled(running);
@@ -358,11 +367,12 @@ void FanSetupFlow::ShowStage() {
       break;
     case Stage::Ready:
       panelTitle_->SetCaption(TranslatedText("FanSetupTitle"));
+      if (entered) SetMessage(u"");
       body_->SetCaption(ParagraphText("FanSetupIntro"));
       break;
     case Stage::Running:
       panelTitle_->SetCaption(TranslatedText("FanSetupRunningTitle"));
-      SetMessage(TranslatedText("FanSetupRunningNote"));
+      if (entered) SetMessage(TranslatedText("FanSetupRunningNote"));
       break;
     case Stage::Results:
       panelTitle_->SetCaption(TranslatedText("FanSetupResultsTitle"));
@@ -377,10 +387,10 @@ void FanSetupFlow::ShowStage() {
   saveButton_->SetVisible(results);
   closeButton_->SetVisible(!running);
   if (results && selected_ < 0 && !session_->Outputs().empty()) selected_ = 0;
-  if (results && !session_->Why().empty())
-    SetMessage(FormattedText("FanSetupStopped", {session_->Why()}));
-  else if (results)
-    SetMessage(TranslatedText("FanSetupDragHint"));
+  if (results && entered) {
+    SetMessage(session_->Why().empty() ? TranslatedText("FanSetupDragHint")
+                                       : FormattedText("FanSetupStopped", {session_->Why()}));
+  }
   ShowOutputs();
   if (running) ShowRunning();
 }
@@ -481,9 +491,7 @@ void FanSetupFlow::ShowEditor() {
     widget->SetVisible(results);
   for (gs::WdgRadioButton* button : roleButtons_) button->SetVisible(results);
   for (gs::WdgLabel* label : roleLabels_) label->SetVisible(results);
-  message_->SetVisible(!message_->Caption().empty() &&
-                       session_->CurrentStage() != Stage::Unavailable &&
-                       session_->CurrentStage() != Stage::Ready);
+  message_->SetVisible(!message_->Caption().empty());
   if (!results) return;
   headerList_->SetEnabled(chosen);
   renameButton_->SetEnabled(chosen);

@@ -47,6 +47,8 @@ class FanSetupFlow {
 
   // Shows the flow at the stage the machine is in (see FanSetupSession).
   void Open();
+  // The same with the answer to whether the daemon answers the fan service given (tests).
+  void OpenFor(bool serviceIsDaemon);
   // Hides it; edits not saved are dropped. A running setup goes on in the daemon.
   void Close();
   bool IsOpen() const { return open_; }
@@ -110,6 +112,7 @@ class FanSetupFlow {
   std::unique_ptr<FanSetupSession> session_;
   FanSetupPictures pictures_;
   std::unique_ptr<TTimer> pollTimer_;
+  std::optional<FanSetupSession::Stage> stageShown_;  // the stage ShowStage last showed
   bool built_ = false;
   bool open_ = false;
   int selected_ = -1;

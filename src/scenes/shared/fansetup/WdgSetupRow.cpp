@@ -36,7 +36,7 @@ WdgSetupRow::WdgSetupRow(const FanSetupPictures& pictures, int output)
   const int textWidth = kWidth - kTextLeft - kHeaderWidth - 6;
   name_ = AddLabel(this, Bounds(kTextLeft, 2, textWidth, 16), 11, true, kNameColour);
   found_ = AddLabel(this, Bounds(kTextLeft, 17, textWidth, 15), 10, false, kFoundColour);
-  header_ = AddLabel(this, Bounds(kWidth - kHeaderWidth - 6, 0, kHeaderWidth, kHeight), 10, true,
+  header_ = AddLabel(this, Bounds(kWidth - kHeaderWidth - 6, 3, kHeaderWidth, 16), 10, true,
                      kPlacedColour);
   header_->SetAlignment(taRightJustify);
 }
