@@ -140,33 +140,50 @@ bool OutputKeeper::KeepManual(PwmOutput& output) {
   return true;
 }
 
-bool OutputKeeper::GiveAllBack(const std::map<std::string, PwmOutput*>& outputs) {
-  bool allSafe = true;
-  for (auto it = taken_.begin(); it != taken_.end();) {
-    auto found = outputs.find(it->first);
-    GiveBack result = found != outputs.end() && found->second
-                          ? GiveOutputBack(*found->second, it->second)
-                          : GiveBack::Failed;
-    Log("gave back " + it->first + " " + Describe(result));
-    if (result == GiveBack::Failed) allSafe = false;
-    if (result == GiveBack::Failed || result == GiveBack::LeftAtFullDuty) {
-      ++it;
-      continue;
-    }
-    if (crashGiveBack_ == CrashGiveBack::Armed) emergency::Disarm(it->first);
-    it = taken_.erase(it);
+GiveBack OutputKeeper::GiveEntryBack(std::map<std::string, RecordedOutput>::iterator& entry,
+                                     PwmOutput* output) {
+  const GiveBack result = output ? GiveOutputBack(*output, entry->second) : GiveBack::Failed;
+  Log("gave back " + entry->first + " " + Describe(result));
+  foreignModeSeen_.erase(entry->first);
+  if (result == GiveBack::Failed || result == GiveBack::LeftAtFullDuty) {
+    ++entry;
+    return result;
   }
-  foreignModeSeen_.clear();
+  if (crashGiveBack_ == CrashGiveBack::Armed) emergency::Disarm(entry->first);
+  entry = taken_.erase(entry);
+  return result;
+}
+
+void OutputKeeper::KeepRecordCurrent() const {
   if (!taken_.empty()) {
     if (core::Status written = WriteRecord(); !written)
       Log("cannot write the ownership record: " + written.Error());
-    return allSafe;
+    return;
   }
   std::error_code error;
   if (!std::filesystem::remove(recordFile_, error) && error)
     Log("cannot remove " + recordFile_.string() + ": " + error.message() +
         "; the next start will find every output already back");
-  return true;
+}
+
+bool OutputKeeper::GiveAllBack(const std::map<std::string, PwmOutput*>& outputs) {
+  bool allSafe = true;
+  for (auto it = taken_.begin(); it != taken_.end();) {
+    auto found = outputs.find(it->first);
+    if (GiveEntryBack(it, found != outputs.end() ? found->second : nullptr) == GiveBack::Failed)
+      allSafe = false;
+  }
+  foreignModeSeen_.clear();
+  KeepRecordCurrent();
+  return allSafe;
+}
+
+GiveBack OutputKeeper::GiveOneBack(const std::string& identity, PwmOutput* output) {
+  auto entry = taken_.find(identity);
+  if (entry == taken_.end()) return GiveBack::AsRecorded;
+  const GiveBack result = GiveEntryBack(entry, output);
+  KeepRecordCurrent();
+  return result;
 }
 
 }  // namespace kelvaned

@@ -103,13 +103,18 @@ TEST(DaemonOptionsTest, ConfigurationOverDefaultsAndCommandLineOverBoth) {
   EXPECT_EQ(options.backend, "hwmon");
   EXPECT_EQ(options.tick.count(), 50);
   EXPECT_EQ(options.runDir, "/tmp/r");
+  EXPECT_EQ(options.take, TakeOutputs::WhenAsked);
+  ASSERT_TRUE(ReadConfiguration("[daemon]\ntake = all\n", options).empty());
+  EXPECT_EQ(options.take, TakeOutputs::All);
 }
 
 TEST(DaemonOptionsTest, BadValuesAreNamedAndLeaveTheDefault) {
   DaemonOptions options;
   auto faults = ReadConfiguration(
-      "[daemon]\nbackend = gpu\ntick-ms = 0\nramp = fast\nwobble = 1\n[fans]\nx = 1\n", options);
-  EXPECT_EQ(faults.size(), 5u);
+      "[daemon]\nbackend = gpu\ntick-ms = 0\nramp = fast\nwobble = 1\ntake = some\n[fans]\nx = 1\n",
+      options);
+  EXPECT_EQ(faults.size(), 6u);
+  EXPECT_EQ(options.take, TakeOutputs::WhenAsked);
   EXPECT_EQ(options.backend, "hwmon");
   EXPECT_EQ(options.tick.count(), 1000);
 
