@@ -153,12 +153,8 @@ ControlSettings SettingsStore::Settings(const std::string& identity) const {
 }
 
 bool SettingsStore::RefersTo(const std::string& sensor) const {
-  for (const ControlDefaults& control : controls_) {
-    auto stored = stored_.controls.find(control.identity);
-    if (stored == stored_.controls.end() ? control.defaultSource == sensor
-                                         : stored->second.weights.count(sensor) > 0)
-      return true;
-  }
+  for (const ControlDefaults& control : controls_)
+    if (Settings(control.identity).weights.count(sensor) > 0) return true;
   return false;
 }
 

@@ -152,10 +152,14 @@ TEST_F(SettingsStoreTest, AStoredControlWithoutCurveOrWeightLinesRunsOnTheDefaul
       folder_ / "kelvaned.state",
       "kelvaned-state 1\ncontrol \"chip-isa-0290/pwm1\" display \"CPU\" profile 4 ecmode 0 "
       "fanstop 0\nend\n"));
-  const ControlSettings settings = Make()->Settings("chip-isa-0290/pwm1");
+  auto service = Make();
+  const ControlSettings settings = service->Settings("chip-isa-0290/pwm1");
   EXPECT_EQ(settings.activeProfile, fancontrol::kUserProfile);
   EXPECT_EQ(settings.userCurve, fancontrol::FixedProfileCurve(fancontrol::kStandardProfile));
   EXPECT_EQ(settings.weights, (core::fan::SensorWeights{{"cpu-pci-00c3/temp1", 100}}));
+  // ...and the sensor it follows is kept in the order while it is gone.
+  EXPECT_TRUE(service->RefersTo("cpu-pci-00c3/temp1"));
+  EXPECT_FALSE(service->RefersTo("chip-isa-0290/temp1"));
 }
 
 TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
