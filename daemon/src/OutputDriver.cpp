@@ -68,6 +68,13 @@ std::string DefaultSource(const OutputDescription& output,
   return source;
 }
 
+// What the output's pwm file holds; `otherwise` when it cannot be read.
+int DutyAsRead(PwmOutput* output, int otherwise) {
+  if (!output) return otherwise;
+  auto duty = output->ReadDuty();
+  return duty ? duty.Value() : otherwise;
+}
+
 }  // namespace
 
 std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options) {
@@ -241,8 +248,7 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
     if (!Asked(control, settings)) {
       // The firmware's output: shown as it runs, and no failsafe of ours judges it (a fan the
       // firmware stops, or an empty header, is no stall).
-      auto duty = output ? output->ReadDuty() : core::Expected<int>(core::Failure{"gone"});
-      status.duty = duty ? duty.Value() : before.duty;
+      status.duty = DutyAsRead(output, before.duty);
       status.source = sources.temperature;
       status.owned = keeper_.Owns(control.identity);
       control.status = status;
@@ -282,6 +288,8 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
         WriteDuty(control, *output, outcome.duty);
     }
     status.owned = keeper_.Owns(identity);
+    // Released or asleep, the firmware runs it: show what it does, not what the curve would.
+    if (!status.owned) status.duty = DutyAsRead(output, status.duty);
     control.status = status;
     LogChanges(control, before, sources.hottest);
   }

@@ -19,8 +19,7 @@
 namespace kelvaned {
 
 struct ControlStatus {
-  // What was written (or would be, while everything is released); the firmware's duty as read
-  // while the output is not handed over.
+  // What was written; the firmware's duty as read while the daemon does not drive the output.
   int duty = 0;
   std::optional<double> rpm;     // the paired fan, when it has one and it read
   std::optional<double> source;  // the temperature the curve followed

@@ -221,8 +221,17 @@ TEST_F(OutputDriverTest, WithTakeAllEveryOutputIsTakenAtEachStartAndAReleaseLast
   Ticks(3);
   EXPECT_FALSE(Owned());
   EXPECT_EQ(board_->pwm.mode, 2);
+  EXPECT_EQ(controller_->Status(kOutput)->duty, 120);
   ASSERT_TRUE(controller_->Service().ApplyProfile(kOutput, 1));
   controller_->TakeIfAsked(kOutput);
+  EXPECT_TRUE(Owned());
+  // Everything released, it shows the firmware's duty; Resume takes it again.
+  Ticks(2);
+  ASSERT_TRUE(controller_->Release());
+  Ticks(1);
+  EXPECT_EQ(controller_->Status(kOutput)->duty, 120);
+  controller_->Resume();
+  Ticks(1);
   EXPECT_TRUE(Owned());
   ASSERT_TRUE(controller_->ReleaseControl(kOutput));
 
