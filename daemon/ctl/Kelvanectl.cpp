@@ -25,13 +25,15 @@ namespace bus = kelvaned::bus;
 const char* const kUsage =
     "usage: kelvanectl COMMAND [--json]\n"
     "  sensors                      one line each: identity, label, value\n"
-    "  controls                     one line each: identity, display name, profile, duty, rpm, "
-    "alarms\n"
+    "  controls                     one line each: identity, display name, profile, duty, rpm,\n"
+    "                               owned (the daemon drives it) or firmware, alarms\n"
     "  curve CONTROL T:D% T:D% T:D% [T:D%]   set the user curve and make it active\n"
     "  profile CONTROL INDEX        activate profile 0-4 (0 full speed .. 3 performance, 4 user)\n"
     "  name CONTROL TEXT            set the display name\n"
     "  release                      give every output back and stop controlling\n"
-    "  resume                       control again after release\n"
+    "  release CONTROL              give this output back to the firmware, also after a restart\n"
+    "                               (a curve or profile applied to it takes it again)\n"
+    "  resume                       control again after release (the owned outputs)\n"
     "  fault KIND TARGET on|off     simulated board: stall, dead-sensor, missing-chip\n"
     "  identify CONTROL             this fan alone at full duty for 3 s, then back\n"
     "  place CONTROL HEADER [ROLE]  the board header the fan is on, and its role: cpu, chassis,\n"
@@ -181,7 +183,6 @@ std::string Alarms(const Control& control) {
   std::string alarms;
   if (control.stalled) alarms += ",stalled";
   if (control.lostSource) alarms += ",lost-source";
-  if (!control.owned) alarms += ",not-driven";
   return alarms.empty() ? "-" : alarms.substr(1);
 }
 
@@ -226,9 +227,9 @@ int ShowControls(Connection& connection, bool json) {
     return 0;
   }
   for (const Control& c : controls)
-    std::printf("%-28s %-18s profile %u  %3u%%  %s  %s\n", Printable(c.identity).c_str(),
+    std::printf("%-28s %-18s profile %u  %3u%%  %s  %s  %s\n", Printable(c.identity).c_str(),
                 Printable(c.displayName).c_str(), c.profile, c.duty * 100 / 255,
-                Shown(c.rpm, " rpm").c_str(), Alarms(c).c_str());
+                Shown(c.rpm, " rpm").c_str(), c.owned ? "owned" : "firmware", Alarms(c).c_str());
   return 0;
 }
 
@@ -255,16 +256,19 @@ const Control& PickControl(const std::vector<Control>& controls, const std::stri
   return *named.front();
 }
 
-// The control's object path, from its identity or its display name.
-std::string ControlPath(Connection& connection, const std::string& wanted) {
-  const std::vector<Control> controls = ListControls(connection);
-  const Control& found = PickControl(controls, wanted);
+std::string ObjectPath(const Control& control) {
   char* path = nullptr;
-  if (sd_bus_path_encode(bus::kControlPrefix, found.identity.c_str(), &path) < 0)
+  if (sd_bus_path_encode(bus::kControlPrefix, control.identity.c_str(), &path) < 0)
     throw Refusal("cannot name the control's object");
   std::string result = path;
   std::free(path);
   return result;
+}
+
+// The control's object path, from its identity or its display name.
+std::string ControlPath(Connection& connection, const std::string& wanted) {
+  const std::vector<Control> controls = ListControls(connection);
+  return ObjectPath(PickControl(controls, wanted));
 }
 
 std::optional<int> WholeNumber(std::string_view text) {
@@ -354,6 +358,15 @@ int Dispatch(std::vector<std::string> words) {
     Connection connection;
     CallSimple(connection, ControlPath(connection, words[1]), bus::kControlInterface,
                "SetDisplayName", "s", words[2].c_str());
+    return 0;
+  }
+  if (command == "release" && words.size() == 2) {
+    Connection connection;
+    const std::vector<Control> controls = ListControls(connection);
+    const Control& control = PickControl(controls, words[1]);
+    CallSimple(connection, ObjectPath(control), bus::kControlInterface, "Release");
+    std::printf("%s: %s\n", Printable(control.identity).c_str(),
+                control.owned ? "given back to the firmware" : "already with the firmware");
     return 0;
   }
   if (command == "release" || command == "resume") {

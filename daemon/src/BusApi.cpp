@@ -187,6 +187,7 @@ int BusApi::Publish() {
       SD_BUS_METHOD("Identify", "", "", CallIdentify, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SetPlacement", "ss", SD_BUS_PARAM(header) SD_BUS_PARAM(role), "", ,
                                CallSetPlacement, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD("Release", "", "", CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_VTABLE_END};
 
   // Each registration hands back its slot, kept until the API goes.
@@ -546,11 +547,15 @@ int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
     int stop = 0;
     if ((r = sd_bus_message_read(call, "b", &stop)) >= 0)
       status = service.SetEcFanStop(identity, stop != 0);
+  } else if (Is(member, "Release")) {
+    status = controller_.ReleaseControl(identity);
   }
   if (r < 0) return sd_bus_reply_method_errorf(call, bus::kRefusedError, "malformed arguments");
   // Who changed a fan, and when, is in the journal.
   Log(std::string(member) + " on " + identity + (status ? "" : " refused: " + status.Error()));
-  if (status) ControlChanged(identity);
+  // A setting that hands the output over takes it before the answer, so Owned reads true.
+  if (status && !Is(member, "Release")) controller_.TakeIfAsked(identity);
+  if (status || Is(member, "Release")) ControlChanged(identity);
   return ReplyStatus(call, status);
 }
 
@@ -559,7 +564,7 @@ void BusApi::ControlChanged(const std::string& identity) {
   if (sd_bus_path_encode(bus::kControlPrefix, identity.c_str(), &path) < 0) return;
   sd_bus_emit_properties_changed(bus_, path, bus::kControlInterface, "DisplayName", "ActiveProfile",
                                  "Profiles", "UserCurve", "Weights", "SlotWeights", "EcMode",
-                                 "EcFanStop", nullptr);
+                                 "EcFanStop", "Owned", nullptr);
   std::free(path);
 }
 

@@ -10,6 +10,7 @@
 //   start-duty = 100          ; percent, for the 2 s start kick
 //   lost-seconds = 3          ; without a source reading before full duty, 0.1 to 30
 //   stall-seconds = 3         ; of 0 rpm before a kick, and again before stalled, 0.1 to 30
+//   take = asked              ; asked: an output once a setting is applied to it; all: every one
 //   leave-alone = nct6798-isa-0290/pwm7 amdgpu-pci-0300/pwm1
 //   metrics-textfile = /var/lib/node_exporter/textfile/kelvaned.prom
 //   sensors-config = /etc/sensors3.conf
@@ -39,6 +40,12 @@
 
 namespace kelvaned {
 
+// Which outputs the daemon takes from the firmware.
+enum class TakeOutputs {
+  WhenAsked,  // an output once the user applies a setting to it
+  All,        // every output from the start (but those left alone), as before
+};
+
 struct DaemonOptions {
   std::string backend = "hwmon";
   std::filesystem::path config = "/etc/kelvane/kelvaned.conf";
@@ -55,6 +62,7 @@ struct DaemonOptions {
   std::map<std::string, ControlTuning> perControl;    // identity to its own tuning
   std::map<std::string, int> minimalDuty;             // identity to duty 0..255
   std::map<std::string, sensorroles::FanRole> roles;  // identity to what it drives, when set
+  TakeOutputs take = TakeOutputs::WhenAsked;
   std::set<std::string> leaveAlone;
   std::map<std::string, std::size_t> controlSectionLines;  // identity to its [control] line
   bool restore = false;

@@ -18,20 +18,26 @@ std::optional<int> Number(const core::Token& token, int lowest, int highest) {
 
 // Each returns the fault, or nothing when the line was taken.
 std::optional<std::string> ReadControl(const std::vector<core::Token>& words, DaemonState& state) {
-  if (words.size() != 10 || !words[1].quoted || words[2].text != "display" || !words[3].quoted ||
-      words[4].text != "profile" || words[6].text != "ecmode" || words[8].text != "fanstop")
-    return "expected: control \"identity\" display \"name\" profile P ecmode M fanstop S";
+  const bool withOwned = words.size() == 12 && words[10].text == "owned";
+  if ((words.size() != 10 && !withOwned) || !words[1].quoted || words[2].text != "display" ||
+      !words[3].quoted || words[4].text != "profile" || words[6].text != "ecmode" ||
+      words[8].text != "fanstop")
+    return "expected: control \"identity\" display \"name\" profile P ecmode M fanstop S "
+           "owned O";
   auto profile = Number(words[5], 0, static_cast<int>(core::fan::kProfileCount) - 1);
   auto ecMode = Number(words[7], 0, 1);
   auto fanStop = Number(words[9], 0, 1);
+  // Written before the firmware kept outputs until asked: the user's settings, so owned.
+  auto owned = withOwned ? Number(words[11], 0, 1) : std::optional<int>(1);
   if (!profile) return "profile must be 0 to 4";
-  if (!ecMode || !fanStop) return "ecmode and fanstop must be 0 or 1";
+  if (!ecMode || !fanStop || !owned) return "ecmode, fanstop and owned must be 0 or 1";
   if (words[3].text.size() > core::fan::kLongestDisplayName) return "the name is too long";
   ControlSettings& control = state.controls[words[1].text];
   control.displayName = words[3].text;
   control.activeProfile = static_cast<std::size_t>(*profile);
   control.ecMode = *ecMode;
   control.ecFanStop = *fanStop != 0;
+  control.owned = *owned != 0;
   return std::nullopt;
 }
 
@@ -85,7 +91,8 @@ std::string FormatDaemonState(const DaemonState& state) {
     const std::string quoted = core::QuoteText(identity);
     text += "control " + quoted + " display " + core::QuoteText(control.displayName) + " profile " +
             std::to_string(control.activeProfile) + " ecmode " + std::to_string(control.ecMode) +
-            " fanstop " + (control.ecFanStop ? "1" : "0") + '\n';
+            " fanstop " + (control.ecFanStop ? "1" : "0") + " owned " +
+            (control.owned ? "1" : "0") + '\n';
     if (!control.userCurve.empty()) {
       text += "curve " + quoted;
       for (const core::fan::CurvePoint& point : control.userCurve)

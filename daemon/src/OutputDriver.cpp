@@ -78,6 +78,13 @@ int MinimalDutyOf(sensorroles::FanRole role) {
   return 38;
 }
 
+// What the output's pwm file holds; `otherwise` when it cannot be read.
+int DutyAsRead(PwmOutput* output, int otherwise) {
+  if (!output) return otherwise;
+  auto duty = output->ReadDuty();
+  return duty ? duty.Value() : otherwise;
+}
+
 }  // namespace
 
 std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options,
@@ -176,9 +183,10 @@ void OutputDriver::LogChanges(const Control& control, const ControlStatus& befor
   if (now.lostSource != before.lostSource) {
     std::string sensors;
     for (const std::string& sensor : now.lostSensors) sensors += " " + sensor;
-    Log(control.identity +
-        (now.lostSource ? ": lost its source temperature (" + sensors.substr(1) + "); full duty"
-                        : ": source temperature reads again"));
+    sensors = sensors.empty() ? "none is set" : sensors.substr(1);
+    Log(control.identity + (now.lostSource
+                                ? ": lost its source temperature (" + sensors + "); full duty"
+                                : ": source temperature reads again"));
   }
   if (now.critical != before.critical && hottest) {
     const std::string limit = std::string(hottest->limitName) + " " + Degrees(hottest->limit);
@@ -220,6 +228,23 @@ bool OutputDriver::KeepDuty(Control& control, PwmOutput& output) {
   return true;
 }
 
+bool OutputDriver::Asked(const Control& control, const ControlSettings& settings) const {
+  return settings.owned || (options_.take == TakeOutputs::All && !control.releasedThisRun);
+}
+
+void OutputDriver::Take(Control& control, PwmOutput& output) {
+  if (keeper_.Owns(control.identity)) return;
+  core::Status taken = keeper_.Take(output);
+  if (!taken && !control.takeRefusedLogged)
+    Log("cannot take " + control.identity + ": " + taken.Error());
+  if (taken)
+    findings_.Taken(control.identity);
+  else
+    findings_.TakeRefused(control.identity, taken.Error());
+  control.takeRefusedLogged = !taken;
+  control.writtenDuty = -1;
+}
+
 void OutputDriver::Tick(std::chrono::milliseconds now) {
   backend_->Refresh(now);
   readings_.clear();
@@ -233,21 +258,34 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
     const ControlStatus before = control.status;
     ControlStatus status;
 
-    TickInput input;
-    input.now = now;
-    input.tickLength = options_.tick;
     SourceReadings sources = ReadSources(settings);
-    input.sourceTemperature = sources.temperature;
-    status.lostSensors = std::move(sources.failed);
-    if (sources.hottest)
-      input.criticalExcess = sources.hottest->temperature - sources.hottest->limit;
+    std::optional<int> rpm;
     if (!control.fanIdentity.empty()) {
       auto fan = readings_.find(control.fanIdentity);
       if (fan != readings_.end() && fan->second->value) {
         status.rpm = fan->second->value;
-        input.rpm = static_cast<int>(std::lround(*status.rpm));
+        rpm = static_cast<int>(std::lround(*status.rpm));
       }
     }
+
+    if (!Asked(control, settings)) {
+      // The firmware's output: shown as it runs, and no failsafe of ours judges it (a fan the
+      // firmware stops, or an empty header, is no stall).
+      status.duty = DutyAsRead(output, before.duty);
+      status.source = sources.temperature;
+      status.owned = keeper_.Owns(control.identity);
+      control.status = status;
+      continue;
+    }
+
+    TickInput input;
+    input.now = now;
+    input.tickLength = options_.tick;
+    input.sourceTemperature = sources.temperature;
+    input.rpm = rpm;
+    status.lostSensors = std::move(sources.failed);
+    if (sources.hottest)
+      input.criticalExcess = sources.hottest->temperature - sources.hottest->limit;
     const std::string identity = control.identity;
     TickOutcome outcome = control.loop->Tick(input, [this, &identity](int temperature) {
       auto duty = service_->CalculatedDuty(identity, temperature);
@@ -264,15 +302,7 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
 
     if (!identifying && controlling_ && !asleep_ && output) {
       if (!keeper_.Owns(identity)) {
-        core::Status taken = keeper_.Take(*output);
-        if (!taken && !control.takeRefusedLogged)
-          Log("cannot take " + identity + ": " + taken.Error());
-        if (taken)
-          findings_.Taken(identity);
-        else
-          findings_.TakeRefused(identity, taken.Error());
-        control.takeRefusedLogged = !taken;
-        control.writtenDuty = -1;
+        Take(control, *output);
       } else if (keeper_.KeepManual(*output)) {
         findings_.ModeTakenBack(identity);
         control.writtenDuty = -1;  // whoever changed the mode may have changed the duty too
@@ -284,9 +314,41 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
         WriteDuty(control, *output, outcome.duty);
     }
     status.owned = keeper_.Owns(identity);
+    // Released or asleep, the firmware runs it: show what it does, not what the curve would.
+    if (!status.owned) status.duty = DutyAsRead(output, status.duty);
     control.status = status;
     LogChanges(control, before, sources.hottest);
   }
+}
+
+void OutputDriver::TakeIfAsked(const std::string& identity) {
+  Control* control = Find(identity);
+  PwmOutput* output = backend_->Output(identity);
+  if (!control || !output || !controlling_ || asleep_) return;
+  if (!Asked(*control, service_->Settings(identity))) return;
+  Take(*control, *output);
+  control->status.owned = keeper_.Owns(identity);
+}
+
+core::Status OutputDriver::ReleaseControl(const std::string& identity) {
+  Control* control = Find(identity);
+  if (!control) return core::Failure{"no control " + identity};
+  if (core::Status stored = service_->Release(identity); !stored) return stored;
+  control->releasedThisRun = true;
+  // Taken again later, it starts afresh: no ramp, kick or stall count from before.
+  control->loop = std::make_unique<CurveFollower>(control->loop->Tuning());
+  control->writtenDuty = -1;
+  control->foreignDutySeen.reset();
+  control->status.stalled = control->status.lostSource = control->status.kicking = false;
+  control->status.critical = false;
+  control->status.lostSensors.clear();
+  if (!keeper_.Owns(identity)) return core::Done{};
+  Log("releasing " + identity + " to the firmware");
+  const GiveBack result = keeper_.GiveOneBack(identity, backend_->Output(identity));
+  control->status.owned = keeper_.Owns(identity);
+  if (result == GiveBack::Failed || result == GiveBack::LeftAtFullDuty)
+    return core::Failure{identity + " was not given back: " + Describe(result) + " (see the log)"};
+  return core::Done{};
 }
 
 bool OutputDriver::GiveAllBack() {

@@ -1,7 +1,9 @@
 #pragma once
 // The daemon's control loop over a backend: each tick reads every input once, works out each
 // control's duty from its active profile over its source temperature, and writes the outputs it
-// owns. It takes outputs when controlling and gives them all back on release, sleep and exit.
+// owns. It takes an output only once the user has handed it over (a setting applied to it, or
+// `take = all`), and leaves every other one to the firmware, reading its duty and never its mode.
+// It gives outputs back one by one on request, and all of them on release, sleep and exit.
 // Each tick it reads back the duty of every output it owns and puts it back if someone else
 // changed it (logged once per change).
 
@@ -20,7 +22,8 @@
 namespace kelvaned {
 
 struct ControlStatus {
-  int duty = 0;                  // what was written (or would be, when not controlling)
+  // What was written; the firmware's duty as read while the daemon does not drive the output.
+  int duty = 0;
   std::optional<double> rpm;     // the paired fan, when it has one and it read
   std::optional<double> source;  // the temperature the curve followed
   bool stalled = false;
@@ -46,6 +49,12 @@ class OutputDriver {
   // Gives every output back and stops controlling until Resume; false when one would not go.
   bool Release();
   void Resume();
+  // After a change of the control's settings: takes its output now when they hand it over and
+  // the driver is controlling, so that Owned answers at once; the next tick writes its duty.
+  void TakeIfAsked(const std::string& identity);
+  // Gives one output back to the firmware and keeps it there, across restarts, until a setting
+  // is applied to it again; an output already with the firmware is fine. Says why not.
+  core::Status ReleaseControl(const std::string& identity);
   // Before sleep: gives everything back; the first tick after WakeFromSleep takes them again.
   bool PauseForSleep();
   void WakeFromSleep();
@@ -78,6 +87,7 @@ class OutputDriver {
     int dutyReadBack = -1;  // what the driver showed right after that write (it may round)
     std::optional<int> foreignDutySeen;  // a duty someone else wrote, logged once
     int curveDuty = 0;  // what the curve asks for, while an identification holds the output
+    bool releasedThisRun = false;        // under take = all: released by the user until restart
   };
   // A source against its critical limit: the crit limit, else the high limit, else 100 degrees;
   // a limit under 40 degrees is an unset register, not a limit.
@@ -98,6 +108,10 @@ class OutputDriver {
   // Whether an identification holds the control's output this tick; one whose time is up ends.
   bool Identifying(Control& control, PwmOutput* output, std::chrono::milliseconds now);
   void EndIdentify();
+  // Whether the user has handed the control's output to the daemon.
+  bool Asked(const Control& control, const ControlSettings& settings) const;
+  // Takes the output when it is not taken yet, saying once why it would not go.
+  void Take(Control& control, PwmOutput& output);
   SourceReadings ReadSources(const ControlSettings& settings) const;
   // True when someone else changed the duty (it is written again).
   static bool KeepDuty(Control& control, PwmOutput& output);
