@@ -115,6 +115,54 @@ TEST_F(FanControlSceneDaemonTest, AnApplyOfTheUserCurveIsOneCallToTheDaemon) {
   EXPECT_EQ(Scene().Chart().Points(), applied);
 }
 
+// A fan the daemon leaves to the firmware shows the "Firmware" entry selected and says so;
+// applying a profile takes the fan, and applying "Firmware" hands it back.
+TEST_F(FanControlSceneDaemonTest, TheFirmwareEntryShowsWhoDrivesTheFanAndHandsItBack) {
+  DaemonHarness harness;
+  StartDaemon(harness);
+  Start();
+  ASSERT_TRUE(RefreshUntil([&] { return !Scene().ServiceMessage().Visible(); }));
+  constexpr char kCpuFan[] = "kelvsim-isa-0290/pwm1";
+  ASSERT_EQ(harness.ControlNumber(kCpuFan, "Owned"), 0) << "hands off until asked";
+  ASSERT_GE(Scene().FirmwareEntry(), FanService::kUserProfile + 1);
+  EXPECT_EQ(Scene().ProfileList().ItemIndex(), Scene().FirmwareEntry());
+  EXPECT_EQ(Scene().ProfileList().Items().Get(Scene().FirmwareEntry()), u"Firmware");
+  EXPECT_TRUE(Scene().FanNote().Visible());
+  EXPECT_EQ(Scene().FanNote().Caption(),
+            u"The firmware drives this fan. Apply a profile to let Kelvane drive it.");
+
+  Scene().ProfileList().SetItemIndex(2);
+  platform::Clock::Settle();
+  EXPECT_FALSE(Scene().FanNote().Visible());
+  Scene().Apply();
+  ASSERT_EQ(harness.ControlNumber(kCpuFan, "Owned"), 1) << "an applied profile takes the fan";
+
+  Scene().ProfileList().SetItemIndex(Scene().FirmwareEntry());
+  platform::Clock::Settle();
+  ASSERT_TRUE(Scene().ApplyButton().Enabled());
+  Scene().Apply();
+  EXPECT_EQ(harness.ControlNumber(kCpuFan, "Owned"), 0);
+  EXPECT_FALSE(Scene().ApplyButton().Enabled());
+  EXPECT_TRUE(Scene().FanNote().Visible());
+  EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+}
+
+// With control released on the whole machine, the doctor's words say so where the fan's note
+// stands, and what to do.
+TEST_F(FanControlSceneDaemonTest, TheDoctorSaysWhyTheDaemonDrivesNoFan) {
+  DaemonHarness harness;
+  StartDaemon(harness);
+  ASSERT_EQ(harness.Ctl({"release"}).status, 0);
+  Start();
+  ASSERT_TRUE(RefreshUntil([&] { return !Scene().ServiceMessage().Visible(); }));
+  // The scene asks the doctor when it shows.
+  ShowScene(0, 0);
+  ASSERT_TRUE(Scene().FanNote().Visible());
+  const std::string note = core::Utf16ToUtf8(Scene().FanNote().Caption());
+  EXPECT_NE(note.find("control is released"), std::string::npos) << note;
+  EXPECT_NE(note.find("kelvanectl resume"), std::string::npos) << note;
+}
+
 // The program runs as a user the authority denies; the daemon refuses the Apply the scene
 // attempts, the user sees one message with the daemon's words, and the chart shows the daemon's
 // curve rather than the refused one.

@@ -204,26 +204,12 @@ void FanControlScene::Show() {
 
 void FanControlScene::Hide() {
   shown = false;
-  for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{chart,
-                                                                   fanList,
-                                                                   profileList,
-                                                                   fanNameLabel,
-                                                                   profileNameLabel,
-                                                                   applyButton,
-                                                                   undoButton,
-                                                                   backButton,
-                                                                   recommendButton,
-                                                                   renameButton,
-                                                                   fanSetupButton_,
-                                                                   sensorBackground,
-                                                                   temperatureLabel,
-                                                                   remainsLabel,
-                                                                   remainsValue,
-                                                                   indicator,
-                                                                   autoStopBox,
-                                                                   autoStopLabel,
-                                                                   weightsErrorLabel,
-                                                                   serviceMessage_}) {
+  for (gs::GsWidget* widget : std::initializer_list<gs::GsWidget*>{
+           chart,           fanList,          profileList,      fanNameLabel,      profileNameLabel,
+           applyButton,     undoButton,       backButton,       recommendButton,   renameButton,
+           fanSetupButton_, sensorBackground, temperatureLabel, remainsLabel,      remainsValue,
+           indicator,       autoStopBox,      autoStopLabel,    weightsErrorLabel, serviceMessage_,
+           fanNote_}) {
     widget->SetVisible(false);
   }
   // An open drop-down list belongs to its combo.
@@ -398,12 +384,12 @@ void FanControlScene::SelectProfile() {
 
 void FanControlScene::LoadCurve() {
   const int c = ControlIndex();
-  // With the firmware driving the fan, the chart shows the profile the daemon keeps for it.
+  // With the firmware driving the fan, the chart shows the profile the daemon keeps for it, fixed.
   const bool firmware = FirmwareSelected();
   const int p = firmware && c >= 0 ? service_.ActiveProfile(c) : profileList->ItemIndex();
   if (p < 0 || c < 0 || !service_.Connected()) return;
   const bool lastGroup = fanGroup == static_cast<int>(groupButtons.size()) - 1;
-  chart->SetMode(firmware ? kChartLocked : ChartModeFor(p, lastGroup, host.GetModelName()));
+  chart->SetMode(firmware ? kChartPreset : ChartModeFor(p, lastGroup, host.GetModelName()));
   std::vector<CurvePoint> points;
   if (p < service_.ProfileCount(c)) {
     points = VisibleCurvePoints(service_.ProfileCurve(c, p));
@@ -467,18 +453,20 @@ bool FanControlScene::FollowAvailability(bool rereadControls) {
 
 void FanControlScene::ShowWritable() {
   const bool writable = availability_ == FanService::Availability::Changeable;
-  UnicodeString note;
   if (!writable) {
-    note = TranslatedText(availability_ == FanService::Availability::NotAllowed
-                              ? "FanServiceNotAllowed"
-                              : "FanServiceNotRunning");
-  } else if (const int c = ControlIndex(); c >= 0) {
+    serviceMessage_->SetCaption(TranslatedText(availability_ == FanService::Availability::NotAllowed
+                                                   ? "FanServiceNotAllowed"
+                                                   : "FanServiceNotRunning"));
+  }
+  serviceMessage_->SetVisible(shown && !writable);
+  UnicodeString note;
+  if (const int c = ControlIndex(); writable && c >= 0) {
     // Why the daemon cannot drive this fan comes first; then who drives it.
     note = DoctorText(IdentityOf(c));
     if (note.empty() && FirmwareSelected()) note = TranslatedText("FirmwareDrivesFan");
   }
-  serviceMessage_->SetCaption(note);
-  serviceMessage_->SetVisible(shown && !note.empty());
+  fanNote_->SetCaption(note);
+  fanNote_->SetVisible(shown && !note.empty());
   for (gs::GsWidget* widget :
        std::initializer_list<gs::GsWidget*>{renameButton, recommendButton, autoStopBox, chart}) {
     widget->SetEnabled(writable);

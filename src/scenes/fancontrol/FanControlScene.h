@@ -116,6 +116,8 @@ class FanControlScene : public Scene {
   gs::WdgLabel& WeightsErrorLabel() const { return *weightsErrorLabel; }
   gs::WdgLabel& RemainsValue() const { return *remainsValue; }
   gs::WdgLabel& ServiceMessage() const { return *serviceMessage_; }
+  // Who drives the selected fan, or why the daemon cannot: shown while fans can be changed.
+  gs::WdgLabel& FanNote() const { return *fanNote_; }
   FanService::Availability ServiceAvailability() const { return availability_; }
   const std::vector<gs::WdgRadioButton*>& GroupButtons() const { return groupButtons; }
   const std::vector<WdgTempItem*>& TempItems() const { return tempItems; }
@@ -168,7 +170,8 @@ class FanControlScene : public Scene {
   const std::string& IdentityOf(int control) const;
   // Whether the daemon drives the control now (false: its firmware does); true without a daemon.
   bool DrivenByDaemon(const std::string& identity) const;
-  // The doctor's findings about `subject`, one a line ("what is wrong: what to do").
+  // The doctor's findings about control `subject` and about the whole machine, one a line ("what
+  // is wrong: what to do").
   UnicodeString DoctorText(const std::string& subject) const;
   // The firmware's curve is its own: the chart shows the daemon's profile, locked, without the
   // running point.
@@ -210,6 +213,7 @@ class FanControlScene : public Scene {
   gs::WdgCheckBox* autoStopBox = nullptr;
   gs::WdgLabel* autoStopLabel = nullptr;
   gs::WdgLabel* serviceMessage_ = nullptr;  // why fans cannot be changed now; hidden when they can
+  gs::WdgLabel* fanNote_ = nullptr;
   gs::WdgButton* fanSetupButton_ = nullptr;
   int firmwareEntry_ = -1;
   std::vector<std::string> identities_;            // per control; empty without a daemon

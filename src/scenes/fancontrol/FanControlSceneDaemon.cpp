@@ -56,9 +56,11 @@ bool FanControlScene::DrivenByDaemon(const std::string& identity) const {
 UnicodeString FanControlScene::DoctorText(const std::string& subject) const {
   std::string text;
   if (subject.empty()) return {};
-  for (const fansetup::DoctorFinding& finding : findings_)
-    if (finding.subject == subject)
-      text += (text.empty() ? "" : "\n") + finding.problem + ": " + finding.remedy;
+  // The control's own findings, then those of the whole machine (released control, say).
+  for (const std::string& about : {subject, std::string("system")})
+    for (const fansetup::DoctorFinding& finding : findings_)
+      if (finding.subject == about)
+        text += (text.empty() ? "" : "\n") + finding.problem + ": " + finding.remedy;
   return core::Utf8ToUtf16(text);
 }
 

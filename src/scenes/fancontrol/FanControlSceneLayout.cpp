@@ -247,4 +247,13 @@ void FanControlScene::BuildServiceMessage(gs::GsWidget& root) {
   serviceMessage_->SetBounds(40, 452, 520, 34);
   serviceMessage_->SetVisible(false);
   serviceMessage_->IgnoreMouse = true;
+  // In the same place, while fans can be changed: who drives the selected fan, or why the daemon
+  // cannot.
+  fanNote_ = CreateLabel(root, u"", 13, kServiceMessageText);
+  fanNote_->SetWordWrap(true);
+  fanNote_->SetAlignment(taCenter);
+  fanNote_->SetLayout(tlCenter);
+  fanNote_->SetBounds(40, 452, 520, 34);
+  fanNote_->SetVisible(false);
+  fanNote_->IgnoreMouse = true;
 }
