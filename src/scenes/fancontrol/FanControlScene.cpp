@@ -323,7 +323,7 @@ void FanControlScene::LoadFanProfiles() {
   std::copy_n(stored.begin(), std::min(stored.size(), weights.size()), weights.begin());
 
   const int startup = service_.ActiveProfile(c);
-  const bool fanOffListed = profileList->Items().Count() > kFanOffProfile;
+  const bool fanOffListed = fanGroup == kAssistantFanGroup && fanStopItemPresent;
   int selected =
       startup == kUserProfile && fanOffListed && ReadFanOffSelected(c) ? kFanOffProfile : startup;
   if (firmwareEntry_ >= 0 && !DrivenByDaemon(identity)) selected = firmwareEntry_;
@@ -341,10 +341,6 @@ void FanControlScene::SelectProfile() {
   autoStopBox->SetVisible(false);
   autoStopLabel->SetVisible(false);
   chart->SetStopSegment(false);
-  if (FirmwareSelected()) {
-    ShowFirmwareSelected();
-    return;
-  }
   LoadCurve();
   const int p = profileList->ItemIndex();
   if (p == kUserProfile) {
@@ -374,10 +370,14 @@ void FanControlScene::SelectProfile() {
       connectors[k]->Link(links[k].source, links[k].weight);
     if (links.empty() && !tempItems.empty()) connectors[0]->Link(0, weights::kFullWeight);
     recommendButton->SetVisible(false);
-    if (p == kFanOffProfile) chart->SetStopSegment(true);
+    if (p == kFanOffProfile && !FirmwareSelected()) chart->SetStopSegment(true);
   }
   SetApplyUndoEnabled(true);
   ShowWritable();
+  if (FirmwareSelected()) {
+    ShowFirmwareSelected();
+    return;
+  }
   // The mark belongs to the fan and profile now selected, not to the last tick's.
   if (!readings.empty()) ShowRunningPoint();
 }

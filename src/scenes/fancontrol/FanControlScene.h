@@ -214,6 +214,7 @@ class FanControlScene : public Scene {
   gs::WdgLabel* autoStopLabel = nullptr;
   gs::WdgLabel* serviceMessage_ = nullptr;  // why fans cannot be changed now; hidden when they can
   gs::WdgLabel* fanNote_ = nullptr;
+  UnicodeString nothingToControlText_;  // the notice's own words, before the doctor's
   gs::WdgButton* fanSetupButton_ = nullptr;
   int firmwareEntry_ = -1;
   std::vector<std::string> identities_;            // per control; empty without a daemon

@@ -17,6 +17,18 @@
 #include "scenes/shared/WdgNoticePanel.h"
 #include "scenes/shared/fansetup/DaemonControls.h"
 
+namespace {
+
+// A finding as one line for the user: what is wrong, then what to do.
+std::string DoctorLine(const fansetup::DoctorFinding& finding) {
+  std::string problem = finding.problem;
+  if (!problem.empty() && problem[0] >= 'a' && problem[0] <= 'z')
+    problem[0] = static_cast<char>(problem[0] - 'a' + 'A');
+  return problem + ": " + finding.remedy;
+}
+
+}  // namespace
+
 void FanControlScene::ReadDaemonView() {
   identities_ = DaemonIdentities(service_, daemon_);
   findings_.clear();
@@ -26,15 +38,12 @@ void FanControlScene::ReadDaemonView() {
   if (daemonKnown || (service_.Connected() && service_.AnsweredByDaemon())) {
     if (auto findings = daemon_.Diagnose()) findings_ = std::move(findings.Value());
   }
-  std::vector<std::string> lines;
+  // With no control to show, the notice says what the doctor found on this machine.
+  std::string found;
   for (const fansetup::DoctorFinding& finding : findings_)
     if (finding.subject == "system" || finding.subject.find('/') == std::string::npos)
-      lines.push_back(finding.problem + ": " + finding.remedy);
-  if (!lines.empty()) {
-    std::string body;
-    for (const std::string& line : lines) body += (body.empty() ? "" : "\n\n") + line;
-    nothingToControl_->SetBody(core::Utf8ToUtf16(body));
-  }
+      found += "\n\n" + DoctorLine(finding);
+  if (!found.empty()) nothingToControl_->SetBody(nothingToControlText_ + core::Utf8ToUtf16(found));
 }
 
 const std::string& FanControlScene::IdentityOf(int control) const {
@@ -59,8 +68,7 @@ UnicodeString FanControlScene::DoctorText(const std::string& subject) const {
   // The control's own findings, then those of the whole machine (released control, say).
   for (const std::string& about : {subject, std::string("system")})
     for (const fansetup::DoctorFinding& finding : findings_)
-      if (finding.subject == about)
-        text += (text.empty() ? "" : "\n") + finding.problem + ": " + finding.remedy;
+      if (finding.subject == about) text += (text.empty() ? "" : "\n") + DoctorLine(finding);
   return core::Utf8ToUtf16(text);
 }
 
@@ -71,16 +79,10 @@ bool FanControlScene::FirmwareSelected() const {
 }
 
 void FanControlScene::ShowFirmwareSelected() {
-  LoadCurve();
-  for (auto& connector : connectors) {
-    connector->Unlink();
-    connector->SetEnabled(false);
-  }
-  recommendButton->SetVisible(false);
+  // The links are the fixed profiles' (what the daemon keeps for the fan); the running point is
+  // the firmware's, which the daemon does not know.
   chart->CurrentMarker().SetVisible(false);
   chart->CurrentTip().SetVisible(false);
-  SetApplyUndoEnabled(true);
-  ShowWritable();
 }
 
 void FanControlScene::ReleaseToFirmware() {

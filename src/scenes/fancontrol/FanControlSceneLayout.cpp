@@ -101,6 +101,7 @@ void FanControlScene::BuildNothingToControlNotice() {
       u"\"sudo sensors-detect\" to learn which one) and start Kelvane again. Some boards keep "
       u"their fans under the firmware's control and offer no outputs at all; their fans then "
       u"follow the firmware's own settings.");
+  nothingToControlText_ = nothingToControl_->Body();
   nothingToControl_->SetParent(&host.Background());
   // Centred over the chart, the weights and the group buttons (x 20 to 530, y 100 to 470).
   nothingToControl_->SetLeft(275 - nothingToControl_->Width() / 2);

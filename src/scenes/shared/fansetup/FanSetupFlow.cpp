@@ -272,8 +272,28 @@ void FanSetupFlow::BuildRows() {
 }
 
 void FanSetupFlow::BuildEditor() {
-  roleCaption_ =
-      AddLabel(*panel_, Bounds(kTextLeft, kEditorTop, kTextWidth, 16), 10, kCaptionColour);
+  // The header list first: its drop-down needs the room below it.
+  headerCaption_ = AddLabel(*panel_, Bounds(kTextLeft, kEditorTop + 4, 62, 16), 10, kCaptionColour);
+  headerCaption_->SetCaption(TranslatedText("FanSetupHeader"));
+  headerList_ = new gs::WdgComboBox();
+  headerList_->SetParent(panel_);
+  headerList_->SetLeft(kTextLeft + 62);
+  headerList_->SetTop(kEditorTop);
+  headerList_->Items().Add(TranslatedText("FanSetupOffBoard"));
+  for (const BoardHeader& header : session_->Headers())
+    headerList_->Items().Add(core::Utf8ToUtf16(header.name));
+  headerList_->OnChange = [this](gs::GsWidget*) {
+    const int item = headerList_->ItemIndex();
+    const std::vector<BoardHeader>& headers = session_->Headers();
+    if (selected_ < 0 || item < 0) return;
+    const std::string header =
+        item == 0 ? std::string() : headers.at(static_cast<std::size_t>(item - 1)).name;
+    if (session_->Outputs().at(static_cast<std::size_t>(selected_)).header == header) return;
+    PlaceSelectedOn(header);
+  };
+
+  const int roleTop = kEditorTop + 32;
+  roleCaption_ = AddLabel(*panel_, Bounds(kTextLeft, roleTop, kTextWidth, 16), 10, kCaptionColour);
   roleCaption_->SetCaption(TranslatedText("FanSetupRole"));
   static const std::pair<const char*, fansetup::FanPurpose> kRoles[] = {
       {"RoleCpu", fansetup::FanPurpose::Cpu},
@@ -282,7 +302,7 @@ void FanSetupFlow::BuildEditor() {
       {"RoleOther", fansetup::FanPurpose::Other}};
   for (std::size_t i = 0; i < std::size(kRoles); ++i) {
     const int left = kTextLeft + static_cast<int>(i % 2) * 126;
-    const int top = kEditorTop + 18 + static_cast<int>(i / 2) * 22;
+    const int top = roleTop + 18 + static_cast<int>(i / 2) * 22;
     gs::WdgRadioButton* button =
         gs::CreateRadioButton({u"radio_button\\radio_n.png", u"radio_button\\radio_o.png",
                                u"radio_button\\radio_d.png", u"radio_button\\radio_d_o.png"},
@@ -299,27 +319,7 @@ void FanSetupFlow::BuildEditor() {
     roleLabels_.push_back(label);
   }
 
-  const int headerTop = kEditorTop + 66;
-  headerCaption_ = AddLabel(*panel_, Bounds(kTextLeft, headerTop + 4, 62, 16), 10, kCaptionColour);
-  headerCaption_->SetCaption(TranslatedText("FanSetupHeader"));
-  headerList_ = new gs::WdgComboBox();
-  headerList_->SetParent(panel_);
-  headerList_->SetLeft(kTextLeft + 62);
-  headerList_->SetTop(headerTop);
-  headerList_->Items().Add(TranslatedText("FanSetupOffBoard"));
-  for (const BoardHeader& header : session_->Headers())
-    headerList_->Items().Add(core::Utf8ToUtf16(header.name));
-  headerList_->OnChange = [this](gs::GsWidget*) {
-    const int item = headerList_->ItemIndex();
-    const std::vector<BoardHeader>& headers = session_->Headers();
-    if (selected_ < 0 || item < 0) return;
-    const std::string header =
-        item == 0 ? std::string() : headers.at(static_cast<std::size_t>(item - 1)).name;
-    if (session_->Outputs().at(static_cast<std::size_t>(selected_)).header == header) return;
-    PlaceSelectedOn(header);
-  };
-
-  const int buttonTop = headerTop + 32;
+  const int buttonTop = roleTop + 66;
   renameButton_ = AddButton(*panel_, TranslatedText("Rename"), kTextLeft, buttonTop);
   renameButton_->OnClick = [this](gs::GsWidget*) { RenameSelected(); };
   identifyButton_ = AddButton(*panel_, TranslatedText("Identify"), kTextLeft + 98, buttonTop);
