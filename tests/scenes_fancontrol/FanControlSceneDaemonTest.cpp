@@ -159,7 +159,7 @@ TEST_F(FanControlSceneDaemonTest, TheDoctorSaysWhyTheDaemonDrivesNoFan) {
   ShowScene(0, 0);
   ASSERT_TRUE(Scene().FanNote().Visible());
   const std::string note = core::Utf16ToUtf8(Scene().FanNote().Caption());
-  EXPECT_NE(note.find("control is released"), std::string::npos) << note;
+  EXPECT_NE(note.find("Control is released"), std::string::npos) << note;
   EXPECT_NE(note.find("kelvanectl resume"), std::string::npos) << note;
 }
 
