@@ -331,6 +331,8 @@ void FanSetupFlow::BuildButtons() {
   startButton_->OnClick = [this](gs::GsWidget*) { Start(); };
   saveButton_ = AddButton(*surface_, TranslatedText("Save"), kStartLeft, kButtonTop);
   saveButton_->OnClick = [this](gs::GsWidget*) { Save(); };
+  againButton_ = AddButton(*surface_, TranslatedText("FanSetupAgain"), kAgainLeft, kButtonTop);
+  againButton_->OnClick = [this](gs::GsWidget*) { Start(); };
   cancelButton_ = AddButton(*surface_, TranslatedText("Cancel"), kStartLeft, kButtonTop);
   cancelButton_->OnClick = [this](gs::GsWidget*) { Cancel(); };
   closeButton_ = AddButton(*surface_, TranslatedText("Close"), kCloseLeft, kButtonTop);
@@ -385,6 +387,7 @@ void FanSetupFlow::ShowStage() {
   startButton_->SetVisible(stage == Stage::Ready);
   cancelButton_->SetVisible(running);
   saveButton_->SetVisible(results);
+  againButton_->SetVisible(results);
   closeButton_->SetVisible(!running);
   if (results && selected_ < 0 && !session_->Outputs().empty()) selected_ = 0;
   if (results && entered) {

@@ -146,6 +146,7 @@ class FanSetupFlow {
   gs::WdgButton* identifyButton_ = nullptr;
   gs::WdgLabel* message_ = nullptr;
   gs::WdgButton* startButton_ = nullptr;
+  gs::WdgButton* againButton_ = nullptr;
   gs::WdgButton* cancelButton_ = nullptr;
   gs::WdgButton* saveButton_ = nullptr;
   gs::WdgButton* closeButton_ = nullptr;
