@@ -12,6 +12,7 @@
 #include "gui/widgets/WdgRadioButton.h"
 #include "gui/widgets/WidgetFactories.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TForm.h"
 #include "platform/TTimer.h"
 #include "scenes/SceneHost.h"
 #include "scenes/shared/FanService.h"
@@ -163,6 +164,10 @@ void FanSetupFlow::Build() {
   surface_ = new WdgBackdrop(host_.Background());
   surface_->SetParent(&host_.Background());
   surface_->SetBounds(kSurface.Left, kSurface.Top, kSurface.Width(), kSurface.Height());
+  // Its bare parts drag the window, as the window's background does.
+  surface_->OnMouseDown = [this](gs::GsWidget*, TMouseButton button, TShiftState, int, int) {
+    if (button == mbLeft) host_.Window().BeginWindowDrag();
+  };
   surface_->OnWheel = [this](int notches) {
     ScrollRows(notches);
     return true;
