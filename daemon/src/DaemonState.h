@@ -5,12 +5,14 @@
 //   control "<identity>" display "<name>" profile <0..4> ecmode <0|1> fanstop <0|1>
 //   curve "<identity>" <temperature> <duty> ...        (3 or 4 points)
 //   weight "<identity>" "<sensor identity>" <percent>
+//   fan "<identity>" ... and calibration "<identity>" ...   (the fan setup's, SetupStateLines.h)
 //   end
 // Controls whose chip is missing today keep their entries: the chip may be back tomorrow.
 
 #include "core/support/Expected.h"
 #include "core/fan/FanCurve.h"
 #include "core/fan/SettingRules.h"
+#include "FanSetupResult.h"
 
 #include <map>
 #include <string>
@@ -31,6 +33,9 @@ struct ControlSettings {
 
 struct DaemonState {
   std::map<std::string, ControlSettings> controls;
+  // What the fan setup found, by control identity; a control never set up has neither.
+  std::map<std::string, FanPairing> pairings;
+  std::map<std::string, FanCalibration> calibrations;
   friend bool operator==(const DaemonState&, const DaemonState&) = default;
 };
 

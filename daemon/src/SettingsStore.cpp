@@ -165,7 +165,7 @@ core::Expected<int> SettingsStore::CalculatedDuty(const std::string& identity,
                                          ? settings.userCurve
                                          : fancontrol::FixedProfileCurve(settings.activeProfile);
   return core::fan::EvaluateCurve(
-      curve, temperature, control->minimalDuty,
+      curve, temperature, MinimalDuty(identity),
       settings.ecFanStop ? core::fan::FanStop::On : core::fan::FanStop::Off);
 }
 
@@ -177,6 +177,10 @@ core::Status SettingsStore::Change(
   ControlSettings settings = Settings(identity);
   if (std::optional<std::string> refusal = change(settings)) return core::Failure{*refusal};
   changed.controls[identity] = settings;
+  return Store(std::move(changed));
+}
+
+core::Status SettingsStore::Store(DaemonState changed) {
   if (fileRefused_) {
     std::filesystem::path aside = stateFile_;
     aside += ".refused";
@@ -275,6 +279,36 @@ core::Status SettingsStore::SetEcFanStop(const std::string& identity, bool stop)
     control.ecFanStop = stop;
     return std::nullopt;
   });
+}
+
+const FanPairing* SettingsStore::Pairing(const std::string& identity) const {
+  auto found = stored_.pairings.find(identity);
+  return found == stored_.pairings.end() ? nullptr : &found->second;
+}
+
+const FanCalibration* SettingsStore::Calibration(const std::string& identity) const {
+  auto found = stored_.calibrations.find(identity);
+  return found == stored_.calibrations.end() ? nullptr : &found->second;
+}
+
+core::Status SettingsStore::SaveSetupResult(const std::string& identity, FanPairing pairing,
+                                            std::optional<FanCalibration> calibration) {
+  if (!Find(identity)) return core::Failure{"no control " + identity};
+  DaemonState changed = stored_;
+  changed.pairings[identity] = std::move(pairing);
+  if (calibration)
+    changed.calibrations[identity] = std::move(*calibration);
+  else
+    changed.calibrations.erase(identity);
+  return Store(std::move(changed));
+}
+
+int SettingsStore::MinimalDuty(const std::string& identity) const {
+  const ControlDefaults* control = Find(identity);
+  if (!control) return 0;
+  const FanCalibration* calibration = Calibration(identity);
+  if (control->minimalDutyConfigured || !calibration) return control->minimalDuty;
+  return CalibratedMinimalDuty(*calibration);
 }
 
 }  // namespace kelvaned

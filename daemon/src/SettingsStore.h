@@ -30,7 +30,8 @@ struct ControlDefaults {
   std::string identity;
   std::string name;  // fixed: the fan's label
   int minimalDuty = 0;
-  std::string defaultSource;  // the temperature its standard weights follow
+  std::string defaultSource;           // the temperature its standard weights follow
+  bool minimalDutyConfigured = false;  // kelvaned.conf's, which a calibration does not override
 };
 
 class SettingsStore {
@@ -70,6 +71,17 @@ class SettingsStore {
   core::Status SetEcMode(const std::string& identity, int mode);
   core::Status SetEcFanStop(const std::string& identity, bool stop);
 
+  // What the fan setup found for a control; null when it was never set up.
+  const FanPairing* Pairing(const std::string& identity) const;
+  const FanCalibration* Calibration(const std::string& identity) const;
+  // Stores one output's setup result: its pairing, and its calibration (none when no fan
+  // follows it, which drops an older one).
+  core::Status SaveSetupResult(const std::string& identity, FanPairing pairing,
+                               std::optional<FanCalibration> calibration);
+  // The lowest running duty: kelvaned.conf's minimal-duty, else the calibrated stop duty and a
+  // margin, else the default.
+  int MinimalDuty(const std::string& identity) const;
+
  private:
   ControlSettings DefaultSettings(const ControlDefaults& control) const;
   void Load(const std::filesystem::path& legacyState);
@@ -83,6 +95,8 @@ class SettingsStore {
   static std::optional<std::string> PutEcMode(ControlSettings& settings, int mode);
   core::Status Change(const std::string& identity,
                       const std::function<std::optional<std::string>(ControlSettings&)>& change);
+  // Saves `changed` as the whole state, atomically; on success it is the stored state.
+  core::Status Store(DaemonState changed);
 
   const std::filesystem::path stateFile_;
   const std::vector<ControlDefaults> controls_;
