@@ -140,33 +140,46 @@ bool OutputKeeper::KeepManual(PwmOutput& output) {
   return true;
 }
 
-bool OutputKeeper::GiveAllBack(const std::map<std::string, PwmOutput*>& outputs) {
-  bool allSafe = true;
-  for (auto it = taken_.begin(); it != taken_.end();) {
-    auto found = outputs.find(it->first);
-    GiveBack result = found != outputs.end() && found->second
-                          ? GiveOutputBack(*found->second, it->second)
-                          : GiveBack::Failed;
-    Log("gave back " + it->first + " " + Describe(result));
-    if (result == GiveBack::Failed) allSafe = false;
-    if (result == GiveBack::Failed || result == GiveBack::LeftAtFullDuty) {
-      ++it;
-      continue;
-    }
-    if (crashGiveBack_ == CrashGiveBack::Armed) emergency::Disarm(it->first);
-    it = taken_.erase(it);
-  }
-  foreignModeSeen_.clear();
+OutputKeeper::Taken OutputKeeper::GiveBackTaken(Taken taken, PwmOutput* output, bool& allSafe) {
+  GiveBack result = output ? GiveOutputBack(*output, taken->second) : GiveBack::Failed;
+  Log("gave back " + taken->first + " " + Describe(result));
+  if (result == GiveBack::Failed) allSafe = false;
+  if (result == GiveBack::Failed || result == GiveBack::LeftAtFullDuty) return std::next(taken);
+  if (crashGiveBack_ == CrashGiveBack::Armed) emergency::Disarm(taken->first);
+  foreignModeSeen_.erase(taken->first);
+  return taken_.erase(taken);
+}
+
+void OutputKeeper::RecordWhatIsLeft() {
   if (!taken_.empty()) {
     if (core::Status written = WriteRecord(); !written)
       Log("cannot write the ownership record: " + written.Error());
-    return allSafe;
+    return;
   }
   std::error_code error;
   if (!std::filesystem::remove(recordFile_, error) && error)
     Log("cannot remove " + recordFile_.string() + ": " + error.message() +
         "; the next start will find every output already back");
-  return true;
+}
+
+bool OutputKeeper::GiveAllBack(const std::map<std::string, PwmOutput*>& outputs) {
+  bool allSafe = true;
+  for (auto it = taken_.begin(); it != taken_.end();) {
+    auto found = outputs.find(it->first);
+    it = GiveBackTaken(it, found != outputs.end() ? found->second : nullptr, allSafe);
+  }
+  foreignModeSeen_.clear();
+  RecordWhatIsLeft();
+  return taken_.empty() || allSafe;
+}
+
+bool OutputKeeper::GiveOneBack(PwmOutput& output) {
+  auto taken = taken_.find(output.Identity());
+  if (taken == taken_.end()) return true;
+  bool safe = true;
+  GiveBackTaken(taken, &output, safe);
+  RecordWhatIsLeft();
+  return safe;
 }
 
 }  // namespace kelvaned
