@@ -1,10 +1,12 @@
 // kelvane-fake-hwmon FIXTURE [--fail-after MS] [--recover-after MS] -- COMMAND [ARG...]
 // Runs COMMAND in a private mount namespace whose /sys/class holds the named fake hwmon tree
-// (see HwmonFixtures.h), so the daemon or the program reads that machine. The fixture's
+// (see HwmonFixtures.h), so the daemon or the program reads that machine. A fixture with fans
+// (FanPhysicsRunner.h) has them turn as its pwm outputs say, every 100 ms. The fixture's
 // failing-later inputs stop reading MS milliseconds after the start, or on SIGUSR1, and read
 // again after --recover-after or on SIGUSR2. Ends with COMMAND's exit status. Needs root: where
 // no private mount namespace can be made it says why and ends with 77, the status CTest entries
 // take for "skipped".
+#include "FanPhysicsRunner.h"
 #include "HwmonFixtures.h"
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +75,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelvane-fake-hwmon: %s; skipped\n", reason->c_str());
     return kSkipped;
   }
-  kelvane::fixtures::LayOut(*fixture);
+  const auto folders = kelvane::fixtures::LayOut(*fixture);
+  std::unique_ptr<kelvane::fixtures::FanPhysicsRunner> fans;
+  if (auto chips = kelvane::fixtures::FansOf(*fixture, folders)) {
+    fans = std::make_unique<kelvane::fixtures::FanPhysicsRunner>(std::move(*chips));
+    fans->Settle();
+  }
 
   sigset_t control;
   sigemptyset(&control);
@@ -95,6 +103,8 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
     _exit(127);
   }
+  // Started after the fork, so the command is never forked from a process with threads.
+  if (fans) fans->Start();
 
   bool failed = false;
   bool recovered = false;

@@ -80,6 +80,20 @@ std::vector<FakeChip> AmdDesktopChips() {
 
 HwmonFixture AmdDesktop() { return {"amd-desktop", AmdDesktopChips(), {3, 1, 4, 5, 2}, {}, {}}; }
 
+// The amd-desktop with fans that behave (FanPhysicsRunner.h has them): the files start as that
+// machine would show them, the empty headers and the idling GPU fan at 0 rpm.
+HwmonFixture AmdFans() {
+  HwmonFixture fixture = AmdDesktop();
+  fixture.name = "amd-fans";
+  FakeChip& superIo = fixture.chips[0];
+  for (const char* empty : {"fan4_input", "fan6_input", "fan7_input"})
+    superIo.attributes[empty] = "0";
+  FakeChip& gpu = fixture.chips[4];
+  gpu.attributes["fan1_input"] = "0";
+  gpu.attributes["pwm1"] = "0";
+  return fixture;
+}
+
 HwmonFixture Intel44() {
   FakeChip cpu{"coretemp", "platform", "coretemp.0", {}};
   AddTemperature(cpu, 1, "Package id 0", 48000, 80000, 100000);
@@ -133,7 +147,7 @@ void MakeUnreadable(const HwmonFixture& fixture, const std::vector<ChipAttribute
 }  // namespace
 
 std::vector<std::string> FixtureNames() {
-  return {"amd-desktop", "intel-44", "no-chips", "failing", "over-limits"};
+  return {"amd-desktop", "intel-44", "no-chips", "failing", "over-limits", "amd-fans"};
 }
 
 std::optional<HwmonFixture> FindFixture(const std::string& name) {
@@ -142,6 +156,7 @@ std::optional<HwmonFixture> FindFixture(const std::string& name) {
   if (name == "no-chips") return HwmonFixture{"no-chips", {}, {}, {}, {}};
   if (name == "failing") return Failing();
   if (name == "over-limits") return OverLimits();
+  if (name == "amd-fans") return AmdFans();
   return std::nullopt;
 }
 

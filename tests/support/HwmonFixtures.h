@@ -14,6 +14,8 @@
 //                 FailLater runs, the second drive's Sensor 1 failing too (Recover brings it back)
 //   over-limits   amd-desktop with SYSTIN at 127 °C over its 80 °C limit, a voltage under its
 //                 minimum and a fan under its minimum, and no alarm file raised
+//   amd-fans      amd-desktop whose fans behave when FanPhysicsRunner runs them: a crossed pair,
+//                 three empty headers, a pump, the GPU's fan standing in zero-rpm idle
 
 #include "FakeHwmonTree.h"
 
