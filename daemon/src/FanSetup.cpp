@@ -50,9 +50,9 @@ void FanSetup::Begin(Phase phase, int percent, milliseconds now) {
   percent_ = percent;
 }
 
-bool FanSetup::AllSettled(milliseconds now, std::string* unsettled) const {
+bool FanSetup::AllSettled(milliseconds now, double share, std::string* unsettled) const {
   for (const std::string& tach : settle_.Reading())
-    if (!settle_.Settled(tach, now)) {
+    if (!settle_.Settled(tach, now, share)) {
       if (unsettled) *unsettled = tach;
       return false;
     }
@@ -93,18 +93,21 @@ void FanSetup::Advance(milliseconds now) {
   if (now - stepStart_ > timing_.stepTimeout) {
     if (phase_ == Phase::Restore && kicking_)
       return Fail(fans_.front() + " did not start again (" + Current().identity + ")");
-    std::string unsettled;
-    if (AllSettled(now, &unsettled) || unsettled.empty())
-      unsettled = fans_.empty() ? std::string("a tach") : fans_.front();
+    // Until the output's fans are known every tach is waited for, after that its first.
+    std::string unsettled = fans_.empty() ? std::string("a tach") : fans_.front();
+    if (fans_.empty()) AllSettled(now, timing_.settle.share, &unsettled);
+    const std::string where = phase_ == Phase::Settling
+                                  ? "every output held where it was"
+                                  : Current().identity + " at " + std::to_string(percent_) + " %";
     Fail("the speed of " + unsettled + " did not settle within " + Seconds(timing_.stepTimeout) +
-         " (" + Current().identity + " at " + std::to_string(percent_) + " %)");
+         " (" + where + ")");
     return;
   }
   switch (phase_) {
     case Phase::Settling:
       return OnSettling(now);
     case Phase::Top:
-      if (!AllSettled(now)) return;
+      if (!AllSettled(now, timing_.topShare)) return;
       for (const std::string& tach : settle_.Reading()) top_[tach] = *settle_.Latest(tach);
       return Begin(Phase::Pairing, kFullPercent - timing_.coarseStep, now);
     case Phase::Pairing:
@@ -112,6 +115,8 @@ void FanSetup::Advance(milliseconds now) {
     case Phase::Descent:
       return OnDescent(now);
     case Phase::Start:
+    case Phase::Standing:
+    case Phase::Restarting:
       return OnStart(now);
     case Phase::Stop:
       return OnStop(now);
@@ -123,7 +128,7 @@ void FanSetup::Advance(milliseconds now) {
 }
 
 void FanSetup::OnSettling(milliseconds now) {
-  if (!AllSettled(now)) return;
+  if (!AllSettled(now, timing_.settle.share)) return;
   baseline_.clear();
   for (const std::string& tach : settle_.Reading()) baseline_[tach] = *settle_.Latest(tach);
   top_.clear();
@@ -134,7 +139,7 @@ void FanSetup::OnSettling(milliseconds now) {
 }
 
 void FanSetup::OnPairing(milliseconds now) {
-  if (!AllSettled(now)) return;
+  if (!AllSettled(now, timing_.settle.share)) return;
   std::map<std::string, double>& speeds = pairingSpeeds_[percent_];
   for (const std::string& tach : settle_.Reading()) speeds[tach] = *settle_.Latest(tach);
   // A fan that stands already has told where it stops; waiting for 50 % would lose that.
@@ -172,7 +177,7 @@ void FanSetup::DecidePairing(milliseconds now) {
   if (Stands()) {
     stoodAt_ = percent_;
     table_[percent_] = 0;
-    return Begin(Phase::Start, stoodAt_ + timing_.fineStep, now);
+    return FindStart(now);
   }
   lastTurning_ = percent_;
   Begin(Phase::Descent, percent_ - timing_.coarseStep, now);
@@ -182,7 +187,7 @@ void FanSetup::OnDescent(milliseconds now) {
   if (Stands()) {
     stoodAt_ = percent_;
     table_[percent_] = 0;
-    return Begin(Phase::Start, stoodAt_ + timing_.fineStep, now);
+    return FindStart(now);
   }
   if (!settle_.Settled(fans_.front(), now)) return;
   table_[percent_] = static_cast<int>(std::lround(*Primary()));
@@ -195,29 +200,71 @@ void FanSetup::OnDescent(milliseconds now) {
   FinishOutput(calibration, now);
 }
 
+void FanSetup::FindStart(milliseconds now) {
+  // It stands now, below its stop duty: every probe starts from standstill.
+  notStartedAt_ = stoodAt_;
+  startedAt_ = kFullPercent + timing_.fineStep;  // none yet; full duty is the last to try
+  ProbeStart(now);
+}
+
+void FanSetup::ProbeStart(milliseconds now) {
+  if (startedAt_ - notStartedAt_ <= timing_.fineStep) {
+    if (startedAt_ > kFullPercent)
+      return Fail(fans_.front() + " did not start again at full duty (" + Current().identity + ")");
+    startPercent_ = startedAt_;
+    if (Stands()) return Begin(Phase::Restarting, startPercent_, now);
+    return SearchStop(now);
+  }
+  int probe = 0;
+  if (startedAt_ > kFullPercent) {
+    // Nothing started it yet: most fans start a little above where they stopped, so the first
+    // probe goes there, and each after it further.
+    const int first = lastTurning_ + timing_.coarseStep;
+    probe = notStartedAt_ < first ? first : notStartedAt_ + 2 * timing_.coarseStep;
+  } else {
+    const int halfway = (startedAt_ - notStartedAt_) / 2 / timing_.fineStep * timing_.fineStep;
+    probe = notStartedAt_ + std::max(timing_.fineStep, halfway);
+  }
+  Begin(Phase::Start, std::min(kFullPercent, probe), now);
+}
+
 void FanSetup::OnStart(milliseconds now) {
+  if (phase_ == Phase::Standing) {
+    if (Stands()) ProbeStart(now);
+    return;
+  }
+  if (phase_ == Phase::Restarting) {
+    if (!Stands()) SearchStop(now);
+    return;
+  }
   if (!Stands()) {
-    startPercent_ = percent_;
-    // It turns at the start duty; it was seen turning at lastTurning_ on the way down.
-    lastTurning_ = std::min(lastTurning_, startPercent_);
-    if (lastTurning_ - timing_.fineStep <= stoodAt_) {
-      FanCalibration calibration = Calibration();
-      calibration.stopPercent = lastTurning_;
-      return FinishOutput(calibration, now);
-    }
-    return Begin(Phase::Stop, lastTurning_ - timing_.fineStep, now);
+    startedAt_ = percent_;
+    if (startedAt_ - notStartedAt_ <= timing_.fineStep) return ProbeStart(now);
+    return Begin(Phase::Standing, stoodAt_, now);
   }
   if (now - stepStart_ < StartWait()) return;
-  if (percent_ + timing_.fineStep > kFullPercent) {
-    if (percent_ < kFullPercent) return Begin(Phase::Start, kFullPercent, now);
-    return Fail(fans_.front() + " did not start again at full duty (" + Current().identity + ")");
+  notStartedAt_ = percent_;
+  ProbeStart(now);
+}
+
+void FanSetup::SearchStop(milliseconds now) {
+  // It turns at the start duty, and was seen turning at lastTurning_ on the way down.
+  lastTurning_ = std::min(lastTurning_, startPercent_);
+  if (lastTurning_ - timing_.fineStep <= stoodAt_) {
+    FanCalibration calibration = Calibration();
+    calibration.stopPercent = lastTurning_;
+    return FinishOutput(calibration, now);
   }
-  Begin(Phase::Start, percent_ + timing_.fineStep, now);
+  Begin(Phase::Stop, lastTurning_ - timing_.fineStep, now);
 }
 
 void FanSetup::OnStop(milliseconds now) {
   const bool stands = Stands();
-  if (!stands && !settle_.Settled(fans_.front(), now)) return;
+  // Only a fan that stands falls all the way: one that holds its speed or still gains (just
+  // started) turns above its stop duty, whatever speed it ends at.
+  const std::optional<double> trend = settle_.Trend(fans_.front(), now);
+  const bool turns = settle_.Settled(fans_.front(), now) || (trend && *trend >= 0);
+  if (!stands && !turns) return;
   if (!stands) lastTurning_ = percent_;
   if (stands || percent_ - timing_.fineStep <= stoodAt_) {
     FanCalibration calibration = Calibration();
@@ -299,9 +346,11 @@ SetupProgress FanSetup::Progress() const {
       within = 0.45;
       break;
     case Phase::Start:
+    case Phase::Standing:
       progress.step = "finding the start duty" + at;
       within = 0.6;
       break;
+    case Phase::Restarting:
     case Phase::Stop:
       progress.step = "finding the stop duty" + at;
       within = 0.75;

@@ -15,9 +15,11 @@
 //             |                                        | 15 % follow it; none: not connected
 //   descent   | 40, 30 .. 0 %                          | its fan stands: the stop duty lies in the
 //             |                                        | last step; still turning at 0 %: a pump
-//   start     | from standstill up in 2 % steps        | its fan turns: the start duty
-//   stop      | from there down in 2 % steps           | its fan stands: the stop duty is the step
-//             |                                        | before
+//   start     | from standstill, halving the range     | the range is 2 %: the start duty is the
+//             | between the highest duty that did not  | lowest that started it (after a probe
+//             | start it and the lowest that did       | that started it, it stands again first)
+//   stop      | the start duty, then down in 2 % steps | its fan stands: the stop duty is the step
+//             | from the lowest duty it turned at      | before
 //   restore   | a start kick if its fan turned before, | (see settling)
 //             | then held again                        |
 //
@@ -52,6 +54,8 @@ struct OutputToSetUp {
 
 struct SetupTiming {
   SettleRule settle;
+  // The top speed is the calibration's yardstick: it settles closer than the table's speeds.
+  double topShare = 0.015;
   std::chrono::milliseconds stepTimeout{15000};
   int coarseStep = 10;  // percent, the table's spacing
   int fineStep = 2;     // percent, for the start and stop duties
@@ -91,14 +95,26 @@ class FanSetup {
   std::vector<OutputSetupResult> TakeResults();
 
  private:
-  enum class Phase { Settling, Top, Pairing, Descent, Start, Stop, Restore, Done };
+  enum class Phase {
+    Settling,
+    Top,
+    Pairing,
+    Descent,
+    Start,
+    Standing,    // after a probe that started it: back to standstill before the next
+    Restarting,  // the start duty found by a probe that did not start it: turning it again
+    Stop,
+    Restore,
+    Done
+  };
 
   const OutputToSetUp& Current() const { return outputs_[index_]; }
   void Begin(Phase phase, int percent, std::chrono::milliseconds now);
   void BeginAtDuty(Phase phase, int duty, std::chrono::milliseconds now);
   void Fail(std::string why);
-  // Every tach that reads has settled; otherwise names the first that has not.
-  bool AllSettled(std::chrono::milliseconds now, std::string* unsettled = nullptr) const;
+  // Every tach that reads has settled (with `share`); otherwise names the first that has not.
+  bool AllSettled(std::chrono::milliseconds now, double share,
+                  std::string* unsettled = nullptr) const;
   std::optional<double> Primary() const;
   double Standstill() const;
   bool Stands() const;
@@ -109,6 +125,11 @@ class FanSetup {
   void DecidePairing(std::chrono::milliseconds now);
   void OnDescent(std::chrono::milliseconds now);
   void OnStart(std::chrono::milliseconds now);
+  // The start search, from its fan standing at stoodAt_.
+  void FindStart(std::chrono::milliseconds now);
+  // The next start probe, or the stop search once the start duty is known.
+  void ProbeStart(std::chrono::milliseconds now);
+  void SearchStop(std::chrono::milliseconds now);
   void OnStop(std::chrono::milliseconds now);
   void OnRestore(std::chrono::milliseconds now);
   void FinishOutput(std::optional<FanCalibration> calibration, std::chrono::milliseconds now);
@@ -133,8 +154,10 @@ class FanSetup {
   std::map<int, std::map<std::string, double>> pairingSpeeds_;  // by percent, every tach
   std::vector<std::string> fans_;                               // the primary first
   std::map<int, int> table_;                                    // percent to the primary's rpm
-  int stoodAt_ = 0;      // the coarse step at which its fan stood
-  int lastTurning_ = 0;  // the lowest duty it was seen turning at
+  int stoodAt_ = 0;       // the coarse step at which its fan stood
+  int notStartedAt_ = 0;  // the highest probe that did not start it
+  int startedAt_ = 0;     // the lowest probe that did
+  int lastTurning_ = 0;   // the lowest duty it was seen turning at
   int startPercent_ = 0;
   bool kicking_ = false;  // restoring: waiting for a stopped fan to turn again
 };

@@ -392,9 +392,10 @@ void OutputDriver::ApplySetupResult(const std::string& identity) {
     control->fanIdentity = control->ruleFanIdentity;
   else
     control->fanIdentity = pairing->connected ? pairing->tachs.front() : std::string();
-  control->loop->SetTuning(CalibratedTuning(options_.TuningFor(identity),
-                                            service_->MinimalDuty(identity), pairing,
-                                            service_->Calibration(identity)));
+  // Its history (a stall, a kick) was the old pairing's: it starts afresh.
+  control->loop = std::make_unique<CurveFollower>(
+      CalibratedTuning(options_.TuningFor(identity), service_->MinimalDuty(identity), pairing,
+                       service_->Calibration(identity)));
   control->slowFan.Reset();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Whether a fan's speed has settled after a change of duty, from its tach's readings: settled when
-// the rpm changed less than a few percent over the last 1.5 s of the step. The window starts with
-// the step, so the speed before the change never passes for a settled one, and a tach that takes
-// a new reading only once a second still shows at least one fresh reading in it. No fixed sleep:
-// a fan that answers quickly settles quickly.
+// the rpm changed less than a few percent over the last 1.5 s of the step (the mean of the
+// window's second half against its first, so a tach's jitter does not count as change). The window
+// starts with the step, so the speed before the change never passes for a settled one, and a tach
+// that takes a new reading only once a second gets a window long enough for fresh readings in both
+// halves of it. No fixed sleep: a fan that answers quickly settles quickly.
 
 #include <chrono>
 #include <map>
@@ -17,7 +18,7 @@ using TachReadings = std::map<std::string, std::optional<double>>;
 
 struct SettleRule {
   std::chrono::milliseconds window{1500};
-  double share = 0.04;   // of the highest reading in the window
+  double share = 0.04;   // of the speed
   double floorRpm = 25;  // a change this small is settled at any speed (a slow fan's jitter)
 };
 
@@ -29,8 +30,15 @@ class SettleWatch {
   void Restart(std::chrono::milliseconds now);
   void Add(std::chrono::milliseconds now, const TachReadings& readings);
 
-  // Whether `tach` has settled; false until a whole window of the step has passed.
-  bool Settled(const std::string& tach, std::chrono::milliseconds now) const;
+  // Whether `tach` has settled; false until a whole window of the step has passed. `share`: the
+  // change allowed, when it is not the rule's.
+  bool Settled(const std::string& tach, std::chrono::milliseconds now) const {
+    return Settled(tach, now, rule_.share);
+  }
+  bool Settled(const std::string& tach, std::chrono::milliseconds now, double share) const;
+  // How much the mean of the window's second half lies above its first (negative: below); none
+  // until a whole window of the step has passed.
+  std::optional<double> Trend(const std::string& tach, std::chrono::milliseconds now) const;
   // The latest reading of the step; none when the tach has not read since it began.
   std::optional<double> Latest(const std::string& tach) const;
   // The tachs that read during this step.
@@ -40,6 +48,13 @@ class SettleWatch {
   std::optional<std::chrono::milliseconds> UpdateInterval(const std::string& tach) const;
 
  private:
+  // The rule's window, or longer for a tach that takes a new reading only now and then.
+  std::chrono::milliseconds WindowOf(const std::string& tach) const;
+  struct Halves {
+    double before = 0, after = 0;  // the means of the window's first and second half
+    double lowest = 0, highest = 0;
+  };
+  std::optional<Halves> HalvesOf(const std::string& tach, std::chrono::milliseconds now) const;
   struct Sample {
     std::chrono::milliseconds at;
     double rpm;
