@@ -85,7 +85,10 @@ core::Expected<std::unique_ptr<SetupSession>> SetupSession::Start(sd_event* loop
 
 SetupSession::~SetupSession() {
   if (!running_) return;
-  Log("fan setup stopped: its bus connection went away; giving every output back");
+  // On the daemon's way out everything was given back already; said only when it was not.
+  if (std::any_of(held_.begin(), held_.end(),
+                  [this](const std::string& control) { return driver_.Held(control); }))
+    Log("fan setup stopped: its bus connection went away; every output is back where it was");
   GiveEverythingBack();
 }
 
