@@ -1,10 +1,10 @@
 // The fan setup's steps on fans that behave (FanPhysics), in simulated time: the amd-fans machine
 // the end-to-end tests run on (a crossed pair, empty headers, a pump, a GPU fan standing in
 // zero-rpm idle behind a tach that reads once a second), a splitter, and a tach that never
-// settles. The rig checks on every write that only the output under test is ever below where
-// it was held.
+// settles.
 #include "FanPhysicsRunner.h"
 #include "FanSetup.h"
+#include "PhysicsRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,82 +14,7 @@ namespace kelvaned {
 namespace {
 
 using std::chrono::milliseconds;
-
-constexpr milliseconds kStep{100};
-
-// Outputs and tachs of one or more FanPhysics, named "<chip>/pwmN" and "<chip>/fanN".
-class PhysicsRig final : public SetupRig {
- public:
-  struct Chip {
-    std::string name;
-    FanPhysics* physics;
-  };
-
-  explicit PhysicsRig(std::vector<Chip> chips) : chips_(std::move(chips)) {}
-
-  // Takes every output to manual mode where it runs now, as the daemon holds them.
-  std::vector<OutputToSetUp> HoldEverything() {
-    std::vector<OutputToSetUp> outputs;
-    for (const Chip& chip : chips_)
-      for (std::size_t i = 0; i < chip.physics->OutputCount(); ++i) {
-        const int held = chip.physics->AppliedDuty(i);
-        chip.physics->WriteMode(i, 1);
-        chip.physics->WriteDuty(i, held);
-        held_[Name(chip, "pwm", i)] = held;
-        outputs.push_back({Name(chip, "pwm", i), held});
-      }
-    return outputs;
-  }
-
-  TachReadings ReadTachs() override {
-    TachReadings tachs;
-    for (const Chip& chip : chips_)
-      for (std::size_t fan = 0; fan < chip.physics->FanCount(); ++fan)
-        tachs[Name(chip, "fan", fan)] =
-            tachFault_ ? tachFault_(Name(chip, "fan", fan), now_) : std::optional<double>();
-    for (const Chip& chip : chips_)
-      for (std::size_t fan = 0; fan < chip.physics->FanCount(); ++fan)
-        if (!tachs[Name(chip, "fan", fan)]) tachs[Name(chip, "fan", fan)] = chip.physics->Tach(fan);
-    return tachs;
-  }
-
-  core::Status Drive(const std::string& output, int duty) override {
-    for (const Chip& chip : chips_)
-      for (std::size_t i = 0; i < chip.physics->OutputCount(); ++i)
-        if (Name(chip, "pwm", i) == output) chip.physics->WriteDuty(i, duty);
-    int below = 0;
-    for (const Chip& chip : chips_)
-      for (std::size_t i = 0; i < chip.physics->OutputCount(); ++i)
-        if (chip.physics->Duty(i) < held_.at(Name(chip, "pwm", i))) ++below;
-    EXPECT_LE(below, 1) << "writing " << duty << " to " << output;
-    return core::Done{};
-  }
-
-  // Runs the setup to its end (or the limit); the simulated time it took.
-  milliseconds Run(FanSetup& setup, milliseconds limit = std::chrono::minutes(10)) {
-    const milliseconds start = now_;
-    for (const Chip& chip : chips_) chip.physics->Step(now_);
-    while (!setup.Finished() && now_ - start < limit) {
-      now_ += kStep;
-      for (const Chip& chip : chips_) chip.physics->Step(now_);
-      setup.Advance(now_);
-    }
-    return now_ - start;
-  }
-
-  int Held(const std::string& output) const { return held_.at(output); }
-  // A tach reading to use instead of the physics' one (none: the physics').
-  std::function<std::optional<double>(const std::string& tach, milliseconds now)> tachFault_;
-
-  static std::string Name(const Chip& chip, const char* kind, std::size_t index) {
-    return chip.name + "/" + kind + std::to_string(index + 1);
-  }
-
- private:
-  std::vector<Chip> chips_;
-  std::map<std::string, int> held_;
-  milliseconds now_{0};
-};
+using testing::PhysicsRig;
 
 std::map<std::string, OutputSetupResult> ByOutput(std::vector<OutputSetupResult> results) {
   std::map<std::string, OutputSetupResult> byOutput;
@@ -163,6 +88,8 @@ TEST_F(AmdFansSetup, PairsEveryOutputWithTheTachsThatFollowItAndCalibratesItsFan
   EXPECT_NEAR(pump.topRpm, 2800, 0.03 * 2800);
   EXPECT_NEAR(pump.table.front().second, 1400, 0.03 * 1400);
 
+  // Only ever the output under test was below where it was held.
+  EXPECT_EQ(rig.MostBelowAtOnce(), 1);
   // Every output back where it was held, every fan that turned before turning again.
   for (std::size_t i = 0; i < SuperIo().OutputCount(); ++i)
     EXPECT_EQ(SuperIo().Duty(i), rig.Held("nct/pwm" + std::to_string(i + 1))) << i;
@@ -204,7 +131,7 @@ TEST(FanSetupTest, ATachThatNeverSettlesEndsTheSetupNamingIt) {
   physics.Settle();
   PhysicsRig rig({{"chip", &physics}});
   // fan2 swings by a fifth every second, whatever its duty.
-  rig.tachFault_ = [](const std::string& tach, milliseconds now) -> std::optional<double> {
+  rig.tachFault = [](const std::string& tach, milliseconds now) -> std::optional<double> {
     if (tach != "chip/fan2") return std::nullopt;
     return (now.count() / 1000) % 2 ? 1000.0 : 800.0;
   };
