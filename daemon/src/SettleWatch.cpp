@@ -21,8 +21,9 @@ void SettleWatch::Restart(std::chrono::milliseconds now) {
 }
 
 void SettleWatch::Add(std::chrono::milliseconds now, const TachReadings& readings) {
-  for (const auto& [tach, rpm] : readings) {
+  for (const auto& [name, rpm] : readings) {
     if (!rpm) continue;
+    const std::string& tach = name;  // a plain reference, for the lambda below
     std::vector<Sample>& samples = samples_[tach];
     samples.push_back({now, *rpm});
     // Only the window is ever looked at.
