@@ -69,12 +69,12 @@ FanSpec FanSpec::Empty() {
 
 FanPhysics::FanPhysics(std::vector<OutputSpec> outputs, std::vector<FanSpec> fans,
                        std::optional<std::uint32_t> noiseSeed) {
-  for (OutputSpec& spec : outputs) {
+  for (const OutputSpec& spec : outputs) {
     OutputState output;
     output.duty = std::clamp(spec.duty, 0, kFullDuty);
     output.mode = spec.mode;
-    output.spec = std::move(spec);
-    outputs_.push_back(std::move(output));
+    output.spec = spec;
+    outputs_.push_back(output);
   }
   for (FanSpec& spec : fans) {
     assert((spec.kind == FanKind::Nothing || spec.output < outputs_.size()) &&

@@ -11,39 +11,40 @@ namespace {
 constexpr double kAmbient = 28.0;
 constexpr double kThermalSeconds = 12.0;   // how quickly a temperature settles
 constexpr double kFanLagSeconds = 1.5;     // how quickly a fan's rpm follows its duty
-constexpr int kSpinUpDuty = 20;            // below this a fan stands still
 constexpr double kTypicalLoad = 0.5;       // where a demo sensor's resting value is reached
 constexpr double kTypicalFlow = 0.5;       // ... with the fans at about half their top speed
 constexpr double kRestingDutyShare = 0.6;  // a demo fan's resting rpm is at 60 % of its top
+constexpr int kFirmwareDuty = 120;         // pwmN as the board's firmware leaves it
+constexpr int kFirmwareMode = 2;
 
 std::string Feature(const char* name, int number) {
   return std::string(SimulatedBoard::kChip) + "/" + name + std::to_string(number);
 }
 
-}  // namespace
-
-// One fan and the pwm output that drives it. Before the daemon takes the output (mode 2) the
-// board's firmware runs it from the CPU temperature.
-struct SimulatedBoard::Fan {
-  std::string label;
-  double topRpm = 1800;
-  int duty = 120;
-  int mode = 2;
-  double rpm = 0;
-  bool stalled = false;
-  bool* chipMissing = nullptr;
-
-  int EffectiveDuty(double cpuTemperature) const {
-    if (mode == 0) return 255;
-    if (mode == kManualMode) return duty;
-    return std::clamp(static_cast<int>(60 + (cpuTemperature - 40) * 5), 60, 255);
-  }
-  // The rpm the fan settles at.
-  double TargetRpm(double cpuTemperature) const {
-    const int effective = EffectiveDuty(cpuTemperature);
-    return stalled || effective < kSpinUpDuty ? 0.0 : topRpm * effective / 255.0;
-  }
+// What is plugged into each header, in header order, and the output that drives it. The stop
+// duties lie under the lowest duty a profile asks for (the minimal duty, 15 %), so no profile
+// stops a turning fan; the start duties differ from fan to fan, as real ones do. Both fans of the
+// crossed pair turn alike, so while the two outputs run one duty nobody can tell them apart.
+struct Header {
+  const char* label;
+  FanKind kind;
+  std::size_t output;
+  double startPercent;
+  double stopPercent;
+  double topRpm;
 };
+constexpr Header kHeaders[] = {
+    {"CPU Fan", FanKind::Fan, 0, 20, 12, 2200},
+    {"Chassis Fan 1", FanKind::Fan, 1, 24, 13, 1500},
+    {"Chassis Fan 2", FanKind::Fan, 2, 26, 14, 1500},
+    {"Chassis Fan 3", FanKind::Fan, 4, 22, 12, 1500},  // driven by pwm5
+    {"Chassis Fan 4", FanKind::Fan, 3, 25, 13, 1500},  // driven by pwm4
+    {"Assistant Fan 1", FanKind::Nothing, 5, 0, 0, 0},
+    {"Assistant Fan 2", FanKind::Pump, 6, 0, 0, 1500},
+};
+constexpr double kPumpFloorRpm = 600;
+
+}  // namespace
 
 // A voltage rail: its demo value with a slow wobble.
 struct SimulatedBoard::Rail {
@@ -60,53 +61,69 @@ struct SimulatedBoard::Heat {
   double temperature = kAmbient;
 };
 
+// One output of the simulated chip: its registers are the physics' registers.
 class SimulatedBoard::SimulatedPwm final : public PwmOutput {
  public:
-  SimulatedPwm(std::string identity, Fan& fan) : identity_(std::move(identity)), fan_(fan) {}
+  SimulatedPwm(std::string identity, FanPhysics& fans, std::size_t output, const bool& chipMissing)
+      : identity_(std::move(identity)), fans_(fans), output_(output), chipMissing_(chipMissing) {}
   const std::string& Identity() const override { return identity_; }
   std::string RecordPath() const override { return {}; }
   core::Expected<int> ReadDuty() override {
-    if (*fan_.chipMissing) return Gone();
-    return fan_.duty;
+    if (chipMissing_) return Gone();
+    return fans_.Duty(output_);
   }
   core::Expected<int> ReadMode() override {
-    if (*fan_.chipMissing) return Gone();
-    return fan_.mode;
+    if (chipMissing_) return Gone();
+    return fans_.Mode(output_);
   }
   core::Status WriteDuty(int duty) override {
-    if (*fan_.chipMissing) return Gone();
-    fan_.duty = std::clamp(duty, 0, 255);
+    if (chipMissing_) return Gone();
+    fans_.WriteDuty(output_, duty);
     return core::Done{};
   }
   core::Status WriteMode(int mode) override {
-    if (*fan_.chipMissing) return Gone();
+    if (chipMissing_) return Gone();
     if (mode < 0 || mode > 5) return core::Failure{"mode " + std::to_string(mode) + " refused"};
-    fan_.mode = mode;
+    fans_.WriteMode(output_, mode);
     return core::Done{};
   }
 
  private:
   static core::Failure Gone() { return {"the simulated chip is gone"}; }
   const std::string identity_;
-  Fan& fan_;
+  FanPhysics& fans_;
+  const std::size_t output_;
+  const bool& chipMissing_;
 };
 
 SimulatedBoard::SimulatedBoard(double speed, const quillmon::DemoBoard& board) : speed_(speed) {
-  const char* names[] = {"CPU Fan",       "Chassis Fan 1",   "Chassis Fan 2",  "Chassis Fan 3",
-                         "Chassis Fan 4", "Assistant Fan 1", "Assistant Fan 2"};
-  for (std::size_t i = 0; i < std::size(names); ++i) {
-    auto fan = std::make_unique<Fan>();
-    fan->label = names[i];
-    fan->topRpm = i == 0 ? 2200 : 1500;
+  // Before the daemon takes an output (mode 2) the board's firmware runs it from the CPU
+  // temperature.
+  const FirmwareCurve firmware{40, 60, 5, std::nullopt};
+  std::vector<OutputSpec> outputSpecs(std::size(kHeaders),
+                                      OutputSpec{kFirmwareDuty, kFirmwareMode, firmware});
+  std::vector<FanSpec> fanSpecs;
+  for (const Header& header : kHeaders) {
+    FanSpec fan = FanSpec::Empty();
+    if (header.kind == FanKind::Fan)
+      fan = FanSpec::Fan(header.output, header.startPercent, header.stopPercent, header.topRpm);
+    if (header.kind == FanKind::Pump)
+      fan = FanSpec::Pump(header.output, kPumpFloorRpm, header.topRpm);
     // A fan the demo board lists turns as fast as it shows there.
     for (const quillmon::DemoSensor& demo : board.fans)
-      if (demo.name == fan->label) fan->topRpm = demo.rest / kRestingDutyShare;
-    fan->chipMissing = &chipMissing_;
+      if (demo.name == header.label && header.kind != FanKind::Nothing)
+        fan.topRpm = demo.rest / kRestingDutyShare;
+    fan.lagSeconds = kFanLagSeconds;
+    fanSpecs.push_back(fan);
+    fanLabels_.push_back(header.label);
+  }
+  fans_ = std::make_unique<FanPhysics>(std::move(outputSpecs), std::move(fanSpecs));
+  // Each control carries the name of the same-numbered header, as the rule pairs them.
+  for (std::size_t i = 0; i < fanLabels_.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    outputs_.push_back({Feature("pwm", number), fan->label, Feature("fan", number)});
+    outputs_.push_back({Feature("pwm", number), fanLabels_[i], Feature("fan", number)});
     pwms_[outputs_.back().identity] =
-        std::make_unique<SimulatedPwm>(outputs_.back().identity, *fan);
-    fans_.push_back(std::move(fan));
+        std::make_unique<SimulatedPwm>(outputs_.back().identity, *fans_, i, chipMissing_);
   }
   // Each temperature settles at its demo resting value under typical load and airflow; the CPU
   // is cooled most by the CPU fan, the others each by one chassis fan.
@@ -126,7 +143,10 @@ SimulatedBoard::SimulatedBoard(double speed, const quillmon::DemoBoard& board) :
   for (const quillmon::DemoSensor& demo : board.voltages)
     rails_.push_back({demo.name, demo.rest / 1000.0, demo.amplitude / 1000.0});
   // ...and its fans already turn as the firmware drives them.
-  for (auto& fan : fans_) fan->rpm = fan->TargetRpm(heats_[0].temperature);
+  for (std::size_t output = 0; output < fans_->OutputCount(); ++output)
+    fans_->SetTemperature(output, heats_[0].temperature);
+  fans_->Settle();
+  fans_->Step(std::chrono::duration<double>(boardSeconds_));
   Publish();
 }
 
@@ -152,24 +172,32 @@ double SimulatedBoard::LoadAt(double seconds) const {
   return cycle < 40 ? 0.25 : cycle < 80 ? 0.9 : 0.5;
 }
 
+double SimulatedBoard::Airflow(std::size_t header) const {
+  const double top = fans_->Fan(header).topRpm;
+  return top > 0 ? fans_->Rpm(header) / top : 0.0;
+}
+
 void SimulatedBoard::Step(double seconds) {
   const double load = LoadAt(boardSeconds_);
   const double cpu = heats_[0].temperature;
+  // The mean over the headers that hold something: an empty one moves no air, and counts none.
   double airflow = 0;
-  for (const auto& fan : fans_) airflow += fan->rpm / fan->topRpm;
-  airflow /= static_cast<double>(fans_.size());
+  int plugged = 0;
+  for (std::size_t header = 0; header < fans_->FanCount(); ++header) {
+    if (fans_->Fan(header).kind == FanKind::Nothing) continue;
+    airflow += Airflow(header);
+    ++plugged;
+  }
+  airflow /= std::max(1, plugged);
   for (Heat& heat : heats_) {
-    const double own = fans_[heat.mainFan]->rpm / fans_[heat.mainFan]->topRpm;
-    const double flow = 0.6 * own + 0.4 * airflow;
+    const double flow = 0.6 * Airflow(heat.mainFan) + 0.4 * airflow;
     const double settled = kAmbient + heat.rise * load / (1.0 + heat.cooling * flow);
     heat.temperature += (settled - heat.temperature) * (1.0 - std::exp(-seconds / kThermalSeconds));
   }
-  for (auto& fan : fans_) {
-    const double target = fan->TargetRpm(cpu);
-    fan->rpm += (target - fan->rpm) * (1.0 - std::exp(-seconds / kFanLagSeconds));
-    if (fan->stalled) fan->rpm = 0;
-  }
+  for (std::size_t output = 0; output < fans_->OutputCount(); ++output)
+    fans_->SetTemperature(output, cpu);
   boardSeconds_ += seconds;
+  fans_->Step(std::chrono::duration<double>(boardSeconds_));
 }
 
 void SimulatedBoard::Refresh(std::chrono::milliseconds now) {
@@ -211,14 +239,15 @@ void SimulatedBoard::Publish() {
     reading.high = std::round(rail.volts * 1050) / 1000;
     sensors_.push_back(reading);
   }
-  for (std::size_t i = 0; i < fans_.size(); ++i) {
+  for (std::size_t header = 0; header < fanLabels_.size(); ++header) {
     SensorReading reading;
-    reading.identity = outputs_[i].fanIdentity;
-    reading.label = fans_[i]->label;
+    reading.identity = Feature("fan", static_cast<int>(header) + 1);
+    reading.label = fanLabels_[header];
     reading.kind = SensorKind::Fan;
-    reading.value = std::round(fans_[i]->rpm);
-    reading.low = 200;
-    reading.alarm = fans_[i]->stalled;
+    reading.value = fans_->Tach(header);
+    // The firmware watches the headers that hold a fan (an unused one has no minimum set).
+    if (fans_->Fan(header).kind != FanKind::Nothing) reading.low = 200;
+    reading.alarm = fans_->Stalled(header);
     sensors_.push_back(reading);
   }
   for (SensorReading& reading : sensors_)
@@ -227,13 +256,20 @@ void SimulatedBoard::Publish() {
 
 core::Status SimulatedBoard::SetFault(SimulatedFault fault, const std::string& target, bool on) {
   switch (fault) {
-    case SimulatedFault::StalledFan:
-      for (std::size_t i = 0; i < outputs_.size(); ++i)
-        if (outputs_[i].identity == target || outputs_[i].fanIdentity == target) {
-          fans_[i]->stalled = on;
-          return core::Done{};
-        }
-      return core::Failure{"no simulated fan " + target};
+    case SimulatedFault::StalledFan: {
+      // A fan identity names its header; an output's identity the fans it really drives.
+      bool found = false;
+      for (std::size_t header = 0; header < fans_->FanCount(); ++header) {
+        const bool named = Feature("fan", static_cast<int>(header) + 1) == target;
+        const bool driven = fans_->Fan(header).kind != FanKind::Nothing &&
+                            outputs_.at(fans_->Fan(header).output).identity == target;
+        if (!named && !driven) continue;
+        fans_->SetStalled(header, on);
+        found = true;
+      }
+      if (!found) return core::Failure{"no simulated fan " + target};
+      return core::Done{};
+    }
     case SimulatedFault::DeadSensor:
       for (const SensorReading& reading : sensors_)
         if (reading.identity == target) {

@@ -1,12 +1,17 @@
 #pragma once
 // The `sim` backend: the demo board's sensors (the same temperatures, voltages and fan names as
 // the hardware monitor library's simulated board for that product name), whose temperatures
-// follow a load pattern and cool with the fans' duty (a first-order thermal model), whose fans'
-// rpm follow their duty with a lag, and on which faults can be injected. Its controls carry the
+// follow a load pattern and cool with the fans' duty (a first-order thermal model), whose fans
+// behave as FanPhysics has them, and on which faults can be injected. Its controls carry the
 // fan control service's names, and each control's fan sensor the same label, so a state file of
 // the in-process service imports onto it and the window pairs controls with fans by name.
+//
+// Its wiring is a real board's, not the rule's: pwm4 drives the fan on header 5 and pwm5 the one
+// on header 4, nothing is plugged into header 6 (fan6 reads 0), and header 7 holds a pump that
+// never stops. A fan setup finds that out; before one, the controls name the same-numbered fan.
 
 #include "Backend.h"
+#include "FanPhysics.h"
 #include "outside/quillmon/board/DemoBoard.h"
 
 #include <map>
@@ -40,11 +45,11 @@ class SimulatedBoard final : public Backend {
   static constexpr const char* kChip = "kelvsim-isa-0290";
 
  private:
-  struct Fan;
   struct Heat;
   struct Rail;
   class SimulatedPwm;
   double LoadAt(double seconds) const;
+  double Airflow(std::size_t header) const;  // 0 .. 1: the share of the fan's top speed
   void Step(double seconds);
   void Publish();
 
@@ -52,8 +57,9 @@ class SimulatedBoard final : public Backend {
   std::optional<std::chrono::milliseconds> last_;
   double boardSeconds_ = 0;
   std::optional<double> loadOverride_;
-  std::vector<std::unique_ptr<Fan>> fans_;
-  std::map<std::string, std::unique_ptr<PwmOutput>> pwms_;  // drives fans_
+  std::unique_ptr<FanPhysics> fans_;
+  std::vector<std::string> fanLabels_;                      // per header
+  std::map<std::string, std::unique_ptr<PwmOutput>> pwms_;  // drive fans_
   std::vector<Heat> heats_;
   std::vector<Rail> rails_;
   std::vector<SensorReading> sensors_;

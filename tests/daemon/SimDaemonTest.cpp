@@ -6,6 +6,8 @@
 #include <systemd/sd-bus.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <csignal>
 #include <unistd.h>
 #include <thread>
@@ -134,6 +136,38 @@ TEST_F(SimDaemonTest, ALostSensorSendsItsFansToFullAndRecovers) {
   ASSERT_EQ(harness_.Ctl({"fault", "dead-sensor", "kelvsim-isa-0290/temp1", "off"}).status, 0);
   EXPECT_TRUE(WaitUntil([&] { return harness_.ControlNumber(kCpuFan, "LostSource") == 0; }));
   EXPECT_TRUE(WaitUntil([&] { return Duty() == 77; })) << Duty();
+}
+
+// The demo board is wired as real boards are: pwm4 and pwm5 drive each other's fan, nothing is
+// plugged into header 6, and header 7 holds a pump that turns even at duty 0.
+TEST_F(SimDaemonTest, TheSimulatedBoardHasACrossedPairAnEmptyHeaderAndAPump) {
+  const auto fanReading = [&](const char* fan) {
+    const std::string json = harness_.Ctl({"sensors", "--json"}).out;
+    const std::size_t entry =
+        json.find("\"identity\":\"" + std::string("kelvsim-isa-0290/") + fan + "\"");
+    if (entry == std::string::npos) return -1.0;
+    const char* value = json.c_str() + json.find("\"value\":", entry) + 8;
+    return std::isdigit(static_cast<unsigned char>(*value)) ? std::strtod(value, nullptr) : -1.0;
+  };
+  const auto curve = [&](const char* control, const char* percent) {
+    const std::string point = std::string(":") + percent;
+    return harness_
+        .Ctl({"curve", std::string("kelvsim-isa-0290/") + control, "20" + point, "60" + point,
+              "90" + point})
+        .status;
+  };
+  ASSERT_EQ(curve("pwm4", "100%"), 0);
+  ASSERT_EQ(curve("pwm5", "40%"), 0);
+  ASSERT_EQ(curve("pwm6", "100%"), 0);
+  ASSERT_EQ(curve("pwm7", "0%"), 0);
+  // Header 5's fan (1500 rpm at full) follows pwm4, header 4's follows pwm5.
+  EXPECT_TRUE(WaitUntil([&] {
+    return std::abs(fanReading("fan5") - 1500) < 30 && std::abs(fanReading("fan4") - 600) < 30;
+  })) << "fan4 "
+      << fanReading("fan4") << ", fan5 " << fanReading("fan5");
+  EXPECT_EQ(fanReading("fan6"), 0);
+  EXPECT_EQ(harness_.ControlNumber("kelvsim-isa-0290/pwm7", "OutputDuty"), 0);
+  EXPECT_NEAR(fanReading("fan7"), 600, 30) << "the pump at its floor";
 }
 
 TEST_F(SimDaemonTest, KelvanectlReadsAndChanges) {
