@@ -164,6 +164,12 @@ std::string DemoChain::StartBus(const ChainPrograms& programs) {
 }
 
 std::string DemoChain::StartDaemon(const ChainPrograms& programs) {
+  std::error_code error;
+  fs::copy_file(fs::path(KELVANE_DEMO_TEMPLATE_DIR).parent_path() / "kelvaned.state",
+                folder_ / "state" / "kelvaned.state", fs::copy_options::skip_existing, error);
+  if (error)
+    return "cannot lay out the daemon's first state in " + folder_.string() + ": " +
+           error.message();
   daemon_ = std::make_unique<SupervisedProcess>(
       std::vector<std::string>{programs.daemon.string(), "--backend", "sim", "--config",
                                (folder_ / "kelvaned.conf").string(), "--state-dir",

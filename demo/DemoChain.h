@@ -6,8 +6,10 @@
 //   program ── private bus (<world>/daemon/bus) ── kelvaned --backend sim
 //
 // The daemon keeps its state and its ownership record in the demo world, so what a user applies
-// survives a restart of the demo. Stopping gives the daemon SIGTERM first, so it hands its outputs
-// back, and only then ends the bus.
+// survives a restart of the demo. A world's first chain starts it on demo/kelvaned.state: the
+// demo machine's fans were handed to the daemon before (at the Standard profile), so the board
+// looks as its demo values say; a fan given back to the firmware there stays so. Stopping gives
+// the daemon SIGTERM first, so it hands its outputs back, and only then ends the bus.
 
 #include <sys/types.h>
 

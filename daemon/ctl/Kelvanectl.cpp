@@ -1,9 +1,10 @@
 #include "Kelvanectl.h"
 
+#include "DoctorReport.h"
+#include "ShownText.h"
 #include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 #include "core/bus/CurveCodec.h"
-#include "CtlText.h"
 #include "SetupCommand.h"
 
 #include <systemd/sd-bus.h>
@@ -26,14 +27,21 @@ namespace bus = kelvaned::bus;
 const char* const kUsage =
     "usage: kelvanectl COMMAND [--json]\n"
     "  sensors                      one line each: identity, label, value\n"
-    "  controls                     one line each: identity, display name, profile, duty, rpm, "
-    "alarms\n"
+    "  controls                     one line each: identity, display name, profile, duty, rpm,\n"
+    "                               owned (the daemon drives it) or firmware, alarms\n"
     "  curve CONTROL T:D% T:D% T:D% [T:D%]   set the user curve and make it active\n"
     "  profile CONTROL INDEX        activate profile 0-4 (0 full speed .. 3 performance, 4 user)\n"
     "  name CONTROL TEXT            set the display name\n"
     "  release                      give every output back and stop controlling\n"
-    "  resume                       control again after release\n"
+    "  release CONTROL              give this output back to the firmware, also after a restart\n"
+    "                               (a curve or profile applied to it takes it again)\n"
+    "  resume                       control again after release (the owned outputs)\n"
     "  fault KIND TARGET on|off     simulated board: stall, dead-sensor, missing-chip\n"
+    "  identify CONTROL             this fan alone at full duty for 3 s, then back\n"
+    "  place CONTROL HEADER [ROLE]  the board header the fan is on, and its role: cpu, chassis,\n"
+    "                               pump or other (else what the header's name says); \"\" as\n"
+    "                               HEADER takes the placement away\n"
+    "  doctor                       why a fan cannot be controlled, and what to do\n"
     "  setup [CONTROL...]           pair each output (default: all) with its fans and calibrate\n"
     "                               them, one at a time; Ctrl-C cancels\n"
     "CONTROL is an identity (nct6798-isa-0290/pwm2) or a display name.\n";
@@ -181,7 +189,6 @@ std::string Alarms(const Control& control) {
   std::string alarms;
   if (control.stalled) alarms += ",stalled";
   if (control.lostSource) alarms += ",lost-source";
-  if (!control.owned) alarms += ",not-driven";
   return alarms.empty() ? "-" : alarms.substr(1);
 }
 
@@ -236,9 +243,10 @@ int ShowControls(Connection& connection, bool json) {
   for (const Control& c : controls) {
     std::string found = FanSetupSummary(setupOf(c));
     if (!found.empty()) found = "  " + found;
-    std::printf("%-28s %-18s profile %u  %3u%%  %s  %s%s\n", Printable(c.identity).c_str(),
+    std::printf("%-28s %-18s profile %u  %3u%%  %s  %s  %s%s\n", Printable(c.identity).c_str(),
                 Printable(c.displayName).c_str(), c.profile, c.duty * 100 / 255,
-                Shown(c.rpm, " rpm").c_str(), Alarms(c).c_str(), found.c_str());
+                Shown(c.rpm, " rpm").c_str(), c.owned ? "owned" : "firmware", Alarms(c).c_str(),
+                found.c_str());
   }
   return 0;
 }
@@ -266,16 +274,19 @@ const Control& PickControl(const std::vector<Control>& controls, const std::stri
   return *named.front();
 }
 
-// The control's object path, from its identity or its display name.
-std::string ControlPath(Connection& connection, const std::string& wanted) {
-  const std::vector<Control> controls = ListControls(connection);
-  const Control& found = PickControl(controls, wanted);
+std::string ObjectPath(const Control& control) {
   char* path = nullptr;
-  if (sd_bus_path_encode(bus::kControlPrefix, found.identity.c_str(), &path) < 0)
+  if (sd_bus_path_encode(bus::kControlPrefix, control.identity.c_str(), &path) < 0)
     throw Refusal("cannot name the control's object");
   std::string result = path;
   std::free(path);
   return result;
+}
+
+// The control's object path, from its identity or its display name.
+std::string ControlPath(Connection& connection, const std::string& wanted) {
+  const std::vector<Control> controls = ListControls(connection);
+  return ObjectPath(PickControl(controls, wanted));
 }
 
 std::optional<int> WholeNumber(std::string_view text) {
@@ -331,8 +342,8 @@ int Dispatch(std::vector<std::string> words) {
   }
   const std::string& command = words[0];
   const bool reads = command == "sensors" || command == "controls";
-  if (json && !reads && command != "setup")
-    throw Refusal("--json goes with sensors, controls and setup only");
+  if (json && !reads && command != "doctor" && command != "setup")
+    throw Refusal("--json goes with sensors, controls, doctor and setup only");
   if (command == "setup") {
     std::vector<std::string> identities;
     if (words.size() > 1) {
@@ -377,11 +388,43 @@ int Dispatch(std::vector<std::string> words) {
                "SetDisplayName", "s", words[2].c_str());
     return 0;
   }
+  if (command == "release" && words.size() == 2) {
+    Connection connection;
+    const std::vector<Control> controls = ListControls(connection);
+    const Control& control = PickControl(controls, words[1]);
+    CallSimple(connection, ObjectPath(control), bus::kControlInterface, "Release");
+    std::printf("%s: %s\n", Printable(control.identity).c_str(),
+                control.owned ? "given back to the firmware" : "already with the firmware");
+    return 0;
+  }
   if (command == "release" || command == "resume") {
     Expect(words, 1, 1);
     Connection connection;
     CallSimple(connection, bus::kRootPath, bus::kManagerInterface,
                command == "release" ? "Release" : "Resume");
+    return 0;
+  }
+  if (command == "identify") {
+    Expect(words, 2, 2);
+    Connection connection;
+    CallSimple(connection, ControlPath(connection, words[1]), bus::kControlInterface, "Identify");
+    return 0;
+  }
+  if (command == "place") {
+    Expect(words, 3, 4);
+    Connection connection;
+    CallSimple(connection, ControlPath(connection, words[1]), bus::kControlInterface,
+               "SetPlacement", "ss", words[2].c_str(), words.size() == 4 ? words[3].c_str() : "");
+    return 0;
+  }
+  if (command == "doctor") {
+    Expect(words, 1, 1);
+    Connection connection;
+    const core::bus::BusMessage answer =
+        connection.Call(connection.NewCall(bus::kRootPath, bus::kManagerInterface, "Diagnose"));
+    std::vector<DoctorFinding> findings;
+    Check(ReadFindings(answer.get(), findings), "findings");
+    std::fputs((json ? FindingsAsJson(findings) : FormatFindings(findings)).c_str(), stdout);
     return 0;
   }
   if (command == "fault") {

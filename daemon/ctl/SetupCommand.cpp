@@ -2,7 +2,7 @@
 
 #include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
-#include "CtlText.h"
+#include "ShownText.h"
 
 #include <systemd/sd-event.h>
 

@@ -3,6 +3,7 @@
 #include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 #include "core/bus/CurveCodec.h"
+#include "Diagnosis.h"
 #include "Log.h"
 #include "OutputRole.h"
 #include "outside/fancontrol/engine/ServiceState.h"
@@ -124,6 +125,8 @@ int BusApi::Publish() {
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Release", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Resume", "", "", CallManager, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("Diagnose", "", , "a(sss)", SD_BUS_PARAM(subject_problem_remedy),
+                               AnswerDiagnose, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_SIGNAL_WITH_NAMES("Tick", "a(sdb)a(sudbb)",
                                SD_BUS_PARAM(sensors) SD_BUS_PARAM(controls), 0),
       SETTING("SetupRunning", "b", GetManagerProperty),
@@ -164,7 +167,9 @@ int BusApi::Publish() {
       FIXED("Identity", "s", GetControlProperty),
       FIXED("Name", "s", GetControlProperty),
       FIXED("Fan", "s", GetControlProperty),
-      FIXED("Role", "s", GetControlProperty),
+      SETTING("Role", "s", GetControlProperty),
+      SETTING("RoleSource", "s", GetControlProperty),
+      SETTING("Header", "s", GetControlProperty),
       SETTING("DisplayName", "s", GetControlProperty),
       SETTING("MinimalDuty", "u", GetControlProperty),
       SETTING("ActiveProfile", "u", GetControlProperty),
@@ -203,6 +208,10 @@ int BusApi::Publish() {
                                SD_BUS_PARAM(profile) SD_BUS_PARAM(curve) SD_BUS_PARAM(weights)
                                    SD_BUS_PARAM(ecmode) SD_BUS_PARAM(fanstop),
                                "", , CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD("Identify", "", "", CallIdentify, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("SetPlacement", "ss", SD_BUS_PARAM(header) SD_BUS_PARAM(role), "", ,
+                               CallSetPlacement, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD("Release", "", "", CallControl, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_VTABLE_END};
 
   // Each registration hands back its slot, kept until the API goes.
@@ -347,16 +356,22 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
     return object->api->setup_.AppendControlProperty(reply, object->identity, property);
   if (Is(property, "Identity")) return sd_bus_message_append(reply, "s", control->identity.c_str());
   if (Is(property, "Name")) return sd_bus_message_append(reply, "s", control->name.c_str());
-  if (Is(property, "Fan") || Is(property, "Role")) {
-    const OutputDescription* output = nullptr;
-    for (const OutputDescription& candidate : controller.Hardware().Outputs())
-      if (candidate.identity == control->identity) output = &candidate;
+  if (Is(property, "Fan")) {
     // The fan sensor that answers this output, for clients pairing read-outs with controls.
-    if (Is(property, "Fan"))
-      return sd_bus_message_append(reply, "s", output ? output->fanIdentity.c_str() : "");
-    const sensorroles::FanRole role =
-        output ? controller.Options().RoleFor(*output) : sensorroles::FanRole::Other;
-    return sd_bus_message_append(reply, "s", sensorroles::FanRoleName(role));
+    for (const OutputDescription& output : controller.Hardware().Outputs())
+      if (output.identity == control->identity)
+        return sd_bus_message_append(reply, "s", output.fanIdentity.c_str());
+    return sd_bus_message_append(reply, "s", "");
+  }
+  if (Is(property, "Role"))
+    return sd_bus_message_append(
+        reply, "s", sensorroles::FanRoleName(controller.RoleOf(control->identity).role));
+  if (Is(property, "RoleSource"))
+    return sd_bus_message_append(reply, "s",
+                                 RoleSourceName(controller.RoleOf(control->identity).source));
+  if (Is(property, "Header")) {
+    const std::optional<Placement> placement = controller.Service().PlacementOf(control->identity);
+    return sd_bus_message_append(reply, "s", placement ? placement->header.c_str() : "");
   }
   if (Is(property, "DisplayName"))
     return sd_bus_message_append(reply, "s", settings.displayName.c_str());
@@ -565,11 +580,15 @@ int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
     int stop = 0;
     if ((r = sd_bus_message_read(call, "b", &stop)) >= 0)
       status = service.SetEcFanStop(identity, stop != 0);
+  } else if (Is(member, "Release")) {
+    status = controller_.ReleaseControl(identity);
   }
   if (r < 0) return sd_bus_reply_method_errorf(call, bus::kRefusedError, "malformed arguments");
   // Who changed a fan, and when, is in the journal.
   Log(std::string(member) + " on " + identity + (status ? "" : " refused: " + status.Error()));
-  if (status) ControlChanged(identity);
+  // A setting that hands the output over takes it before the answer, so Owned reads true.
+  if (status && !Is(member, "Release")) controller_.TakeIfAsked(identity);
+  if (status || Is(member, "Release")) ControlChanged(identity);
   return ReplyStatus(call, status);
 }
 
@@ -578,8 +597,86 @@ void BusApi::ControlChanged(const std::string& identity) {
   if (sd_bus_path_encode(bus::kControlPrefix, identity.c_str(), &path) < 0) return;
   sd_bus_emit_properties_changed(bus_, path, bus::kControlInterface, "DisplayName", "ActiveProfile",
                                  "Profiles", "UserCurve", "Weights", "SlotWeights", "EcMode",
-                                 "EcFanStop", nullptr);
+                                 "EcFanStop", "Owned", nullptr);
   std::free(path);
+}
+
+// --- Which fan is which, and why one cannot be controlled -----------------------------------
+
+int BusApi::CallIdentify(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  Object* object = static_cast<Object*>(userdata);
+  BusApi* api = object->api;
+  const std::string identity = object->identity;
+  return api->authorizer_.Check(
+      call, [api, identity](sd_bus_message* call) { return api->Identify(call, identity); });
+}
+
+int BusApi::CallSetPlacement(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  Object* object = static_cast<Object*>(userdata);
+  BusApi* api = object->api;
+  const std::string identity = object->identity;
+  return api->authorizer_.Check(
+      call, [api, identity](sd_bus_message* call) { return api->SetPlacement(call, identity); });
+}
+
+int BusApi::Identify(sd_bus_message* call, const std::string& identity) {
+  sd_event* loop = sd_bus_get_event(bus_);
+  std::uint64_t now = 0;
+  if (!loop || sd_event_now(loop, CLOCK_MONOTONIC, &now) < 0)
+    return sd_bus_reply_method_errorf(call, bus::kRefusedError, "the daemon has no clock");
+  const auto nowMs = std::chrono::milliseconds(now / 1000);
+  core::Status started = controller_.Identify(identity, nowMs);
+  if (!started) Log("Identify on " + identity + " refused: " + started.Error());
+  if (started) {
+    // The tick would end it too, but up to a tick late.
+    const std::uint64_t end = now + static_cast<std::uint64_t>(IdentifyRun::kLength.count()) * 1000;
+    sd_event_add_time(loop, core::bus::Out(identifyEnd_), CLOCK_MONOTONIC, end, 1000, OnIdentifyEnd,
+                      this);
+  }
+  return ReplyStatus(call, started);
+}
+
+int BusApi::OnIdentifyEnd(sd_event_source*, uint64_t usec, void* userdata) {
+  static_cast<BusApi*>(userdata)->controller_.EndIdentifyIfDue(
+      std::chrono::milliseconds(usec / 1000));
+  return 0;
+}
+
+int BusApi::SetPlacement(sd_bus_message* call, const std::string& identity) {
+  const char* header = nullptr;
+  const char* role = nullptr;
+  if (sd_bus_message_read(call, "ss", &header, &role) < 0)
+    return sd_bus_reply_method_errorf(call, bus::kRefusedError, "malformed arguments");
+  core::Expected<std::optional<Placement>> placement =
+      CheckedPlacement(header, role, controller_.RoleOf(identity).role);
+  core::Status status = placement ? controller_.Service().SetPlacement(identity, placement.Value())
+                                  : core::Status(core::Failure{placement.Error()});
+  Log("SetPlacement on " + identity + (status ? "" : " refused: " + status.Error()));
+  if (status) {
+    controller_.ApplyRoles();
+    char* path = nullptr;
+    if (sd_bus_path_encode(bus::kControlPrefix, identity.c_str(), &path) >= 0)
+      sd_bus_emit_properties_changed(bus_, path, bus::kControlInterface, "Role", "RoleSource",
+                                     "Header", "MinimalDuty", nullptr);
+    std::free(path);
+  }
+  return ReplyStatus(call, status);
+}
+
+int BusApi::AnswerDiagnose(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  OutputDriver& controller = static_cast<BusApi*>(userdata)->controller_;
+  const std::vector<Finding> findings = Diagnose(controller.Hardware(), controller.Options(),
+                                                 controller.Seen(), controller.Controlling());
+  core::bus::BusMessage answer;
+  int r = sd_bus_message_new_method_return(call, core::bus::Out(answer));
+  if (r >= 0) r = sd_bus_message_open_container(answer.get(), 'a', "(sss)");
+  for (const Finding& finding : findings)
+    if (r >= 0)
+      r = sd_bus_message_append(answer.get(), "(sss)", finding.subject.c_str(),
+                                finding.problem.c_str(), finding.remedy.c_str());
+  if (r >= 0) r = sd_bus_message_close_container(answer.get());
+  if (r >= 0) r = sd_bus_send(nullptr, answer.get(), nullptr);
+  return r;
 }
 
 // --- The tick signal -----------------------------------------------------------------------

@@ -54,6 +54,13 @@ class BusApi {
   static int CallSetup(sd_bus_message* call, void* userdata, sd_bus_error*);
   int ChangeControl(sd_bus_message* call, const std::string& identity);
   void ControlChanged(const std::string& identity);
+  // Identify, SetPlacement and Diagnose: which fan is which, and why one cannot be controlled.
+  static int CallIdentify(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int CallSetPlacement(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int AnswerDiagnose(sd_bus_message* call, void* userdata, sd_bus_error*);
+  int Identify(sd_bus_message* call, const std::string& identity);
+  int SetPlacement(sd_bus_message* call, const std::string& identity);
+  static int OnIdentifyEnd(sd_event_source*, uint64_t usec, void* userdata);
 
   sd_bus* bus_;
   OutputDriver& controller_;
@@ -64,6 +71,7 @@ class BusApi {
   std::vector<std::string> sensorOrder_;  // the sensors' identities in the daemon's order
   std::map<std::string, std::unique_ptr<Object>> controls_;
   std::vector<core::bus::BusSlot> slots_;
+  core::bus::EventSource identifyEnd_;  // ends an identification on time, between ticks
 };
 
 }  // namespace kelvaned

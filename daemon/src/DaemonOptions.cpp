@@ -93,6 +93,9 @@ std::optional<std::string> ReadDaemonKey(const std::string& key, const std::stri
     auto speed = Decimal(value, 0.01, 1000);
     if (!speed) return "sim-speed must be 0.01 to 1000";
     options.simSpeed = *speed;
+  } else if (key == "take") {
+    if (value != "asked" && value != "all") return "take must be asked or all";
+    options.take = value == "all" ? TakeOutputs::All : TakeOutputs::WhenAsked;
   } else if (key == "leave-alone") {
     std::istringstream words(value);
     for (std::string identity; words >> identity;) {
@@ -158,7 +161,7 @@ std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions&
           options.roles[identity] = *role;
         else
           faults.push_back(at(section, key) + "[" + section +
-                           "] role: role must be cpu, chassis or other");
+                           "] role: role must be cpu, chassis, pump or other");
         continue;
       }
       if (auto fault = ReadTuningKey(key, value, tuning, &minimalDuty))

@@ -10,6 +10,7 @@
 //   start-duty = 100          ; percent, for the 2 s start kick
 //   lost-seconds = 3          ; without a source reading before full duty, 0.1 to 30
 //   stall-seconds = 3         ; of 0 rpm before a kick, and again before stalled, 0.1 to 30
+//   take = asked              ; asked: an output once a setting is applied to it; all: every one
 //   leave-alone = nct6798-isa-0290/pwm7 amdgpu-pci-0300/pwm1
 //   metrics-textfile = /var/lib/node_exporter/textfile/kelvaned.prom
 //   sensors-config = /etc/sensors3.conf
@@ -24,7 +25,7 @@
 //   stop-duty = 0             ; percent at or below which 0 rpm is no stall
 //   minimal-duty = 15         ; percent
 //   stall-seconds = 5         ; every tuning key of [daemon] may be set per control
-//   role = cpu                ; what it drives: cpu, chassis or other (else from its label)
+//   role = cpu                ; what it drives: cpu, chassis, pump or other (else from its label)
 
 #include "CurveFollower.h"
 #include "core/support/Expected.h"
@@ -38,6 +39,12 @@
 #include <vector>
 
 namespace kelvaned {
+
+// Which outputs the daemon takes from the firmware.
+enum class TakeOutputs {
+  WhenAsked,  // an output once the user applies a setting to it
+  All,        // every output from the start (but those left alone), as before
+};
 
 struct DaemonOptions {
   std::string backend = "hwmon";
@@ -55,6 +62,7 @@ struct DaemonOptions {
   std::map<std::string, ControlTuning> perControl;    // identity to its own tuning
   std::map<std::string, int> minimalDuty;             // identity to duty 0..255
   std::map<std::string, sensorroles::FanRole> roles;  // identity to what it drives, when set
+  TakeOutputs take = TakeOutputs::WhenAsked;
   std::set<std::string> leaveAlone;
   std::map<std::string, std::size_t> controlSectionLines;  // identity to its [control] line
   bool restore = false;

@@ -19,20 +19,26 @@ std::optional<int> Number(const core::Token& token, int lowest, int highest) {
 
 // Each returns the fault, or nothing when the line was taken.
 std::optional<std::string> ReadControl(const std::vector<core::Token>& words, DaemonState& state) {
-  if (words.size() != 10 || !words[1].quoted || words[2].text != "display" || !words[3].quoted ||
-      words[4].text != "profile" || words[6].text != "ecmode" || words[8].text != "fanstop")
-    return "expected: control \"identity\" display \"name\" profile P ecmode M fanstop S";
+  const bool withOwned = words.size() == 12 && words[10].text == "owned";
+  if ((words.size() != 10 && !withOwned) || !words[1].quoted || words[2].text != "display" ||
+      !words[3].quoted || words[4].text != "profile" || words[6].text != "ecmode" ||
+      words[8].text != "fanstop")
+    return "expected: control \"identity\" display \"name\" profile P ecmode M fanstop S "
+           "owned O";
   auto profile = Number(words[5], 0, static_cast<int>(core::fan::kProfileCount) - 1);
   auto ecMode = Number(words[7], 0, 1);
   auto fanStop = Number(words[9], 0, 1);
+  // Written before the firmware kept outputs until asked: the user's settings, so owned.
+  auto owned = withOwned ? Number(words[11], 0, 1) : std::optional<int>(1);
   if (!profile) return "profile must be 0 to 4";
-  if (!ecMode || !fanStop) return "ecmode and fanstop must be 0 or 1";
+  if (!ecMode || !fanStop || !owned) return "ecmode, fanstop and owned must be 0 or 1";
   if (words[3].text.size() > core::fan::kLongestDisplayName) return "the name is too long";
   ControlSettings& control = state.controls[words[1].text];
   control.displayName = words[3].text;
   control.activeProfile = static_cast<std::size_t>(*profile);
   control.ecMode = *ecMode;
   control.ecFanStop = *fanStop != 0;
+  control.owned = *owned != 0;
   return std::nullopt;
 }
 
@@ -64,6 +70,19 @@ std::optional<std::string> ReadWeight(const std::vector<core::Token>& words, Dae
   return std::nullopt;
 }
 
+std::optional<std::string> ReadPlacement(const std::vector<core::Token>& words,
+                                         DaemonState& state) {
+  if (words.size() != 6 || !words[1].quoted || words[2].text != "header" || !words[3].quoted ||
+      words[4].text != "role" || words[5].quoted)
+    return "expected: placement \"identity\" header \"name\" role R";
+  core::Expected<std::string> header = CheckedHeaderName(words[3].text);
+  if (!header) return header.Error();
+  std::optional<sensorroles::FanRole> role = sensorroles::ParseFanRole(words[5].text);
+  if (!role) return "the role must be cpu, chassis, pump or other";
+  state.placements[words[1].text] = {header.Value(), *role};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string FormatDaemonState(const DaemonState& state) {
@@ -73,7 +92,8 @@ std::string FormatDaemonState(const DaemonState& state) {
     const std::string quoted = core::QuoteText(identity);
     text += "control " + quoted + " display " + core::QuoteText(control.displayName) + " profile " +
             std::to_string(control.activeProfile) + " ecmode " + std::to_string(control.ecMode) +
-            " fanstop " + (control.ecFanStop ? "1" : "0") + '\n';
+            " fanstop " + (control.ecFanStop ? "1" : "0") + " owned " +
+            (control.owned ? "1" : "0") + '\n';
     if (!control.userCurve.empty()) {
       text += "curve " + quoted;
       for (const core::fan::CurvePoint& point : control.userCurve)
@@ -87,6 +107,10 @@ std::string FormatDaemonState(const DaemonState& state) {
   for (const auto& [identity, pairing] : state.pairings) text += FormatFanLine(identity, pairing);
   for (const auto& [identity, calibration] : state.calibrations)
     text += FormatCalibrationLine(identity, calibration);
+  for (const auto& [identity, placement] : state.placements)
+    text += "placement " + core::QuoteText(identity) + " header " +
+            core::QuoteText(placement.header) + " role " +
+            sensorroles::FanRoleName(placement.role) + '\n';
   text += "end\n";
   return text;
 }
@@ -118,6 +142,8 @@ core::Expected<ParsedState> ParseDaemonState(std::string_view text) {
       fault = ReadFanLine(words, parsed.state.pairings);
     else if (keyword == "calibration")
       fault = ReadCalibrationLine(words, parsed.state.calibrations);
+    else if (keyword == "placement")
+      fault = ReadPlacement(words, parsed.state);
     else
       fault = "unknown entry";
     if (fault) parsed.skipped.push_back(where + *fault);

@@ -55,7 +55,8 @@ std::string FormatMetrics(OutputDriver& controller) {
     const char* help;
   };
   const Column columns[] = {
-      {"kelvane_control_duty", "The duty written to the output, 0 to 255."},
+      {"kelvane_control_duty",
+       "The output's duty, 0 to 255: the one written, or the firmware's while not owned."},
       {"kelvane_control_rpm", "The paired fan's speed."},
       {"kelvane_control_stalled", "1 when the fan is stalled."},
       {"kelvane_control_lost_source", "1 when the source temperature is lost."},

@@ -3,7 +3,6 @@
 #include "CalibratedTuning.h"
 #include "Log.h"
 #include "outside/sensorroles/RoleRules.h"
-#include "outside/fancontrol/engine/ServiceState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +10,6 @@
 
 namespace kelvaned {
 namespace {
-
-bool ChipIs(const std::string& identity, std::initializer_list<const char*> prefixes) {
-  for (const char* prefix : prefixes)
-    if (identity.rfind(prefix, 0) == 0) return true;
-  return false;
-}
 
 std::string ChipOf(const std::string& identity) { return identity.substr(0, identity.find('/')); }
 
@@ -50,9 +43,10 @@ std::string CpuRoleSource(const std::vector<SensorReading>& sensors) {
   return best ? temperatures[*best]->identity : std::string();
 }
 
-// A GPU's fan follows its own chip; every other fan follows the CPU-role temperature when there
-// is one, else the first temperature of its own chip, else the first anywhere.
-std::string DefaultSource(const OutputDescription& output,
+// A GPU's own fan follows its chip; every other fan (and one the user placed on the board as a
+// CPU, chassis fan or pump) follows the CPU-role temperature when there is one, else the first
+// temperature of its own chip, else the first anywhere.
+std::string DefaultSource(const OutputDescription& output, sensorroles::FanRole role,
                           const std::vector<SensorReading>& sensors) {
   const std::string chip = ChipOf(output.identity);
   auto firstWhere = [&](auto&& accept) -> std::string {
@@ -62,29 +56,55 @@ std::string DefaultSource(const OutputDescription& output,
   };
   auto own = [&](const SensorReading& sensor) { return ChipOf(sensor.identity) == chip; };
   std::string source;
-  if (ChipIs(chip, {"amdgpu", "nouveau", "radeon"})) source = firstWhere(own);
+  if (role == sensorroles::FanRole::Other && sensorroles::IsGraphicsChip(chip))
+    source = firstWhere(own);
   if (source.empty()) source = CpuRoleSource(sensors);
   if (source.empty()) source = firstWhere(own);
   if (source.empty()) source = firstWhere([](const SensorReading&) { return true; });
   return source;
 }
 
+// The lowest running duty of a fan by its role: the fan service's defaults give its CPU fan 20 %
+// and every other fan 15 %; a pump never runs below half, which would starve the cooler's block.
+int MinimalDutyOf(sensorroles::FanRole role) {
+  switch (role) {
+    case sensorroles::FanRole::Cpu:
+      return 51;
+    case sensorroles::FanRole::Pump:
+      return 128;
+    case sensorroles::FanRole::Chassis:
+    case sensorroles::FanRole::Other:
+      break;
+  }
+  return 38;
+}
+
+// What the output's pwm file holds; `otherwise` when it cannot be read.
+int DutyAsRead(PwmOutput* output, int otherwise) {
+  if (!output) return otherwise;
+  auto duty = output->ReadDuty();
+  return duty ? duty.Value() : otherwise;
+}
+
 }  // namespace
 
-std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options) {
-  const fancontrol::ServiceState service = fancontrol::DefaultState();
+std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options,
+                                         const std::map<std::string, Placement>& placements) {
   std::vector<ControlDefaults> controls;
   for (const OutputDescription& output : backend.Outputs()) {
     if (options.leaveAlone.count(output.identity)) continue;
-    ControlDefaults control{output.identity, output.label, 38, {}};
-    for (const fancontrol::ControlState& known : service.controls)
-      if (known.name == output.label) control.minimalDuty = known.minimalDuty;
+    auto placed = placements.find(output.identity);
+    const sensorroles::FanRole role =
+        ChooseRole(output, options,
+                   placed == placements.end() ? std::nullopt : std::optional(placed->second))
+            .role;
+    ControlDefaults control{output.identity, output.label, MinimalDutyOf(role), {}};
     auto configured = options.minimalDuty.find(output.identity);
     if (configured != options.minimalDuty.end()) {
       control.minimalDuty = configured->second;
       control.minimalDutyConfigured = true;
     }
-    control.defaultSource = DefaultSource(output, backend.Sensors());
+    control.defaultSource = DefaultSource(output, role, backend.Sensors());
     controls.push_back(control);
   }
   return controls;
@@ -116,8 +136,21 @@ OutputDriver::OutputDriver(const DaemonOptions& options, std::unique_ptr<Backend
   service_ = std::make_unique<SettingsStore>(options_.stateDir / "kelvaned.state",
                                              std::move(defaults), std::move(temperatures),
                                              options_.importState, goneTemperatures);
+  ApplyRoles();
   for (const Control& control : controls_) ApplySetupResult(control.identity);
   for (const std::string& identity : options_.leaveAlone) Log("leaving " + identity + " alone");
+}
+
+OutputDriver::Control* OutputDriver::Find(const std::string& identity) {
+  for (Control& control : controls_)
+    if (control.identity == identity) return &control;
+  return nullptr;
+}
+
+const OutputDriver::Control* OutputDriver::Find(const std::string& identity) const {
+  for (const Control& control : controls_)
+    if (control.identity == identity) return &control;
+  return nullptr;
 }
 
 const ControlStatus* OutputDriver::Status(const std::string& identity) const {
@@ -162,9 +195,10 @@ void OutputDriver::LogChanges(const Control& control, const ControlStatus& befor
   if (now.lostSource != before.lostSource) {
     std::string sensors;
     for (const std::string& sensor : now.lostSensors) sensors += " " + sensor;
-    Log(control.identity +
-        (now.lostSource ? ": lost its source temperature (" + sensors.substr(1) + "); full duty"
-                        : ": source temperature reads again"));
+    sensors = sensors.empty() ? "none is set" : sensors.substr(1);
+    Log(control.identity + (now.lostSource
+                                ? ": lost its source temperature (" + sensors + "); full duty"
+                                : ": source temperature reads again"));
   }
   if (now.critical != before.critical && hottest) {
     const std::string limit = std::string(hottest->limitName) + " " + Degrees(hottest->limit);
@@ -180,26 +214,46 @@ void OutputDriver::LogChanges(const Control& control, const ControlStatus& befor
 }
 
 void OutputDriver::WriteDuty(Control& control, PwmOutput& output, int duty) {
-  if (!output.WriteDuty(duty)) {
+  if (core::Status written = output.WriteDuty(duty); !written) {
+    findings_.WriteFailed(control.identity, written.Error());
     control.writtenDuty = -1;
     return;
   }
+  findings_.WriteWorked(control.identity);
   control.writtenDuty = duty;
   auto shown = output.ReadDuty();
   control.dutyReadBack = shown ? shown.Value() : duty;
 }
 
-void OutputDriver::KeepDuty(Control& control, PwmOutput& output) {
+bool OutputDriver::KeepDuty(Control& control, PwmOutput& output) {
   auto duty = output.ReadDuty();
-  if (!duty) return;  // a write that fails next says so
+  if (!duty) return false;  // a write that fails next says so
   if (duty.Value() == control.dutyReadBack) {
     control.foreignDutySeen.reset();
-    return;
+    return false;
   }
   if (control.foreignDutySeen != duty.Value())
     Log(control.identity + ": duty was changed to " + std::to_string(duty.Value()) +
         " by someone else; putting it back");
   control.foreignDutySeen = duty.Value();
+  control.writtenDuty = -1;
+  return true;
+}
+
+bool OutputDriver::Asked(const Control& control, const ControlSettings& settings) const {
+  return settings.owned || (options_.take == TakeOutputs::All && !control.releasedThisRun);
+}
+
+void OutputDriver::Take(Control& control, PwmOutput& output) {
+  if (keeper_.Owns(control.identity)) return;
+  core::Status taken = keeper_.Take(output);
+  if (!taken && !control.takeRefusedLogged)
+    Log("cannot take " + control.identity + ": " + taken.Error());
+  if (taken)
+    findings_.Taken(control.identity);
+  else
+    findings_.TakeRefused(control.identity, taken.Error());
+  control.takeRefusedLogged = !taken;
   control.writtenDuty = -1;
 }
 
@@ -220,25 +274,40 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
       control.slowFan.Reset();
       continue;
     }
+    // First, whoever drives the output: an identification holds it whatever else goes on.
+    const bool identifying = Identifying(control, output, now);
     const ControlSettings settings = service_->Settings(control.identity);
     const ControlStatus before = control.status;
     ControlStatus status;
 
-    TickInput input;
-    input.now = now;
-    input.tickLength = options_.tick;
     SourceReadings sources = ReadSources(settings);
-    input.sourceTemperature = sources.temperature;
-    status.lostSensors = std::move(sources.failed);
-    if (sources.hottest)
-      input.criticalExcess = sources.hottest->temperature - sources.hottest->limit;
+    std::optional<int> rpm;
     if (!control.fanIdentity.empty()) {
       auto fan = readings_.find(control.fanIdentity);
       if (fan != readings_.end() && fan->second->value) {
         status.rpm = fan->second->value;
-        input.rpm = static_cast<int>(std::lround(*status.rpm));
+        rpm = static_cast<int>(std::lround(*status.rpm));
       }
     }
+
+    if (!Asked(control, settings)) {
+      // The firmware's output: shown as it runs, and no failsafe of ours judges it (a fan the
+      // firmware stops, or an empty header, is no stall).
+      status.duty = DutyAsRead(output, before.duty);
+      status.source = sources.temperature;
+      status.owned = keeper_.Owns(control.identity);
+      control.status = status;
+      continue;
+    }
+
+    TickInput input;
+    input.now = now;
+    input.tickLength = options_.tick;
+    input.sourceTemperature = sources.temperature;
+    input.rpm = rpm;
+    status.lostSensors = std::move(sources.failed);
+    if (sources.hottest)
+      input.criticalExcess = sources.hottest->temperature - sources.hottest->limit;
     const std::string identity = control.identity;
     TickOutcome outcome = control.loop->Tick(input, [this, &identity](int temperature) {
       auto duty = service_->CalculatedDuty(identity, temperature);
@@ -250,24 +319,25 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
     status.kicking = outcome.kicking;
     status.critical = outcome.critical;
     status.source = control.loop->FollowedTemperature();
+    control.curveDuty = outcome.duty;
+    if (identifying) status.duty = kFullDuty;
 
-    if (controlling_ && !asleep_ && output) {
+    if (!identifying && controlling_ && !asleep_ && output) {
       if (!keeper_.Owns(identity)) {
-        core::Status taken = keeper_.Take(*output);
-        if (!taken && !control.takeRefusedLogged)
-          Log("cannot take " + identity + ": " + taken.Error());
-        control.takeRefusedLogged = !taken;
-        control.writtenDuty = -1;
+        Take(control, *output);
       } else if (keeper_.KeepManual(*output)) {
+        findings_.ModeTakenBack(identity);
         control.writtenDuty = -1;  // whoever changed the mode may have changed the duty too
-      } else if (control.writtenDuty >= 0) {
-        KeepDuty(control, *output);
+      } else if (control.writtenDuty >= 0 && KeepDuty(control, *output)) {
+        findings_.DutyChanged(identity);
       }
       // Written when it changes: a tick with nothing new writes nothing.
       if (keeper_.Owns(identity) && outcome.duty != control.writtenDuty)
         WriteDuty(control, *output, outcome.duty);
     }
     status.owned = keeper_.Owns(identity);
+    // Released or asleep, the firmware runs it: show what it does, not what the curve would.
+    if (!status.owned) status.duty = DutyAsRead(output, status.duty);
     if (const FanCalibration* calibration = service_->Calibration(identity);
         calibration && status.owned) {
       if (auto event = control.slowFan.Observe(now, status.duty, status.rpm, *calibration))
@@ -280,7 +350,39 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
   }
 }
 
+void OutputDriver::TakeIfAsked(const std::string& identity) {
+  Control* control = Find(identity);
+  PwmOutput* output = backend_->Output(identity);
+  if (!control || !output || !controlling_ || asleep_) return;
+  if (!Asked(*control, service_->Settings(identity))) return;
+  Take(*control, *output);
+  control->status.owned = keeper_.Owns(identity);
+}
+
+core::Status OutputDriver::ReleaseControl(const std::string& identity) {
+  Control* control = Find(identity);
+  if (!control) return core::Failure{"no control " + identity};
+  if (core::Status stored = service_->Release(identity); !stored) return stored;
+  control->releasedThisRun = true;
+  // Taken again later, it starts afresh: no ramp, kick or stall count from before.
+  control->loop = std::make_unique<CurveFollower>(control->loop->Tuning());
+  control->writtenDuty = -1;
+  control->foreignDutySeen.reset();
+  control->status.stalled = control->status.lostSource = control->status.kicking = false;
+  control->status.critical = false;
+  control->status.lostSensors.clear();
+  if (!keeper_.Owns(identity)) return core::Done{};
+  Log("releasing " + identity + " to the firmware");
+  const GiveBack result = keeper_.GiveOneBack(identity, backend_->Output(identity));
+  control->status.owned = keeper_.Owns(identity);
+  if (result == GiveBack::Failed || result == GiveBack::LeftAtFullDuty)
+    return core::Failure{identity + " was not given back: " + Describe(result) + " (see the log)"};
+  return core::Done{};
+}
+
 bool OutputDriver::GiveAllBack() {
+  // An output held for an identification goes back with the rest, to where it was before.
+  identify_.Forget();
   std::map<std::string, PwmOutput*> outputs;
   for (const Control& control : controls_)
     outputs[control.identity] = backend_->Output(control.identity);
@@ -313,19 +415,66 @@ void OutputDriver::Resume() {
   controlling_ = true;
 }
 
+ChosenRole OutputDriver::RoleOf(const std::string& identity) const {
+  for (const OutputDescription& output : backend_->Outputs())
+    if (output.identity == identity)
+      return ChooseRole(output, options_, service_->PlacementOf(identity));
+  return {};
+}
+
+void OutputDriver::ApplyRoles() {
+  for (const ControlDefaults& defaults : DefaultsFor(*backend_, options_, service_->Placements())) {
+    service_->SetDefaults(defaults);
+    if (Control* control = Find(defaults.identity)) {
+      ControlTuning tuning = control->loop->Tuning();
+      // Its calibration, when it has one, still says more than its role.
+      tuning.minimalDuty = service_->MinimalDuty(defaults.identity);
+      control->loop->SetTuning(tuning);
+    }
+  }
+}
+
+core::Status OutputDriver::Identify(const std::string& identity, std::chrono::milliseconds now) {
+  Control* control = Find(identity);
+  if (!control) return core::Failure{"no control " + identity};
+  if (asleep_) return core::Failure{"the machine is going to sleep"};
+  PwmOutput* output = backend_->Output(identity);
+  if (!output) return core::Failure{"its output is not there now"};
+  if (control->held) return core::Failure{"the fan setup is testing it"};
+  if (identify_.Held() && !identify_.Holds(identity)) EndIdentify();
+  if (core::Status started = identify_.Start(keeper_, *output, now); !started) return started;
+  control->status.duty = kFullDuty;
+  control->status.owned = keeper_.Owns(identity);
+  Log(identity + ": full duty for " + std::to_string(IdentifyRun::kLength.count() / 1000) +
+      " s, so its fan can be told by ear");
+  return core::Done{};
+}
+
+void OutputDriver::EndIdentifyIfDue(std::chrono::milliseconds now) {
+  if (identify_.Due(now)) EndIdentify();
+}
+
+bool OutputDriver::Identifying(Control& control, PwmOutput* output, std::chrono::milliseconds now) {
+  if (!identify_.Holds(control.identity)) return false;
+  if (!identify_.Due(now) && output && identify_.Keep(keeper_, *output)) return true;
+  EndIdentify();
+  return false;
+}
+
+void OutputDriver::EndIdentify() {
+  if (!identify_.Held()) return;
+  const std::string identity = *identify_.Held();
+  Control* control = Find(identity);
+  PwmOutput* output = backend_->Output(identity);
+  const bool driven = identify_.Finish(keeper_, output);
+  Log(identity + ": identified; back " + (driven ? "on its curve" : "where it was"));
+  if (!control) return;
+  if (driven && output) WriteDuty(*control, *output, control->curveDuty);
+  control->status.duty = control->curveDuty;
+  control->status.owned = keeper_.Owns(identity);
+}
+
 // --- The fan setup's hold -----------------------------------------------------------------
-
-OutputDriver::Control* OutputDriver::Find(const std::string& identity) {
-  for (Control& control : controls_)
-    if (control.identity == identity) return &control;
-  return nullptr;
-}
-
-const OutputDriver::Control* OutputDriver::Find(const std::string& identity) const {
-  for (const Control& control : controls_)
-    if (control.identity == identity) return &control;
-  return nullptr;
-}
 
 core::Expected<int> OutputDriver::HoldForSetup(const std::string& identity) {
   Control* control = Find(identity);
@@ -333,6 +482,8 @@ core::Expected<int> OutputDriver::HoldForSetup(const std::string& identity) {
   if (!control || !output) return core::Failure{"no output " + identity};
   if (asleep_) return core::Failure{"the machine is going to sleep"};
   if (control->held) return core::Failure{identity + " is held already"};
+  // A fan being identified goes back first: the setup holds it where it ran before that.
+  if (identify_.Holds(identity)) EndIdentify();
   auto duty = output->ReadDuty();
   auto mode = output->ReadMode();
   if (!duty || !mode)
@@ -346,7 +497,7 @@ core::Expected<int> OutputDriver::HoldForSetup(const std::string& identity) {
     // In full speed mode the register means nothing; holding it would slow the fan down.
     if (mode.Value() == 0) held = kFullDuty;
     if (core::Status written = output->WriteDuty(held); !written) {
-      keeper_.GiveOneBack(*output);
+      keeper_.GiveOneBack(identity, output);
       control->takenForSetup = false;
       return core::Failure{identity + ": " + written.Error()};
     }
@@ -375,7 +526,7 @@ void OutputDriver::ReturnHeld(const std::string& identity) {
   control->writtenDuty = -1;
   if (!control->takenForSetup) return;  // its curve drives it again from the next tick
   control->takenForSetup = false;
-  if (PwmOutput* output = backend_->Output(identity)) keeper_.GiveOneBack(*output);
+  keeper_.GiveOneBack(identity, backend_->Output(identity));
   control->status.owned = keeper_.Owns(identity);
 }
 

@@ -1,16 +1,21 @@
 #pragma once
 // The daemon's control loop over a backend: each tick reads every input once, works out each
 // control's duty from its active profile over its source temperature, and writes the outputs it
-// owns. It takes outputs when controlling and gives them all back on release, sleep and exit.
+// owns. It takes an output only once the user has handed it over (a setting applied to it, or
+// `take = all`), and leaves every other one to the firmware, reading its duty and never its mode.
+// It gives outputs back one by one on request, and all of them on release, sleep and exit.
 // Each tick it reads back the duty of every output it owns and puts it back if someone else
 // changed it (logged once per change).
 
 #include "Backend.h"
 #include "CurveFollower.h"
 #include "DaemonOptions.h"
-#include "SettingsStore.h"
+#include "Findings.h"
+#include "IdentifyRun.h"
 #include "OutputKeeper.h"
 #include "SlowFanWatch.h"
+#include "OutputRole.h"
+#include "SettingsStore.h"
 
 #include <map>
 #include <memory>
@@ -18,7 +23,8 @@
 namespace kelvaned {
 
 struct ControlStatus {
-  int duty = 0;                  // what was written (or would be, when not controlling)
+  // What was written; the firmware's duty as read while the daemon does not drive the output.
+  int duty = 0;
   std::optional<double> rpm;     // the paired fan, when it has one and it read
   std::optional<double> source;  // the temperature the curve followed
   bool stalled = false;
@@ -44,6 +50,12 @@ class OutputDriver {
   // Gives every output back and stops controlling until Resume; false when one would not go.
   bool Release();
   void Resume();
+  // After a change of the control's settings: takes its output now when they hand it over and
+  // the driver is controlling, so that Owned answers at once; the next tick writes its duty.
+  void TakeIfAsked(const std::string& identity);
+  // Gives one output back to the firmware and keeps it there, across restarts, until a setting
+  // is applied to it again; an output already with the firmware is fine. Says why not.
+  core::Status ReleaseControl(const std::string& identity);
   // Before sleep: gives everything back; the first tick after WakeFromSleep takes them again.
   bool PauseForSleep();
   void WakeFromSleep();
@@ -67,6 +79,18 @@ class OutputDriver {
   void ApplySetupResult(const std::string& identity);
   // The tachs that follow an output: the setup's pairing, else the rule's fanN of its chip.
   std::vector<std::string> FansOf(const std::string& identity) const;
+  // What the daemon has seen of its outputs while driving them, for the diagnosis.
+  const Findings& Seen() const { return findings_; }
+  // What the control's fan drives, and who said so.
+  ChosenRole RoleOf(const std::string& identity) const;
+  // After the user's placements changed: each control starts from what its role says (its
+  // default source and minimal duty).
+  void ApplyRoles();
+  // This output alone at full duty for IdentifyRun::kLength, then back where it was: the
+  // firmware's mode and duty, or its curve. A new identification ends the one before.
+  core::Status Identify(const std::string& identity, std::chrono::milliseconds now);
+  // Ends an identification whose time is up; the tick does it too, a tick late at most.
+  void EndIdentifyIfDue(std::chrono::milliseconds now);
 
  private:
   struct Control {
@@ -82,6 +106,8 @@ class OutputDriver {
     int writtenDuty = -1;   // the duty in the pwm file; -1 when it must be written again
     int dutyReadBack = -1;  // what the driver showed right after that write (it may round)
     std::optional<int> foreignDutySeen;  // a duty someone else wrote, logged once
+    int curveDuty = 0;  // what the curve asks for, while an identification holds the output
+    bool releasedThisRun = false;  // under take = all: released by the user until restart
   };
   // A source against its critical limit: the crit limit, else the high limit, else 100 degrees;
   // a limit under 40 degrees is an unset register, not a limit.
@@ -100,9 +126,17 @@ class OutputDriver {
   bool GiveAllBack();
   Control* Find(const std::string& identity);
   const Control* Find(const std::string& identity) const;
+  // Whether an identification holds the control's output this tick; one whose time is up ends.
+  bool Identifying(Control& control, PwmOutput* output, std::chrono::milliseconds now);
+  void EndIdentify();
+  // Whether the user has handed the control's output to the daemon.
+  bool Asked(const Control& control, const ControlSettings& settings) const;
+  // Takes the output when it is not taken yet, saying once why it would not go.
+  void Take(Control& control, PwmOutput& output);
   SourceReadings ReadSources(const ControlSettings& settings) const;
-  static void KeepDuty(Control& control, PwmOutput& output);
-  static void WriteDuty(Control& control, PwmOutput& output, int duty);
+  // True when someone else changed the duty (it is written again).
+  static bool KeepDuty(Control& control, PwmOutput& output);
+  void WriteDuty(Control& control, PwmOutput& output, int duty);
   void LogChanges(const Control& control, const ControlStatus& before,
                   const std::optional<SourceAgainstLimit>& hottest) const;
 
@@ -110,6 +144,8 @@ class OutputDriver {
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<SettingsStore> service_;
   OutputKeeper keeper_;
+  Findings findings_;
+  IdentifyRun identify_;
   std::vector<Control> controls_;
   std::map<std::string, const SensorReading*> readings_;
   bool controlling_ = true;
@@ -117,7 +153,8 @@ class OutputDriver {
 };
 
 // What the service starts from for each output of the backend: its name, minimal duty and the
-// temperature its standard weights follow.
-std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options);
+// temperature its standard weights follow, as its role (the user's placement first) says.
+std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOptions& options,
+                                         const std::map<std::string, Placement>& placements = {});
 
 }  // namespace kelvaned

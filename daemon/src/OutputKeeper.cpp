@@ -140,17 +140,21 @@ bool OutputKeeper::KeepManual(PwmOutput& output) {
   return true;
 }
 
-OutputKeeper::Taken OutputKeeper::GiveBackTaken(Taken taken, PwmOutput* output, bool& allSafe) {
-  GiveBack result = output ? GiveOutputBack(*output, taken->second) : GiveBack::Failed;
-  Log("gave back " + taken->first + " " + Describe(result));
-  if (result == GiveBack::Failed) allSafe = false;
-  if (result == GiveBack::Failed || result == GiveBack::LeftAtFullDuty) return std::next(taken);
-  if (crashGiveBack_ == CrashGiveBack::Armed) emergency::Disarm(taken->first);
-  foreignModeSeen_.erase(taken->first);
-  return taken_.erase(taken);
+GiveBack OutputKeeper::GiveEntryBack(std::map<std::string, RecordedOutput>::iterator& entry,
+                                     PwmOutput* output) {
+  const GiveBack result = output ? GiveOutputBack(*output, entry->second) : GiveBack::Failed;
+  Log("gave back " + entry->first + " " + Describe(result));
+  foreignModeSeen_.erase(entry->first);
+  if (result == GiveBack::Failed || result == GiveBack::LeftAtFullDuty) {
+    ++entry;
+    return result;
+  }
+  if (crashGiveBack_ == CrashGiveBack::Armed) emergency::Disarm(entry->first);
+  entry = taken_.erase(entry);
+  return result;
 }
 
-void OutputKeeper::RecordWhatIsLeft() {
+void OutputKeeper::KeepRecordCurrent() const {
   if (!taken_.empty()) {
     if (core::Status written = WriteRecord(); !written)
       Log("cannot write the ownership record: " + written.Error());
@@ -166,20 +170,20 @@ bool OutputKeeper::GiveAllBack(const std::map<std::string, PwmOutput*>& outputs)
   bool allSafe = true;
   for (auto it = taken_.begin(); it != taken_.end();) {
     auto found = outputs.find(it->first);
-    it = GiveBackTaken(it, found != outputs.end() ? found->second : nullptr, allSafe);
+    if (GiveEntryBack(it, found != outputs.end() ? found->second : nullptr) == GiveBack::Failed)
+      allSafe = false;
   }
   foreignModeSeen_.clear();
-  RecordWhatIsLeft();
-  return taken_.empty() || allSafe;
+  KeepRecordCurrent();
+  return allSafe;
 }
 
-bool OutputKeeper::GiveOneBack(PwmOutput& output) {
-  auto taken = taken_.find(output.Identity());
-  if (taken == taken_.end()) return true;
-  bool safe = true;
-  GiveBackTaken(taken, &output, safe);
-  RecordWhatIsLeft();
-  return safe;
+GiveBack OutputKeeper::GiveOneBack(const std::string& identity, PwmOutput* output) {
+  auto entry = taken_.find(identity);
+  if (entry == taken_.end()) return GiveBack::AsRecorded;
+  const GiveBack result = GiveEntryBack(entry, output);
+  KeepRecordCurrent();
+  return result;
 }
 
 }  // namespace kelvaned

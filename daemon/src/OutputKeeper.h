@@ -61,16 +61,16 @@ class OutputKeeper {
   // Gives every taken output back; true when each is back or safe at full duty. Those not back
   // as recorded stay taken and in the record; the record goes once none is left.
   bool GiveAllBack(const std::map<std::string, PwmOutput*>& outputs);
-  // Gives one taken output back, as GiveAllBack does each; true when it is back or safe at full
-  // duty (or was not taken).
-  bool GiveOneBack(PwmOutput& output);
+  // Gives one taken output back the same way, leaving the others taken; an output not taken is
+  // left alone (AsRecorded). `output` may be null when the backend has lost it (Failed).
+  GiveBack GiveOneBack(const std::string& identity, PwmOutput* output);
 
  private:
-  using Taken = std::map<std::string, RecordedOutput>::iterator;
-  // Gives `taken` back and forgets it, unless it is not back as recorded; the next entry.
-  Taken GiveBackTaken(Taken taken, PwmOutput* output, bool& allSafe);
-  // The record after outputs were given back: written again, or removed once none is left.
-  void RecordWhatIsLeft();
+  // Gives the entry's output back and forgets it unless it is not back (Failed) or only safe at
+  // full duty; the record is left to the caller.
+  GiveBack GiveEntryBack(std::map<std::string, RecordedOutput>::iterator& entry, PwmOutput* output);
+  // The record names what is still taken; with nothing taken it goes.
+  void KeepRecordCurrent() const;
   core::Status WriteRecord() const;
   RecordedOutput WhatToGiveBack(PwmOutput& output, int duty, int mode);
 

@@ -27,6 +27,10 @@ class PwmOutput {
   // Drops any handle kept between ticks, so the next access finds the output afresh: giving
   // back must reach the output as it is now, or fail, never go to a stale handle.
   virtual void ForgetHandles() {}
+  // Whether the driver lets the mode and the duty be set at all, found without writing: a
+  // driver that offers neither, or only to read, is named with the file. Outputs that do not
+  // live in files always may.
+  virtual core::Status CheckWritable() { return core::Done{}; }
 };
 
 }  // namespace kelvaned

@@ -21,6 +21,17 @@ bool SameName(std::string_view a, std::string_view b) {
          });
 }
 
+// Whether the user changed how a fan of the in-process service runs (a name alone does not count):
+// such a fan is theirs to have driven, the others stay with the firmware.
+bool ChangedFromItsDefault(const fancontrol::ControlState& imported) {
+  for (const fancontrol::ControlState& fresh : fancontrol::DefaultState().controls)
+    if (SameName(fresh.name, imported.name))
+      return imported.activeProfile != fresh.activeProfile ||
+             imported.userCurve != fresh.userCurve || imported.weights != fresh.weights ||
+             imported.ecMode != fresh.ecMode || imported.ecFanStop != fresh.ecFanStop;
+  return true;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path stateFile, std::vector<ControlDefaults> controls,
@@ -100,6 +111,7 @@ void SettingsStore::Import(const std::filesystem::path& legacyState) {
       if (old.weights[slot] > 0 && !slots[slot].empty())
         settings.weights[slots[slot]] = old.weights[slot];
     if (settings.weights.empty()) settings.weights = DefaultSettings(*control).weights;
+    settings.owned = ChangedFromItsDefault(old);
     stored_.controls[control->identity] = settings;
     ++imported;
   }
@@ -129,8 +141,11 @@ ControlSettings SettingsStore::Settings(const std::string& identity) const {
   if (stored != stored_.controls.end()) {
     ControlSettings settings = stored->second;
     const ControlDefaults* control = Find(identity);
+    // A file without its curve or weight lines (cut by hand, say) still runs the fan on the
+    // defaults, never on nothing.
     if (settings.userCurve.empty() && control)
       settings.userCurve = DefaultSettings(*control).userCurve;
+    if (settings.weights.empty() && control) settings.weights = DefaultSettings(*control).weights;
     return settings;
   }
   const ControlDefaults* control = Find(identity);
@@ -138,12 +153,8 @@ ControlSettings SettingsStore::Settings(const std::string& identity) const {
 }
 
 bool SettingsStore::RefersTo(const std::string& sensor) const {
-  for (const ControlDefaults& control : controls_) {
-    auto stored = stored_.controls.find(control.identity);
-    if (stored == stored_.controls.end() ? control.defaultSource == sensor
-                                         : stored->second.weights.count(sensor) > 0)
-      return true;
-  }
+  for (const ControlDefaults& control : controls_)
+    if (Settings(control.identity).weights.count(sensor) > 0) return true;
   return false;
 }
 
@@ -170,12 +181,13 @@ core::Expected<int> SettingsStore::CalculatedDuty(const std::string& identity,
 }
 
 core::Status SettingsStore::Change(
-    const std::string& identity,
+    const std::string& identity, Handing handing,
     const std::function<std::optional<std::string>(ControlSettings&)>& change) {
   if (!Find(identity)) return core::Failure{"no control " + identity};
   DaemonState changed = stored_;
   ControlSettings settings = Settings(identity);
   if (std::optional<std::string> refusal = change(settings)) return core::Failure{*refusal};
+  if (handing == Handing::Over) settings.owned = true;
   changed.controls[identity] = settings;
   return Store(std::move(changed));
 }
@@ -195,13 +207,37 @@ core::Status SettingsStore::Store(DaemonState changed) {
   return core::Done{};
 }
 
+std::optional<Placement> SettingsStore::PlacementOf(const std::string& identity) const {
+  auto placement = stored_.placements.find(identity);
+  if (placement == stored_.placements.end()) return std::nullopt;
+  return placement->second;
+}
+
+core::Status SettingsStore::SetPlacement(const std::string& identity,
+                                         std::optional<Placement> placement) {
+  if (!Find(identity)) return core::Failure{"no control " + identity};
+  DaemonState changed = stored_;
+  if (placement)
+    changed.placements[identity] = std::move(*placement);
+  else
+    changed.placements.erase(identity);
+  return Store(std::move(changed));
+}
+
+void SettingsStore::SetDefaults(const ControlDefaults& control) {
+  for (ControlDefaults& known : controls_)
+    if (known.identity == control.identity) known = control;
+}
+
 core::Status SettingsStore::SetDisplayName(const std::string& identity, std::string name) {
-  return Change(identity, [&name](ControlSettings& control) -> std::optional<std::string> {
-    core::Expected<std::string> checked = core::fan::CheckedDisplayName(std::move(name));
-    if (!checked) return checked.Error();
-    control.displayName = std::move(checked.Value());
-    return std::nullopt;
-  });
+  return Change(identity, Handing::Unchanged,
+                [&name](ControlSettings& control) -> std::optional<std::string> {
+                  core::Expected<std::string> checked =
+                      core::fan::CheckedDisplayName(std::move(name));
+                  if (!checked) return checked.Error();
+                  control.displayName = std::move(checked.Value());
+                  return std::nullopt;
+                });
 }
 
 std::optional<std::string> SettingsStore::PutUserCurve(ControlSettings& settings,
@@ -240,45 +276,58 @@ std::optional<std::string> SettingsStore::PutEcMode(ControlSettings& settings, i
 }
 
 core::Status SettingsStore::SaveUserCurve(const std::string& identity, core::fan::FanCurve curve) {
-  return Change(identity, [&curve](ControlSettings& settings) {
+  return Change(identity, Handing::Over, [&curve](ControlSettings& settings) {
     return PutUserCurve(settings, std::move(curve));
   });
 }
 
 core::Status SettingsStore::SaveWeights(const std::string& identity,
                                         core::fan::SensorWeights weights) {
-  return Change(identity, [&](ControlSettings& settings) {
+  return Change(identity, Handing::Over, [&](ControlSettings& settings) {
     return PutWeights(settings, std::move(weights));
   });
 }
 
 core::Status SettingsStore::ApplyProfile(const std::string& identity, std::size_t profile) {
-  return Change(identity,
+  return Change(identity, Handing::Over,
                 [profile](ControlSettings& settings) { return PutProfile(settings, profile); });
 }
 
 core::Status SettingsStore::ApplyProfile(const std::string& identity, std::size_t profile,
                                          ProfileChanges changes) {
-  return Change(identity, [&](ControlSettings& settings) -> std::optional<std::string> {
-    std::optional<std::string> refusal;
-    if (changes.userCurve) refusal = PutUserCurve(settings, std::move(*changes.userCurve));
-    if (!refusal && changes.weights) refusal = PutWeights(settings, std::move(*changes.weights));
-    if (!refusal && changes.ecMode) refusal = PutEcMode(settings, *changes.ecMode);
-    if (!refusal && changes.ecFanStop) settings.ecFanStop = *changes.ecFanStop;
-    if (!refusal) refusal = PutProfile(settings, profile);
-    return refusal;
-  });
+  return Change(identity, Handing::Over,
+                [&](ControlSettings& settings) -> std::optional<std::string> {
+                  std::optional<std::string> refusal;
+                  if (changes.userCurve)
+                    refusal = PutUserCurve(settings, std::move(*changes.userCurve));
+                  if (!refusal && changes.weights)
+                    refusal = PutWeights(settings, std::move(*changes.weights));
+                  if (!refusal && changes.ecMode) refusal = PutEcMode(settings, *changes.ecMode);
+                  if (!refusal && changes.ecFanStop) settings.ecFanStop = *changes.ecFanStop;
+                  if (!refusal) refusal = PutProfile(settings, profile);
+                  return refusal;
+                });
 }
 
 core::Status SettingsStore::SetEcMode(const std::string& identity, int mode) {
-  return Change(identity, [mode](ControlSettings& settings) { return PutEcMode(settings, mode); });
+  return Change(identity, Handing::Over,
+                [mode](ControlSettings& settings) { return PutEcMode(settings, mode); });
 }
 
 core::Status SettingsStore::SetEcFanStop(const std::string& identity, bool stop) {
-  return Change(identity, [stop](ControlSettings& control) -> std::optional<std::string> {
-    control.ecFanStop = stop;
-    return std::nullopt;
-  });
+  return Change(identity, Handing::Over,
+                [stop](ControlSettings& control) -> std::optional<std::string> {
+                  control.ecFanStop = stop;
+                  return std::nullopt;
+                });
+}
+
+core::Status SettingsStore::Release(const std::string& identity) {
+  return Change(identity, Handing::Unchanged,
+                [](ControlSettings& control) -> std::optional<std::string> {
+                  control.owned = false;
+                  return std::nullopt;
+                });
 }
 
 const FanPairing* SettingsStore::Pairing(const std::string& identity) const {

@@ -2,7 +2,9 @@
 // The settings the daemon keeps for its controls (the fan control service as the bus serves it):
 // per control its display name, profiles (0-3 fixed, 4 the user's curve), thermal weights keyed by
 // sensor identity, minimal duty, active profile, fan stop and ec mode, and the duty its active
-// profile asks for.
+// profile asks for, and whether the user handed it to the daemon: every setting that says how the
+// fan runs (a profile, a curve, weights, the ec mode or the fan stop) hands it over in the same
+// write; a display name does not.
 // Curves and the rules of every setting are core's, the fixed profiles the engine's. Every change
 // is saved at once, atomically, under the state folder.
 
@@ -70,6 +72,18 @@ class SettingsStore {
                             ProfileChanges changes);
   core::Status SetEcMode(const std::string& identity, int mode);
   core::Status SetEcFanStop(const std::string& identity, bool stop);
+  // Leaves the output to the firmware, across restarts, keeping its settings: the next setting
+  // applied to it hands it over again.
+  core::Status Release(const std::string& identity);
+
+  // The user's placements by control identity; none for a control the user did not place.
+  const std::map<std::string, Placement>& Placements() const { return stored_.placements; }
+  std::optional<Placement> PlacementOf(const std::string& identity) const;
+  // Stores the placement, or clears it when none; saved at once like every setting.
+  core::Status SetPlacement(const std::string& identity, std::optional<Placement> placement);
+  // A control's defaults anew (its role changed what it starts from); unknown identities are
+  // ignored.
+  void SetDefaults(const ControlDefaults& control);
 
   // What the fan setup found for a control; null when it was never set up.
   const FanPairing* Pairing(const std::string& identity) const;
@@ -93,13 +107,15 @@ class SettingsStore {
                                         core::fan::SensorWeights weights) const;
   static std::optional<std::string> PutProfile(ControlSettings& settings, std::size_t profile);
   static std::optional<std::string> PutEcMode(ControlSettings& settings, int mode);
-  core::Status Change(const std::string& identity,
+  // Whether a change hands the output to the daemon.
+  enum class Handing { Over, Unchanged };
+  core::Status Change(const std::string& identity, Handing handing,
                       const std::function<std::optional<std::string>(ControlSettings&)>& change);
-  // Saves `changed` as the whole state, atomically; on success it is the stored state.
+  // Writes `changed` and keeps it; nothing changes when the write fails.
   core::Status Store(DaemonState changed);
 
   const std::filesystem::path stateFile_;
-  const std::vector<ControlDefaults> controls_;
+  std::vector<ControlDefaults> controls_;
   const std::vector<std::string> temperatureSources_;
   std::vector<std::string> slots_;
   DaemonState stored_;

@@ -187,10 +187,8 @@ int SetupBus::ListFanSetup(sd_bus_message* call) const {
   if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(ssasuudsss)");
   for (const ControlDefaults& control : driver_.Service().Controls()) {
     const FanCalibration* calibration = driver_.Service().Calibration(control.identity);
-    // The rule's role until the user places the fan on the board picture.
-    sensorroles::FanRole role = sensorroles::FanRole::Other;
-    for (const OutputDescription& output : driver_.Hardware().Outputs())
-      if (output.identity == control.identity) role = driver_.Options().RoleFor(output);
+    const ChosenRole role = driver_.RoleOf(control.identity);
+    const std::optional<Placement> placement = driver_.Service().PlacementOf(control.identity);
     if (r >= 0) r = sd_bus_message_open_container(reply, 'r', "ssasuudsss");
     if (r >= 0)
       r = sd_bus_message_append(reply, "ss", control.identity.c_str(),
@@ -200,7 +198,8 @@ int SetupBus::ListFanSetup(sd_bus_message* call) const {
       r = sd_bus_message_append(
           reply, "uudsss", static_cast<std::uint32_t>(calibration ? calibration->stopPercent : 0),
           static_cast<std::uint32_t>(calibration ? calibration->startPercent : 0),
-          MaxRpmOf(calibration), "", sensorroles::FanRoleName(role), "rule");
+          MaxRpmOf(calibration), placement ? placement->header.c_str() : "",
+          sensorroles::FanRoleName(role.role), RoleSourceName(role.source));
     if (r >= 0) r = sd_bus_message_close_container(reply);
   }
   if (r >= 0) r = sd_bus_message_close_container(reply);

@@ -95,6 +95,17 @@ core::Expected<int> SysfsPwm::ReadMode() { return ReadNumber(mode_); }
 core::Status SysfsPwm::WriteDuty(int duty) { return WriteNumber(duty_, duty); }
 core::Status SysfsPwm::WriteMode(int mode) { return WriteNumber(mode_, mode); }
 
+core::Status SysfsPwm::CheckWritable() {
+  for (const std::filesystem::path& file : {mode_.path, duty_.path}) {
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+      return core::Failure{"cannot open " + file.string() +
+                           " for writing: " + std::strerror(errno)};
+    ::close(descriptor);
+  }
+  return core::Done{};
+}
+
 void SysfsPwm::ForgetHandles() {
   Close(duty_);
   Close(mode_);

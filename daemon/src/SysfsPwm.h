@@ -29,6 +29,9 @@ class SysfsPwm final : public PwmOutput {
   core::Status WriteDuty(int duty) override;
   core::Status WriteMode(int mode) override;
   void ForgetHandles() override;
+  // Opens both files for writing and closes them again; a read-only attribute cannot be opened
+  // so, even by root.
+  core::Status CheckWritable() override;
 
  private:
   struct OpenFile {

@@ -51,6 +51,10 @@ bool Unlabelled(const std::vector<std::string>& words) {
   return words.empty() || (words.size() == 1 && (words[0] == "pwm" || words[0] == "fan"));
 }
 
+bool NamesAPump(const std::vector<std::string>& words) {
+  return HasWord(words, {"pump", "aio", "water", "wp"});
+}
+
 }  // namespace
 
 const char* FanRoleName(FanRole role) {
@@ -59,6 +63,8 @@ const char* FanRoleName(FanRole role) {
       return "cpu";
     case FanRole::Chassis:
       return "chassis";
+    case FanRole::Pump:
+      return "pump";
     case FanRole::Other:
       break;
   }
@@ -66,7 +72,7 @@ const char* FanRoleName(FanRole role) {
 }
 
 std::optional<FanRole> ParseFanRole(std::string_view name) {
-  for (FanRole role : {FanRole::Cpu, FanRole::Chassis, FanRole::Other})
+  for (FanRole role : {FanRole::Cpu, FanRole::Chassis, FanRole::Other, FanRole::Pump})
     if (name == FanRoleName(role)) return role;
   return std::nullopt;
 }
@@ -78,9 +84,9 @@ FanRole FanRoleFromNumber(int number) {
 }
 
 FanRole FanRoleOf(std::string_view label, std::string_view chip) {
-  if (StartsWithAny(chip, {"amdgpu", "nouveau", "radeon"})) return FanRole::Other;
+  if (IsGraphicsChip(chip)) return FanRole::Other;
   const std::vector<std::string> words = WordsOf(label);
-  if (HasWord(words, {"pump", "aio", "water", "wp"})) return FanRole::Other;
+  if (NamesAPump(words)) return FanRole::Other;
   if (std::any_of(words.begin(), words.end(),
                   [](const std::string& word) { return word.rfind("cpu", 0) == 0; }))
     return FanRole::Cpu;
@@ -90,6 +96,18 @@ FanRole FanRoleOf(std::string_view label, std::string_view chip) {
       StartsWithAny(chip, {"it87", "it86", "nct6", "nct7", "w83", "f71", "f75", "f81"}))
     return FanRole::Chassis;
   return FanRole::Other;
+}
+
+bool IsGraphicsChip(std::string_view chip) {
+  return StartsWithAny(chip, {"amdgpu", "nouveau", "radeon"});
+}
+
+std::optional<FanRole> FanRoleOfHeader(std::string_view header) {
+  if (NamesAPump(WordsOf(header))) return FanRole::Pump;
+  // Without a chip, a name that says nothing is Other: that is no answer here.
+  const FanRole role = FanRoleOf(header, "");
+  if (role == FanRole::Other) return std::nullopt;
+  return role;
 }
 
 }  // namespace sensorroles

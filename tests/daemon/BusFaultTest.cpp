@@ -33,10 +33,12 @@ std::size_t LinesWith(const std::string& text, const std::string& part) {
 
 class SimBusTest : public ::testing::Test {
  protected:
-  // The daemon on the simulated board with `moreOptions` in its [daemon] section.
+  // The daemon on the simulated board with `moreOptions` in its [daemon] section, driving every
+  // output from the start (take = all): sleep and the bus are about the outputs it drives.
   void Start(DaemonHarness& harness, const std::string& moreOptions = "") {
     // The whole duty range in a second: the tests wait for what the curve asks, not the ramp.
-    WriteText(harness.Folder() / "kelvaned.conf", "[daemon]\nramp = 100\n" + moreOptions);
+    WriteText(harness.Folder() / "kelvaned.conf",
+              "[daemon]\ntake = all\nramp = 100\n" + moreOptions);
     harness.StartDaemon({"--backend", "sim", "--sim-speed", "20"});
   }
   static double Owned(const DaemonHarness& harness) {
@@ -247,7 +249,7 @@ TEST(HwmonBusTest, ABusThatNeverComesBackEndsTheDaemonWithEveryOutputGivenBack) 
   const std::vector<FakeChip> chips = DesktopChips();
   const std::vector<fs::path> folders = LayOutChips(chips, {3, 1, 4, 5, 2});
   DaemonHarness harness;
-  WriteText(harness.Folder() / "kelvaned.conf", "[daemon]\nbus-wait-ms = 1000\n");
+  WriteText(harness.Folder() / "kelvaned.conf", "[daemon]\ntake = all\nbus-wait-ms = 1000\n");
   harness.StartDaemon({"--backend", "hwmon"});
   ASSERT_TRUE(WaitUntil([&] { return ReadNumber(folders[0] / "pwm1_enable") == 1; }));
 

@@ -186,6 +186,7 @@ class CalibratedDriverTest : public ::testing::Test {
 };
 
 TEST_F(CalibratedDriverTest, AnOutputWithNoFanIsNeverStalledNorKickedAndItsFanListIsEmpty) {
+  ASSERT_TRUE(driver_->Service().ApplyProfile(kEmpty, 2));  // handed to the daemon
   Ticks(6);
   // Before the setup the rule pairs fan2 with pwm2, which reads 0: a stall at full duty.
   EXPECT_TRUE(driver_->Status(kEmpty)->stalled);
@@ -228,6 +229,7 @@ TEST_F(CalibratedDriverTest, TheSetupsHoldGivesAnOutputBackToWhoeverHadIt) {
   EXPECT_FALSE(driver_->DriveHeld(kFan, 20));
 
   // Driven by the daemon: held where its curve had it, then its curve drives it again.
+  ASSERT_TRUE(driver_->Service().ApplyProfile(kFan, 2));
   Ticks(2);
   const int curve = board_->fan.duty;
   ASSERT_EQ(board_->fan.mode, kManualMode);

@@ -18,11 +18,34 @@ TEST(DaemonStateTest, ReadsWhatItWrites) {
   control.userCurve = {{30, 50}, {50, 120}, {70, 255}};
   control.weights = {{"k10temp-pci-00c3/temp1", 70}, {"nct6798-isa-0290/temp2", 30}};
   control.ecFanStop = true;
+  control.owned = true;
   state.controls["amdgpu-pci-0300/pwm1"].displayName = "GPU";
   auto again = ParseDaemonState(FormatDaemonState(state));
   ASSERT_TRUE(again) << again.Error();
   EXPECT_TRUE(again.Value().skipped.empty());
   EXPECT_EQ(again.Value().state, state);
+}
+
+TEST(DaemonStateTest, AControlLineWithoutOwnedIsAnEarlierFilesAndStaysOwned) {
+  auto parsed = ParseDaemonState(
+      "kelvaned-state 1\n"
+      "control \"a/pwm1\" display \"A\" profile 1 ecmode 0 fanstop 0\n"
+      "control \"a/pwm2\" display \"B\" profile 2 ecmode 0 fanstop 0 owned 0\n"
+      "control \"a/pwm3\" display \"C\" profile 2 ecmode 0 fanstop 0 owned 1\n"
+      "control \"a/pwm4\" display \"D\" profile 2 ecmode 0 fanstop 0 owned 2\n"
+      "control \"a/pwm5\" display \"E\" profile 2 ecmode 0 fanstop 0 taken 1\n"
+      "end\n");
+  ASSERT_TRUE(parsed) << parsed.Error();
+  const auto& controls = parsed.Value().state.controls;
+  EXPECT_TRUE(controls.at("a/pwm1").owned);
+  EXPECT_FALSE(controls.at("a/pwm2").owned);
+  EXPECT_TRUE(controls.at("a/pwm3").owned);
+  EXPECT_EQ(controls.count("a/pwm4") + controls.count("a/pwm5"), 0u);
+  EXPECT_EQ(parsed.Value().skipped.size(), 2u);
+  // Written again, every control line says it.
+  EXPECT_NE(FormatDaemonState(parsed.Value().state)
+                .find("control \"a/pwm1\" display \"A\" profile 1 ecmode 0 fanstop 0 owned 1\n"),
+            std::string::npos);
 }
 
 TEST(DaemonStateTest, SkipsBadLinesByNameAndRefusesACutFile) {
@@ -80,13 +103,18 @@ TEST(DaemonOptionsTest, ConfigurationOverDefaultsAndCommandLineOverBoth) {
   EXPECT_EQ(options.backend, "hwmon");
   EXPECT_EQ(options.tick.count(), 50);
   EXPECT_EQ(options.runDir, "/tmp/r");
+  EXPECT_EQ(options.take, TakeOutputs::WhenAsked);
+  ASSERT_TRUE(ReadConfiguration("[daemon]\ntake = all\n", options).empty());
+  EXPECT_EQ(options.take, TakeOutputs::All);
 }
 
 TEST(DaemonOptionsTest, BadValuesAreNamedAndLeaveTheDefault) {
   DaemonOptions options;
   auto faults = ReadConfiguration(
-      "[daemon]\nbackend = gpu\ntick-ms = 0\nramp = fast\nwobble = 1\n[fans]\nx = 1\n", options);
-  EXPECT_EQ(faults.size(), 5u);
+      "[daemon]\nbackend = gpu\ntick-ms = 0\nramp = fast\nwobble = 1\ntake = some\n[fans]\nx = 1\n",
+      options);
+  EXPECT_EQ(faults.size(), 6u);
+  EXPECT_EQ(options.take, TakeOutputs::WhenAsked);
   EXPECT_EQ(options.backend, "hwmon");
   EXPECT_EQ(options.tick.count(), 1000);
 

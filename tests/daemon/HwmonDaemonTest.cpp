@@ -1,7 +1,7 @@
-// kelvaned on fake hwmon trees: identities, driving and giving back the pwm files, reading what
-// libsensors reads without opening a file per tick, surviving shuffled hwmon numbers, a failing
-// sensor, a chip that goes away, kill -9, a refusing driver and sleep; one daemon at a time,
-// damaged and stale records, fatal signals.
+// kelvaned on fake hwmon trees: every output left to the firmware until asked, identities,
+// driving and giving back the pwm files, reading what libsensors reads without opening a file per
+// tick, surviving shuffled hwmon numbers, a failing sensor, a chip that goes away, kill -9, a
+// refusing driver and sleep; one daemon at a time, damaged and stale records, fatal signals.
 #include "DaemonHarness.h"
 #include "FakeHwmonTree.h"
 #include "OpenWatch.h"
@@ -109,10 +109,14 @@ class HwmonDaemonTest : public ::testing::Test {
     folders_ = LayOutChips(chips_, kFirstBoot);
   }
 
-  void Start(DaemonHarness& harness, const std::string& moreOptions = "") {
+  // Most tests here are about taking and giving back every output: they start the daemon with
+  // take = all. `take` asked leaves each output to the firmware until a setting is applied.
+  void Start(DaemonHarness& harness, const std::string& moreOptions = "",
+             const std::string& take = "all") {
     // Failsafes after three 50 ms ticks, so the tests need not wait seconds.
     WriteText(harness.Folder() / "kelvaned.conf",
-              "[daemon]\nramp = 100\nlost-seconds = 0.15\nstall-seconds = 0.15\n" + moreOptions);
+              "[daemon]\ntake = " + take +
+                  "\nramp = 100\nlost-seconds = 0.15\nstall-seconds = 0.15\n" + moreOptions);
     harness.StartDaemon({"--backend", "hwmon"});
   }
 
@@ -185,6 +189,83 @@ TEST_F(HwmonDaemonTest, DrivesEveryPwmByIdentityAndGivesThemBackOnSigterm) {
   const std::string log = ReadText(harness.Log());
   EXPECT_NE(log.find("gave back nct6798-isa-0290/pwm3 as recorded"), std::string::npos) << log;
   EXPECT_NE(log.find("pwm4: mode was changed to 2 by someone else"), std::string::npos);
+}
+
+TEST_F(HwmonDaemonTest, AFreshDaemonLeavesEveryOutputToTheFirmwareUntilASettingHandsOneOver) {
+  // An empty header and a GPU in zero-rpm idle: the firmware's business, no stall of ours.
+  WriteText(SuperIo() / "fan5_input", "0\n");
+  WriteText(Gpu() / "fan1_input", "0\n");
+  DaemonHarness harness;
+  OpenWatch watch(folders_);
+  Start(harness, "", "asked");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // six ticks
+  for (const std::string& opened : watch.Opened())
+    EXPECT_FALSE(opened.ends_with("_enable")) << opened;
+  ExpectAllGivenBack();
+  EXPECT_FALSE(fs::exists(harness.RunDir() / "outputs.record"));
+  const std::string table = harness.Ctl({"controls"}).out;
+  EXPECT_EQ(table.find("owned"), std::string::npos) << table;
+  EXPECT_EQ(table.find("stalled"), std::string::npos) << table;
+  const std::string json = harness.Ctl({"controls", "--json"}).out;
+  EXPECT_EQ(json.find("\"owned\":true"), std::string::npos) << json;
+  // Its duty is shown as the firmware runs it.
+  EXPECT_NE(json.find("{\"identity\":\"nct6798-isa-0290/pwm2\",\"name\":\"fan2\",\"display_name\":"
+                      "\"fan2\",\"profile\":2,\"duty\":102,"),
+            std::string::npos)
+      << json;
+
+  // A curve takes its output before the call returns, and that one alone.
+  const fs::path pwm2 = SuperIo() / "pwm2";
+  const fs::path pwm2Enable = SuperIo() / "pwm2_enable";
+  ASSERT_EQ(harness.Ctl({"curve", "nct6798-isa-0290/pwm2", "20:60%", "60:60%", "90:60%"}).status,
+            0);
+  EXPECT_EQ(ReadNumber(pwm2Enable), 1);
+  EXPECT_EQ(harness.ControlNumber("nct6798-isa-0290/pwm2", "Owned"), 1);
+  EXPECT_TRUE(WaitUntil([&] { return ReadNumber(pwm2) == 153; }));
+  ExpectAllGivenBack({pwm2.string(), pwm2Enable.string()});
+  EXPECT_NE(harness.Ctl({"controls"}).out.find("  owned  "), std::string::npos);
+
+  // Released: back as the firmware had it, the record gone; again is fine; a wrong name is not.
+  CommandResult released = harness.Ctl({"release", "nct6798-isa-0290/pwm2"});
+  EXPECT_EQ(released.status, 0) << released.err;
+  EXPECT_EQ(released.out, "nct6798-isa-0290/pwm2: given back to the firmware\n");
+  ExpectAllGivenBack();
+  EXPECT_FALSE(fs::exists(harness.RunDir() / "outputs.record"));
+  EXPECT_EQ(harness.Ctl({"release", "nct6798-isa-0290/pwm2"}).out,
+            "nct6798-isa-0290/pwm2: already with the firmware\n");
+  CommandResult unknown = harness.Ctl({"release", "pwm9"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "kelvanectl: no control pwm9 (see kelvanectl controls)\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ExpectAllGivenBack();
+  ASSERT_EQ(harness.StopDaemon(SIGTERM), 0);
+
+  // After a restart the released output stays the firmware's; a state written before outputs
+  // were left to the firmware keeps its control (no "owned") driven.
+  const fs::path stateFile = harness.StateDir() / "kelvaned.state";
+  std::string state = ReadText(stateFile);
+  EXPECT_NE(
+      state.find("\"nct6798-isa-0290/pwm2\" display \"fan2\" profile 4 ecmode 0 fanstop 0 owned 0"),
+      std::string::npos)
+      << state;
+  state.insert(state.rfind("end\n"),
+               "control \"nct6798-isa-0290/pwm3\" display \"fan3\" profile 3 ecmode 0 fanstop 0\n");
+  WriteText(stateFile, state);
+  Start(harness, "", "asked");
+  ASSERT_TRUE(WaitUntil([&] { return ReadNumber(SuperIo() / "pwm3_enable") == 1; }));
+  const fs::path pwm3 = SuperIo() / "pwm3";
+  const fs::path pwm3Enable = SuperIo() / "pwm3_enable";
+  ExpectAllGivenBack({pwm3.string(), pwm3Enable.string()});
+
+  // Release and Resume of everything: Resume takes back only what was handed over.
+  ASSERT_EQ(harness.Ctl({"release"}).status, 0);
+  ExpectAllGivenBack();
+  ASSERT_EQ(harness.Ctl({"resume"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return ReadNumber(pwm3Enable) == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ExpectAllGivenBack({pwm3.string(), pwm3Enable.string()});
+  EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
+  ExpectAllGivenBack();
 }
 
 TEST_F(HwmonDaemonTest, ReadsWhatLibsensorsReadsWithoutOpeningAFilePerTick) {

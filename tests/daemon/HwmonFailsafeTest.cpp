@@ -79,9 +79,10 @@ class HwmonFailsafeTest : public ::testing::Test {
     folders_ = LayOutChips(chips_, {3, 1, 4, 5, 2});
   }
 
+  // Every output driven from the start (take = all): the failsafes are about driven outputs.
   void Start(DaemonHarness& harness) {
     WriteText(harness.Folder() / "kelvaned.conf",
-              "[daemon]\nramp = 100\nlost-seconds = 0.15\nstall-seconds = 0.15\n");
+              "[daemon]\ntake = all\nramp = 100\nlost-seconds = 0.15\nstall-seconds = 0.15\n");
     harness.StartDaemon({"--backend", "hwmon", "--metrics-textfile", Metrics(harness).string()});
   }
 

@@ -111,9 +111,12 @@ class HwmonSetupTest : public ::testing::Test {
 };
 
 TEST_F(HwmonSetupTest, FindsTheCrossedFanAndTheEmptyHeaderAndCalibratesWithinAFewPercent) {
-  ASSERT_TRUE(WaitUntil([&] { return harness_.Ctl({"controls"}).status == 0; }));
-  std::this_thread::sleep_for(seconds(1));  // whoever drives the outputs has had a tick
+  // pwm2 in the daemon's hands (a profile applied to it), the others in the firmware's.
+  ASSERT_EQ(harness_.Ctl({"profile", kPwm2, "2"}).status, 0);
+  ASSERT_TRUE(WaitUntil([&] { return ReadNumber(folders_[0] / "pwm2_enable") == 1; }));
+  std::this_thread::sleep_for(seconds(1));  // its curve has had a tick
   const Registers before = Now();
+  ASSERT_EQ(before.at("pwm4_enable"), 2);
 
   const CommandResult setup = harness_.Ctl({"setup", kPwm2, kPwm4, "--json"});
   ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
@@ -129,7 +132,10 @@ TEST_F(HwmonSetupTest, FindsTheCrossedFanAndTheEmptyHeaderAndCalibratesWithinAFe
   EXPECT_EQ(Field(json, kPwm4, "fans"), "[]");
   EXPECT_EQ(Field(json, kPwm4, "connected"), "false");
   EXPECT_EQ(Field(json, kPwm4, "max_rpm"), "null");
+  // pwm2 back on its curve, the rest back in the firmware's mode and duty.
   ExpectBack(before);
+  EXPECT_EQ(harness_.ControlNumber(kPwm2, "Owned"), 1);
+  EXPECT_EQ(harness_.ControlNumber(kPwm4, "Owned"), 0);
 
   // Kept by identity, and shown by `controls` beside what it was before.
   const std::string controls = harness_.Ctl({"controls", "--json"}).out;
@@ -157,8 +163,8 @@ TEST_F(HwmonSetupTest, FindsTheCrossedFanAndTheEmptyHeaderAndCalibratesWithinAFe
   ExpectBack(before);
 }
 
-// Every way out of a setup, with the outputs in the firmware's hands: each output goes back to
-// the mode and duty the firmware had.
+// Every way out of a setup, with every output in the firmware's hands: each goes back to the
+// mode and duty the firmware had.
 TEST_F(HwmonSetupTest, EveryWayOutGivesEveryOutputBack) {
   struct WayOut {
     const char* name;

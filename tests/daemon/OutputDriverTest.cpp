@@ -1,6 +1,7 @@
 // OutputDriver over a one-fan board in memory: a driver that rounds the duty it is given is not
-// someone else changing it, a duty someone else writes is put back with one log line, and a
-// source over its limit means full duty on the very next write.
+// someone else changing it, a duty someone else writes is put back with one log line, a source
+// over its limit means full duty on the very next write, and an output is the firmware's until a
+// setting hands it over and again after its release.
 #include "OutputDriver.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,10 @@ class RoundingPwm final : public PwmOutput {
   const std::string& Identity() const override { return identity_; }
   std::string RecordPath() const override { return {}; }
   core::Expected<int> ReadDuty() override { return duty; }
-  core::Expected<int> ReadMode() override { return mode; }
+  core::Expected<int> ReadMode() override {
+    ++modeReads;
+    return mode;
+  }
   core::Status WriteDuty(int value) override {
     duty = value & ~1;
     ++dutyWrites;
@@ -28,12 +32,15 @@ class RoundingPwm final : public PwmOutput {
   }
   core::Status WriteMode(int value) override {
     mode = value;
+    ++modeWrites;
     return core::Done{};
   }
 
   int duty = 120;
   int mode = 2;
   int dutyWrites = 0;
+  int modeReads = 0;
+  int modeWrites = 0;
 
  private:
   const std::string identity_ = kOutput;
@@ -75,14 +82,24 @@ class OutputDriverTest : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() /
               ("kelvaned-controller-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
+    // The tests that drive the output have it from the start.
+    Start(TakeOutputs::All);
+  }
+
+  // A daemon start on a board fresh from the firmware (mode 2, duty 120), over the same state.
+  void Start(TakeOutputs take) {
+    controller_.reset();
     DaemonOptions options;
     options.stateDir = folder_;
     options.runDir = folder_;
     options.tick = milliseconds(1000);
+    options.take = take;
     auto board = std::make_unique<OneFanBoard>();
     board_ = board.get();
     controller_ = std::make_unique<OutputDriver>(options, std::move(board));
   }
+
+  bool Owned() const { return controller_->Status(kOutput)->owned; }
 
   // Whatever a test did, the output goes back as it was.
   void TearDown() override {
@@ -151,6 +168,76 @@ TEST_F(OutputDriverTest, ASourceOverItsCriticalLimitIsFullDutyOnTheNextTickAndLo
   board_->SetTemperature(90);
   EXPECT_NE(Ticks(1).find("is back to 90.0"), std::string::npos);
   EXPECT_FALSE(controller_->Status(kOutput)->critical);
+}
+
+TEST_F(OutputDriverTest, AnOutputIsTheFirmwaresUntilASettingHandsItOverAndAfterItsRelease) {
+  Start(TakeOutputs::WhenAsked);
+  board_->pwm.duty = 140;      // the firmware's own curve moved it
+  board_->SetTemperature(97);  // over its limit: still the firmware's to answer
+  Ticks(4);
+  EXPECT_EQ(board_->pwm.mode, 2);
+  EXPECT_EQ(board_->pwm.modeReads + board_->pwm.modeWrites + board_->pwm.dutyWrites, 0);
+  EXPECT_FALSE(Owned());
+  EXPECT_EQ(controller_->Status(kOutput)->duty, 140) << "shown as the firmware runs it";
+  EXPECT_FALSE(controller_->Status(kOutput)->critical);
+
+  // A name is no reason to take it; a profile is, at once.
+  ASSERT_TRUE(controller_->Service().SetDisplayName(kOutput, "Tower"));
+  controller_->TakeIfAsked(kOutput);
+  EXPECT_FALSE(Owned());
+  ASSERT_TRUE(controller_->Service().ApplyProfile(kOutput, 1));
+  controller_->TakeIfAsked(kOutput);
+  EXPECT_TRUE(Owned());
+  EXPECT_EQ(board_->pwm.mode, kManualMode);
+  board_->SetTemperature(45);
+  Ticks(2);
+  EXPECT_EQ(board_->pwm.duty, controller_->Status(kOutput)->duty & ~1);
+
+  // Released: back in the mode and at the duty the firmware had, and left alone from then on.
+  ASSERT_TRUE(controller_->ReleaseControl(kOutput));
+  EXPECT_FALSE(Owned());
+  EXPECT_EQ(board_->pwm.mode, 2);
+  EXPECT_EQ(board_->pwm.duty, 140);
+  const int writes = board_->pwm.modeWrites + board_->pwm.dutyWrites;
+  Ticks(3);
+  EXPECT_EQ(board_->pwm.modeWrites + board_->pwm.dutyWrites, writes);
+  EXPECT_TRUE(controller_->ReleaseControl(kOutput)) << "already the firmware's is fine";
+  EXPECT_FALSE(controller_->ReleaseControl("board-isa-0290/pwm9"));
+
+  // A restart keeps it with the firmware, and its settings; the next profile takes it again.
+  Start(TakeOutputs::WhenAsked);
+  Ticks(2);
+  EXPECT_EQ(board_->pwm.mode, 2);
+  EXPECT_EQ(controller_->Service().Settings(kOutput).activeProfile, 1u);
+  ASSERT_TRUE(controller_->Service().ApplyProfile(kOutput, 2));
+  controller_->TakeIfAsked(kOutput);
+  EXPECT_TRUE(Owned());
+}
+
+TEST_F(OutputDriverTest, WithTakeAllEveryOutputIsTakenAtEachStartAndAReleaseLastsTheRun) {
+  Ticks(1);
+  EXPECT_TRUE(Owned());
+  ASSERT_TRUE(controller_->ReleaseControl(kOutput));
+  Ticks(3);
+  EXPECT_FALSE(Owned());
+  EXPECT_EQ(board_->pwm.mode, 2);
+  EXPECT_EQ(controller_->Status(kOutput)->duty, 120);
+  ASSERT_TRUE(controller_->Service().ApplyProfile(kOutput, 1));
+  controller_->TakeIfAsked(kOutput);
+  EXPECT_TRUE(Owned());
+  // Everything released, it shows the firmware's duty; Resume takes it again.
+  Ticks(2);
+  ASSERT_TRUE(controller_->Release());
+  Ticks(1);
+  EXPECT_EQ(controller_->Status(kOutput)->duty, 120);
+  controller_->Resume();
+  Ticks(1);
+  EXPECT_TRUE(Owned());
+  ASSERT_TRUE(controller_->ReleaseControl(kOutput));
+
+  Start(TakeOutputs::All);
+  Ticks(1);
+  EXPECT_TRUE(Owned());
 }
 
 }  // namespace

@@ -98,6 +98,31 @@ TEST_F(OutputKeeperTest, RecordsBeforeManualModeAndRemovesTheRecordOnlyWhenAllAr
   EXPECT_FALSE(std::filesystem::exists(folder_ / "outputs.record"));
 }
 
+TEST_F(OutputKeeperTest, GivesOneOutputBackAndKeepsTheOthersInTheRecord) {
+  OutputKeeper keeper(folder_ / "outputs.record");
+  FakeOutput first("chip/pwm1", 100, 5);
+  FakeOutput second("chip/pwm2", 80, 2, {1});  // its driver takes manual mode only
+  ASSERT_TRUE(keeper.Take(first));
+  ASSERT_TRUE(keeper.Take(second));
+  first.duty_ = 30;
+
+  EXPECT_EQ(keeper.GiveOneBack("chip/pwm1", &first), GiveBack::AsRecorded);
+  EXPECT_EQ(first.mode_, 5);
+  EXPECT_EQ(first.duty_, 100);
+  EXPECT_FALSE(keeper.Owns("chip/pwm1"));
+  EXPECT_EQ(Record(), (std::vector<RecordedOutput>{{"chip/pwm2", second.RecordPath(), 80, 2}}));
+  EXPECT_EQ(keeper.GiveOneBack("chip/pwm1", &first), GiveBack::AsRecorded) << "not taken";
+
+  // Safe at full duty is not back: it stays taken and recorded.
+  EXPECT_EQ(keeper.GiveOneBack("chip/pwm2", &second), GiveBack::LeftAtFullDuty);
+  EXPECT_TRUE(keeper.Owns("chip/pwm2"));
+  EXPECT_EQ(Record().size(), 1u);
+  EXPECT_EQ(keeper.GiveOneBack("chip/pwm2", nullptr), GiveBack::Failed);
+  second.accepted_ = {1, 2};
+  EXPECT_EQ(keeper.GiveOneBack("chip/pwm2", &second), GiveBack::AsRecorded);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "outputs.record"));
+}
+
 TEST_F(OutputKeeperTest, PutsManualModeBackWhenSomeoneElseChangesIt) {
   OutputKeeper keeper(folder_ / "outputs.record");
   FakeOutput output("chip/pwm1", 100, 2);

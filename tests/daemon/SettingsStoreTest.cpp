@@ -50,6 +50,44 @@ TEST_F(SettingsStoreTest, ChangesAreKeptByIdentityAcrossRestarts) {
   EXPECT_EQ(again->WeightSlots()[2], "");
 }
 
+TEST_F(SettingsStoreTest, EverySettingOfHowTheFanRunsHandsTheOutputOverAndANameDoesNot) {
+  const std::string cpu = "chip-isa-0290/pwm1";
+  using Setter = std::function<core::Status(SettingsStore&)>;
+  const std::pair<const char*, Setter> handing[] = {
+      {"a profile", [&](SettingsStore& s) { return s.ApplyProfile(cpu, 1); }},
+      {"an apply", [&](SettingsStore& s) { return s.ApplyProfile(cpu, 1, {}); }},
+      {"a curve",
+       [&](SettingsStore& s) {
+         return s.SaveUserCurve(cpu, {{30, 60}, {45, 100}, {60, 200}});
+       }},
+      {"weights",
+       [&](SettingsStore& s) {
+         return s.SaveWeights(cpu, {{"chip-isa-0290/temp1", 100}});
+       }},
+      {"an ec mode", [&](SettingsStore& s) { return s.SetEcMode(cpu, 1); }},
+      {"the fan stop", [&](SettingsStore& s) { return s.SetEcFanStop(cpu, true); }},
+  };
+  for (const auto& [what, set] : handing) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(folder_ / "kelvaned.state");
+    auto service = Make();
+    EXPECT_FALSE(service->Settings(cpu).owned);
+    ASSERT_TRUE(service->SetDisplayName(cpu, "Tower"));
+    EXPECT_FALSE(Make()->Settings(cpu).owned);
+    ASSERT_TRUE(set(*service));
+    EXPECT_TRUE(Make()->Settings(cpu).owned);
+    // Released: the firmware's again, across restarts, with every setting kept.
+    const ControlSettings before = service->Settings(cpu);
+    ASSERT_TRUE(service->Release(cpu));
+    ControlSettings released = Make()->Settings(cpu);
+    EXPECT_FALSE(released.owned);
+    released.owned = true;
+    EXPECT_EQ(released, before);
+    EXPECT_FALSE(service->Settings("chip-isa-0290/pwm2").owned);
+  }
+  EXPECT_FALSE(Make()->Release("chip-isa-0290/pwm9"));
+}
+
 TEST_F(SettingsStoreTest, RefusesBadChangesWithAReasonAndKeepsTheOldSettings) {
   auto service = Make();
   EXPECT_FALSE(service->SaveUserCurve("chip-isa-0290/pwm1", {{30, 60}, {45, 100}}));
@@ -109,6 +147,21 @@ TEST_F(SettingsStoreTest, AnApplyStoresEveryPartOrNone) {
   }
 }
 
+TEST_F(SettingsStoreTest, AStoredControlWithoutCurveOrWeightLinesRunsOnTheDefaults) {
+  ASSERT_TRUE(core::WriteFileAtomically(
+      folder_ / "kelvaned.state",
+      "kelvaned-state 1\ncontrol \"chip-isa-0290/pwm1\" display \"CPU\" profile 4 ecmode 0 "
+      "fanstop 0\nend\n"));
+  auto service = Make();
+  const ControlSettings settings = service->Settings("chip-isa-0290/pwm1");
+  EXPECT_EQ(settings.activeProfile, fancontrol::kUserProfile);
+  EXPECT_EQ(settings.userCurve, fancontrol::FixedProfileCurve(fancontrol::kStandardProfile));
+  EXPECT_EQ(settings.weights, (core::fan::SensorWeights{{"cpu-pci-00c3/temp1", 100}}));
+  // ...and the sensor it follows is kept in the order while it is gone.
+  EXPECT_TRUE(service->RefersTo("cpu-pci-00c3/temp1"));
+  EXPECT_FALSE(service->RefersTo("chip-isa-0290/temp1"));
+}
+
 TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
   ASSERT_TRUE(core::WriteFileAtomically(folder_ / "kelvaned.state", "kelvaned-state 1\ncut"));
   auto service = Make();
@@ -129,8 +182,23 @@ TEST_F(SettingsStoreTest, ImportsTheInProcessServiceStateOnceByFanName) {
   const auto legacyFile = folder_ / "fancontrol.state";
   ASSERT_TRUE(core::WriteFileAtomically(legacyFile, fancontrol::FormatState(legacy)));
 
+  fancontrol::ServiceState named = fancontrol::DefaultState();
+  named.controls[0].displayName = "Only renamed";
+  const auto namedFile = folder_ / "named.state";
+  ASSERT_TRUE(core::WriteFileAtomically(namedFile, fancontrol::FormatState(named)));
+  {
+    // A fan the user only named there stays with the firmware here.
+    auto renamed = Make(namedFile);
+    EXPECT_EQ(renamed->Settings("chip-isa-0290/pwm1").displayName, "Only renamed");
+    EXPECT_FALSE(renamed->Settings("chip-isa-0290/pwm1").owned);
+    std::filesystem::remove(folder_ / "kelvaned.state");
+  }
+
   auto service = Make(legacyFile);
   EXPECT_EQ(service->Settings("chip-isa-0290/pwm1").displayName, "Big CPU fan");
+  // Fans whose running the user changed there are theirs to have driven.
+  EXPECT_TRUE(service->Settings("chip-isa-0290/pwm1").owned);
+  EXPECT_TRUE(service->Settings("chip-isa-0290/pwm2").owned);
   EXPECT_EQ(service->Settings("chip-isa-0290/pwm1").activeProfile, 3u);
   const ControlSettings chassis = service->Settings("chip-isa-0290/pwm2");
   EXPECT_EQ(chassis.userCurve, legacy.controls[1].userCurve);

@@ -213,8 +213,50 @@ TEST_F(SimDaemonTest, AChangeFromADeniedCallerIsRefusedAndReadsStayOpen) {
   EXPECT_NE(change.status, 0);
   EXPECT_EQ(change.err, "kelvanectl: not authorised to change the fan settings\n");
   EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 2);
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "Owned"), 0) << "a refused change takes nothing";
+  ASSERT_EQ(harness_.Ctl({"profile", kCpuFan, "2"}).status, 0);
   EXPECT_NE(harness_.Ctl({"release"}, kNobody).status, 0);
+  CommandResult releaseOne = harness_.Ctl({"release", kCpuFan}, kNobody);
+  EXPECT_EQ(releaseOne.err, "kelvanectl: not authorised to change the fan settings\n");
   EXPECT_EQ(harness_.ControlNumber(kCpuFan, "Owned"), 1);
+}
+
+TEST_F(SimDaemonTest, AnOutputIsDrivenOnceASettingHandsItOverUntilItIsReleased) {
+  auto owned = [&](const char* control) { return harness_.ControlNumber(control, "Owned"); };
+  constexpr const char* kChassisFan = "kelvsim-isa-0290/pwm2";
+  EXPECT_EQ(harness_.Ctl({"controls", "--json"}).out.find("\"owned\":true"), std::string::npos);
+  ASSERT_EQ(harness_.Ctl({"name", kCpuFan, "Tower"}).status, 0);
+  EXPECT_EQ(owned(kCpuFan), 0) << "a name hands nothing over";
+  ASSERT_EQ(harness_.Ctl({"curve", "Tower", "20:30%", "60:30%", "90:30%"}).status, 0);
+  EXPECT_EQ(owned(kCpuFan), 1) << "taken before the answer";
+  EXPECT_TRUE(WaitUntil([&] { return Duty() == 77; }));
+  ASSERT_EQ(harness_.Ctl({"profile", kChassisFan, "3"}).status, 0);
+  const std::string table = harness_.Ctl({"controls"}).out;
+  EXPECT_NE(table.find("Tower              profile 4   30%"), std::string::npos) << table;
+  EXPECT_NE(table.find(" rpm  owned  -\n"), std::string::npos) << table;
+  EXPECT_NE(table.find(" rpm  firmware  -\n"), std::string::npos) << table;
+
+  CommandResult released = harness_.Ctl({"release", "Tower"});
+  EXPECT_EQ(released.out, std::string(kCpuFan) + ": given back to the firmware\n") << released.err;
+  EXPECT_EQ(owned(kCpuFan), 0);
+  EXPECT_EQ(owned(kChassisFan), 1);
+  // Release and Resume of everything: only what was handed over is taken again.
+  ASSERT_EQ(harness_.Ctl({"release"}).status, 0);
+  EXPECT_EQ(owned(kChassisFan), 0);
+  ASSERT_EQ(harness_.Ctl({"resume"}).status, 0);
+  EXPECT_TRUE(WaitUntil([&] { return owned(kChassisFan) == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(owned(kCpuFan), 0);
+
+  // A restart keeps the release and the curve; applying a profile takes it again.
+  ASSERT_EQ(harness_.StopDaemon(SIGTERM), 0);
+  harness_.StartDaemon({"--backend", "sim", "--sim-speed", "20"});
+  EXPECT_TRUE(WaitUntil([&] { return owned(kChassisFan) == 1; }));
+  EXPECT_EQ(owned(kCpuFan), 0);
+  EXPECT_EQ(harness_.ControlNumber(kCpuFan, "ActiveProfile"), 4);
+  ASSERT_EQ(harness_.Ctl({"profile", kCpuFan, "4"}).status, 0);
+  EXPECT_EQ(owned(kCpuFan), 1);
+  EXPECT_TRUE(WaitUntil([&] { return Duty() == 77; }));
 }
 
 TEST_F(SimDaemonTest, BadArgumentsAreOneLineAndNonZero) {
@@ -240,6 +282,7 @@ TEST_F(SimDaemonTest, BadArgumentsAreOneLineAndNonZero) {
 TEST_F(SimDaemonTest, WritesTheReadingsAsPrometheusTextEachTick) {
   const auto metrics = harness_.Folder() / "metrics" / "kelvaned.prom";
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(metrics); }));
+  ASSERT_EQ(harness_.Ctl({"profile", kCpuFan, "2"}).status, 0);
   ASSERT_EQ(harness_.Ctl({"fault", "stall", kCpuFan, "on"}).status, 0);
   ASSERT_TRUE(WaitUntil([&] {
     return ReadText(metrics).find(
@@ -254,6 +297,10 @@ TEST_F(SimDaemonTest, WritesTheReadingsAsPrometheusTextEachTick) {
   EXPECT_NE(text.find("kelvane_control_duty{control=\"kelvsim-isa-0290/pwm1\"} 255\n"),
             std::string::npos);
   EXPECT_NE(text.find("kelvane_control_rpm{control=\"kelvsim-isa-0290/pwm2\"} "),
+            std::string::npos);
+  EXPECT_NE(text.find("kelvane_control_owned{control=\"kelvsim-isa-0290/pwm1\"} 1\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("kelvane_control_owned{control=\"kelvsim-isa-0290/pwm2\"} 0\n"),
             std::string::npos);
 }
 

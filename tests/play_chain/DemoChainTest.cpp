@@ -1,6 +1,7 @@
 // The demo chain on its own: the private bus and kelvaned come up on a demo world and answer
-// kelvanectl, keep what was applied across a restart, refuse a world already in use, and leave no
-// process and no socket behind, also when the daemon cannot start.
+// kelvanectl, start with the demo fans handed to the daemon, keep what was applied (and given
+// back) across a restart, refuse a world already in use, and leave no process and no socket
+// behind, also when the daemon cannot start.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -134,6 +135,31 @@ TEST_F(DemoChainTest, WhatWasAppliedSurvivesARestartOfTheChain) {
   }
   EXPECT_NE(line.find("profile 0"), std::string::npos) << line;
   EXPECT_TRUE(fs::is_directory(World() / "daemon" / "state"));
+}
+
+// The line of `kelvanectl controls` that names the control.
+std::string ControlLine(const DemoChain& chain, const std::string& control) {
+  std::istringstream controls(Kelvanectl(chain, "controls"));
+  for (std::string line; std::getline(controls, line);)
+    if (line.find(control) != std::string::npos) return line;
+  return "no line for " + control;
+}
+
+TEST_F(DemoChainTest, TheDemoFansAreTheDaemonsFromTheFirstStartAndOneGivenBackStaysSo) {
+  {
+    auto chain = StartChain(World());
+    ASSERT_TRUE(chain);
+    for (const char* fan : {"CPU Fan", "Chassis Fan 2", "Assistant Fan 2"})
+      EXPECT_NE(ControlLine(*chain, fan).find("profile 2 "), std::string::npos)
+          << ControlLine(*chain, fan);
+    EXPECT_EQ(Kelvanectl(*chain, "controls").find("firmware"), std::string::npos);
+    EXPECT_EQ(Kelvanectl(*chain, "release 'Chassis Fan 2'"),
+              "kelvsim-isa-0290/pwm3: given back to the firmware\n");
+  }
+  auto chain = StartChain(World());
+  ASSERT_TRUE(chain);
+  EXPECT_NE(ControlLine(*chain, "Chassis Fan 2").find("  firmware  "), std::string::npos);
+  EXPECT_NE(ControlLine(*chain, "Chassis Fan 1").find("  owned  "), std::string::npos);
 }
 
 TEST_F(DemoChainTest, AWorldInUseIsRefusedAndKeepsRunning) {

@@ -45,7 +45,7 @@ std::filesystem::path DialogShotName(const std::filesystem::path& file) {
 }  // namespace
 
 ScenarioPlayer::ScenarioPlayer(std::ostream& out, OutsideClock outside)
-    : output(out), outside_(outside) {}
+    : output_(out), outside_(outside) {}
 
 ScenarioPlayer::~ScenarioPlayer() { Stop(); }
 
@@ -54,16 +54,16 @@ void ScenarioPlayer::Start() {
   CreateKelvaneForms();
   MainForm()->Show();
   platform::Clock::Settle();
-  started = true;
+  started_ = true;
 }
 
 bool ScenarioPlayer::ProgramClosed() const {
-  return started && (MainForm() == nullptr || !MainForm()->Visible());
+  return started_ && (MainForm() == nullptr || !MainForm()->Visible());
 }
 
 void ScenarioPlayer::Stop() {
-  if (!started) return;
-  started = false;
+  if (!started_) return;
+  started_ = false;
   // Run returns at once after Terminate and then frees every form, as at the end of a session.
   Application->Terminate();
   Application->Run();
@@ -89,7 +89,7 @@ bool ScenarioPlayer::Run(const Script& script, const std::filesystem::path& scri
     if (ProgramClosed()) break;
     const std::string why = Execute(line.command, scriptFolder);
     if (!why.empty()) {
-      output << "error: " << line.number << ": " << why << std::endl;
+      output_ << "error: " << line.number << ": " << why << std::endl;
       return false;
     }
   }
@@ -145,9 +145,9 @@ std::string ScenarioPlayer::Execute(const Command& command, const std::filesyste
           }
         } else if constexpr (std::is_same_v<T, MessagesCommand>) {
           for (const auto& box : platform::ShownMessageBoxes()) {
-            output << core::Utf16ToUtf8(box.Caption) << "|" << core::Utf16ToUtf8(box.Text) << "\n";
+            output_ << core::Utf16ToUtf8(box.Caption) << "|" << core::Utf16ToUtf8(box.Text) << "\n";
           }
-          output.flush();
+          output_.flush();
         } else if constexpr (std::is_same_v<T, ExpectNoMessageCommand>) {
           const auto shown = platform::ShownMessageBoxes();
           if (!shown.empty()) {

@@ -42,9 +42,9 @@ class ScenarioPlayer {
 
   void Wait(int milliseconds);
 
-  std::ostream& output;
+  std::ostream& output_;
   OutsideClock outside_;
-  bool started = false;
+  bool started_ = false;
 };
 
 }  // namespace play

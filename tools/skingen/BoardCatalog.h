@@ -58,7 +58,7 @@ const std::vector<BoardDesign>& boardCatalog();
 const BoardDesign& genericBoard();
 
 // Picture geometry shared by the board pictures and the model store.
-namespace boardGeometry {
+namespace board_geometry {
 inline constexpr int levelWidth = 450;   // tab 496 wide, picture at x 23 with a 23 px margin
 inline constexpr int levelHeight = 372;  // tab panel 386 high, picture at y 12
 inline constexpr int hotSpotSize = 30;   // "temp02" pictures
@@ -72,6 +72,6 @@ inline constexpr int targetSize = 18;  // the mini-map marker, placed by its top
 inline constexpr double trayX = 196;
 inline constexpr double trayY = 34;
 inline constexpr double trayScale = 0.5;
-}  // namespace boardGeometry
+}  // namespace board_geometry
 
 }  // namespace skin

@@ -333,8 +333,8 @@ void paintBoard(cairo_t* cr, const BoardDesign& b, BoardDetail detail) {
 
 void paintBoardOnTray(cairo_t* cr, const BoardDesign& b) {
   cairo_save(cr);
-  cairo_translate(cr, boardGeometry::trayX, boardGeometry::trayY);
-  cairo_scale(cr, boardGeometry::trayScale, boardGeometry::trayScale);
+  cairo_translate(cr, board_geometry::trayX, board_geometry::trayY);
+  cairo_scale(cr, board_geometry::trayScale, board_geometry::trayScale);
   paintBoard(cr, b, BoardDetail::Simple);
   cairo_restore(cr);
 }

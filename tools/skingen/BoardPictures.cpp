@@ -16,7 +16,7 @@ namespace skin {
 
 namespace {
 
-using namespace boardGeometry;
+using namespace board_geometry;
 
 void writeLevelPictures(SkinOutput& out, const BoardDesign& b, const std::string& l001,
                         const std::string& l002, const std::string& chassisLayer) {

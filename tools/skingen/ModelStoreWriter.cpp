@@ -10,7 +10,7 @@ namespace skin {
 
 namespace {
 
-using namespace boardGeometry;
+using namespace board_geometry;
 
 struct Spot {
   long x, y;

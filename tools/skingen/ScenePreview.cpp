@@ -156,8 +156,8 @@ std::string fanControlScene(const std::filesystem::path& root, const std::string
   const std::string map = "model/" + board.modelName + "/small_mb.png";
   c.place(map, 597, 371);
   const Point s = board.sensors[0];
-  c.place("fan_control/target_01.png", 597 + s.x * boardGeometry::miniScale - 9,
-          371 + s.y * boardGeometry::miniScale - 9);
+  c.place("fan_control/target_01.png", 597 + s.x * board_geometry::miniScale - 9,
+          371 + s.y * board_geometry::miniScale - 9);
   for (int i = 0; i < 4; ++i)
     c.place(i == 1 ? "button/button01_o.png" : "button/button01_n.png", 160 + 100 * i, 490);
   c.place("x/small_n.png", 795, 11);

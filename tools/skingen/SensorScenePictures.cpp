@@ -172,7 +172,7 @@ void drawTabs(SkinOutput& out) {
 // Temperature hot-spots, 30 x 30 centred on the sensor: a quiet dot, a bright glow when
 // hovered, a red pulse when the sensor is in warning.
 void drawTemperatureSpots(SkinOutput& out) {
-  using namespace boardGeometry;
+  using namespace board_geometry;
   using namespace palette;
   const double c = hotSpotSize / 2.0;
   writeDrawn(out, "sensor_mouse_over\\temp02_n.png", hotSpotSize, hotSpotSize,
@@ -246,7 +246,7 @@ const std::vector<std::pair<Point, double>> chassisFans = {
 
 void drawCaseLayer(SkinOutput& out) {
   using namespace palette;
-  writeDrawn(out, "level_pic\\l003_b.png", boardGeometry::levelWidth, boardGeometry::levelHeight,
+  writeDrawn(out, "level_pic\\l003_b.png", board_geometry::levelWidth, board_geometry::levelHeight,
              [](cairo_t* cr, const Rect&) {
                // Steel walls, about 8 px thick, with the interior left clear for the board.
                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -301,7 +301,7 @@ void drawCaseLayer(SkinOutput& out) {
 void drawFanLayer(SkinOutput& out) {
   using namespace palette;
   writeDrawn(
-      out, "level_pic\\l003_c.png", boardGeometry::levelWidth, boardGeometry::levelHeight,
+      out, "level_pic\\l003_c.png", board_geometry::levelWidth, board_geometry::levelHeight,
       [](cairo_t* cr, const Rect&) {
         // Cables from every fan to the chassis fan header.
         for (const auto& [centre, diameter] : chassisFans) {

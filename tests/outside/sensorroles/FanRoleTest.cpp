@@ -54,8 +54,10 @@ TEST(FanRoleTest, LabelsAndChipsSayWhatAFanDrives) {
 
 // The bus's words and the fan service's numbers are what stored files and peers hold.
 TEST(FanRoleTest, WordsAndNumbersKeepTheirValues) {
-  const std::pair<FanRole, const char*> words[] = {
-      {FanRole::Cpu, "cpu"}, {FanRole::Chassis, "chassis"}, {FanRole::Other, "other"}};
+  const std::pair<FanRole, const char*> words[] = {{FanRole::Cpu, "cpu"},
+                                                   {FanRole::Chassis, "chassis"},
+                                                   {FanRole::Other, "other"},
+                                                   {FanRole::Pump, "pump"}};
   for (const auto& [role, word] : words) {
     EXPECT_STREQ(FanRoleName(role), word);
     EXPECT_EQ(ParseFanRole(word), role);
@@ -65,8 +67,21 @@ TEST(FanRoleTest, WordsAndNumbersKeepTheirValues) {
   EXPECT_EQ(FanRoleFromNumber(0), FanRole::Cpu);
   EXPECT_EQ(FanRoleFromNumber(1), FanRole::Chassis);
   EXPECT_EQ(FanRoleFromNumber(2), FanRole::Other);
+  // The fan service's groups have no pump: it shows among the others.
+  EXPECT_EQ(FanRoleFromNumber(static_cast<int>(FanRole::Pump)), FanRole::Other);
   EXPECT_EQ(FanRoleFromNumber(7), FanRole::Other);
   EXPECT_EQ(FanRoleFromNumber(-1), FanRole::Other);
+}
+
+// A header's printed name, for a fan the user placed on it; a pump here is a pump.
+TEST(FanRoleTest, AHeadersNameSaysWhatTheFanOnItDrivesOrNothing) {
+  const std::pair<const char*, std::optional<FanRole>> headers[] = {
+      {"CPU_FAN", FanRole::Cpu},      {"CPU_OPT", FanRole::Cpu},
+      {"CHA_FAN2", FanRole::Chassis}, {"SYS_FAN1", FanRole::Chassis},
+      {"AIO_PUMP", FanRole::Pump},    {"W_PUMP+", FanRole::Pump},
+      {"PUMP", FanRole::Pump},        {"FAN3", std::nullopt},
+      {"OPT", std::nullopt},          {"", std::nullopt}};
+  for (const auto& [header, role] : headers) EXPECT_EQ(FanRoleOfHeader(header), role) << header;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "CtlText.h"
+#include "ShownText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -22,13 +22,6 @@ std::string Json(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string JsonNumber(double value) {
-  if (std::isnan(value)) return "null";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
 std::string Printable(const std::string& text) {
   std::string shown;
   for (unsigned char c : text) {
@@ -47,6 +40,13 @@ std::string Printable(const std::string& text) {
     }
   }
   return shown;
+}
+
+std::string JsonNumber(double value) {
+  if (std::isnan(value)) return "null";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
 }
 
 }  // namespace kelvanectl
