@@ -94,13 +94,17 @@ TEST_F(FanSetupSessionTest, FollowsTheRunOneOutputAtATimeToItsEnd) {
   EXPECT_EQ(session.Percent(), 12u);
   EXPECT_EQ(session.Step(), "finding the stop duty");
 
+  // What the daemon found for the first output shows as soon as it is done.
+  daemon.setups[0].state = SetupState::NotConnected;
   daemon.pending = {SetupProgress{"sim/pwm2", 30, "pairing"}};
   session.Poll();
   EXPECT_EQ(session.Outputs()[0].progress, FanSetupSession::Progress::Tested);
+  EXPECT_TRUE(session.Outputs()[0].NotConnected());
+  EXPECT_EQ(session.Outputs()[1].setup.state, SetupState::Unknown) << "under test: as it was";
   EXPECT_EQ(session.Outputs()[1].progress, FanSetupSession::Progress::Testing);
   EXPECT_EQ(session.Outputs()[2].progress, FanSetupSession::Progress::Waiting);
 
-  // The daemon found the second output empty and calibrated the first.
+  // At the end, the daemon found the second output empty and calibrated the first.
   daemon.setups[0].state = SetupState::Connected;
   daemon.setups[0].maxRpm = 2100;
   daemon.setups[1].state = SetupState::NotConnected;

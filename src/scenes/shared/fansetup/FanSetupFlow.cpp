@@ -436,12 +436,15 @@ void FanSetupFlow::ShowOutputs() {
                                : UnicodeString(u"–"),
                   place.byUser);
     if (stage == Stage::Running) {
+      // While it runs, a row says where its output is in the run; a tested one, what was found.
       switch (shown.progress) {
         case FanSetupSession::Progress::Waiting:
           row.SetMark(WdgSetupRow::Mark::Waiting);
+          row.SetFound(TranslatedText("FanSetupWaiting"), true);
           break;
         case FanSetupSession::Progress::Testing:
           row.SetMark(WdgSetupRow::Mark::Testing);
+          row.SetFound(core::Utf8ToUtf16(session_->Step()), false);
           break;
         case FanSetupSession::Progress::Tested:
           row.SetMark(WdgSetupRow::Mark::Done);
@@ -536,6 +539,10 @@ UnicodeString FanSetupFlow::FoundText(std::size_t output) const {
   // Several tachometers on one output is worth saying before anything else.
   if (found.fanCount > 1)
     return FormattedText("FanSetupFansFound", {std::to_string(found.fanCount)});
+  // A pump turns at its lowest duty too.
+  if (found.lowestRpm > 0 && found.stopPercent == 0)
+    return FormattedText("FanSetupRpmRangeNoStop",
+                         {std::to_string(found.lowestRpm), std::to_string(found.highestRpm)});
   if (found.lowestRpm > 0)
     return FormattedText("FanSetupRpmRange",
                          {std::to_string(found.lowestRpm), std::to_string(found.highestRpm),

@@ -95,14 +95,33 @@ bool FanSetupSession::Poll() {
     percent_ = progress.percent;
     step_ = progress.step;
     const std::optional<std::size_t> testing = IndexOf(progress.control);
+    bool oneDone = false;
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       // Outputs are tested one at a time: the one under test before this one is done.
-      if (outputs_[i].progress == Progress::Testing && testing != i)
+      if (outputs_[i].progress == Progress::Testing && testing != i) {
         outputs_[i].progress = Progress::Tested;
+        oneDone = true;
+      }
       if (testing == i) outputs_[i].progress = Progress::Testing;
     }
+    if (oneDone) ReadFindings();
   }
   return changed;
+}
+
+void FanSetupSession::ReadFindings() {
+  const auto setups = daemon_.ListFanSetup();
+  if (!setups) return;  // the end of the run reads them all again
+  for (Output& output : outputs_) {
+    if (output.progress != Progress::Tested) continue;
+    for (const fansetup::ControlSetup& setup : setups.Value()) {
+      if (setup.control != output.Control()) continue;
+      output.setup = setup;
+      output.calibration.clear();
+      if (setup.Calibrated())
+        if (auto table = daemon_.Calibration(setup.control)) output.calibration = table.Value();
+    }
+  }
 }
 
 void FanSetupSession::Finish(const fansetup::SetupFinished& finished) {

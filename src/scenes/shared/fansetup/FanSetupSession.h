@@ -94,6 +94,8 @@ class FanSetupSession {
   // Reads the outputs and their names again; false (and the stage Unavailable) on a failure.
   bool Reload();
   std::optional<std::size_t> IndexOf(const std::string& control) const;
+  // What the daemon found so far for the outputs already tested (the rest keep theirs).
+  void ReadFindings();
   void Finish(const fansetup::SetupFinished& finished);
 
   fansetup::FanDaemon& daemon_;
