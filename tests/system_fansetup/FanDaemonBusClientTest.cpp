@@ -206,6 +206,15 @@ TEST_F(FanDaemonBusClientTest, EachFailureReadsAsTheUserShouldSeeIt) {
     EXPECT_EQ(error, "The fan control service's answer was not understood");
 }
 
+// The window asks now and then, not every tick: a client left alone longer than its read timeout
+// (5 s) still answers on the same connection (nothing it set up waits for an answer meanwhile).
+TEST_F(FanDaemonBusClientTest, AClientLeftAloneAWhileStillAsks) {
+  ASSERT_TRUE(client_->ListControls());
+  std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+  const auto again = client_->ListControls();
+  EXPECT_TRUE(again) << again.Error();
+}
+
 TEST(FanDaemonBusClientWithoutBus, SaysTheServiceIsNotRunning) {
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/kelvane-test-bus", 1);
   FanDaemonBusClient client;

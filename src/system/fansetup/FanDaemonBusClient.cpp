@@ -147,10 +147,10 @@ bool FanDaemonBusClient::Connect() {
        {std::pair{&owner, &OnNameOwnerChanged}, std::pair{&progress, &OnSetupProgress},
         std::pair{&finished, &OnSetupFinished}}) {
     core::bus::BusSlot slot;
-    // The bus handles this connection's messages in order, so the match is in place before any
-    // later call is answered.
-    if (sd_bus_add_match_async(bus_.get(), core::bus::Out(slot), rule->c_str(), handler, nullptr,
-                               this) < 0) {
+    // Installed before going on: an install still waiting for its answer when the window next
+    // asks (the client is used now and then, not every tick) would time out and take the
+    // connection with it.
+    if (sd_bus_add_match(bus_.get(), core::bus::Out(slot), rule->c_str(), handler, this) < 0) {
       Disconnect();
       return false;
     }
