@@ -106,7 +106,8 @@ bool convertsLineBreaks(const std::string& key) {
   const std::string suffix = "TempNote";
   const bool temperatureNote = key.find(suffix) != std::string::npos;
   return temperatureNote || key == "AssistantFan1@VKC" || key == "AssistantFan2@VKC" ||
-         key == "CHA_FAN4" || key == "FanOvertime" || key == "FanOvertimeDescript";
+         key == "CHA_FAN4" || key == "FanOvertime" || key == "FanOvertimeDescript" ||
+         key == "FanSetupIntro" || key == "FanSetupNeedsService";
 }
 
 TEST(LanguageFiles, IndexNamesEachLanguageByFullAndPrimaryIdentifier) {

@@ -84,7 +84,7 @@ struct PanelCase {
   const char* name;
   std::function<WdgInformation*()> make;
   const char16_t* backgroundPicture;
-  bool hasSettingButton;
+  int buttons;  // the close button, and a fan panel's Setting and Identify
 };
 
 void PrintTo(const PanelCase& panelCase, std::ostream* out) { *out << panelCase.name; }
@@ -119,15 +119,15 @@ TEST_P(InformationPanels, TakeTheBackgroundsSizeAndReportClose) {
   int buttons = 0;
   for (gs::GsWidget* child : panel->Children())
     buttons += dynamic_cast<gs::WdgButton*>(child) ? 1 : 0;
-  EXPECT_EQ(buttons, GetParam().hasSettingButton ? 2 : 1);
+  EXPECT_EQ(buttons, GetParam().buttons);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , InformationPanels,
     ::testing::Values(
-        PanelCase{"Temperature", [] { return NewTempInformation(); }, u"info_c.png", false},
-        PanelCase{"Fan", [] { return NewFanInformation(); }, u"info_f.png", true},
-        PanelCase{"FanWithoutSetting", [] { return NewFanInformation2(); }, u"info_f.png", false}),
+        PanelCase{"Temperature", [] { return NewTempInformation(); }, u"info_c.png", 1},
+        PanelCase{"Fan", [] { return NewFanInformation(); }, u"info_f.png", 3},
+        PanelCase{"FanWithoutSetting", [] { return NewFanInformation2(); }, u"info_f.png", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WdgFanInformation, SettingButtonReportsItsPanel) {
