@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +277,21 @@ TEST(AmdDesktopFans, EachFanOfTheServiceHasASpotAndSettingOpensThatFan) {
   ASSERT_TRUE(fanList.DroppedDown()) << "the script opened the fan list";
   EXPECT_EQ(fanList.Items().Count(), 6);
   EXPECT_FALSE(fanList.List().ScrollBar().Visible()) << "six fans fit";
+
+  // The fan setup's placement moves a fan: the third chassis fan placed on the pump header as a
+  // pump has the pump's spot the next time the fan level shows.
+  const int pumpControl = spots[3].control;
+  ASSERT_EQ(daemon.Ctl({"place", core::Utf16ToUtf8(thirdChassisFan), "PUMP", "pump"}).status, 0);
+  MainForm()->GetDirector().ShowSensors();
+  platform::Clock::Settle();
+  const std::vector<GenericFanSpot>& moved = CoverFans().GenericSpots();
+  const auto pump = std::find_if(moved.begin(), moved.end(), [&](const GenericFanSpot& spot) {
+    return spot.role == sensorroles::SensorRole::Pump;
+  });
+  ASSERT_NE(pump, moved.end()) << "a pump's spot";
+  EXPECT_EQ(pump->control, pumpControl);
+  EXPECT_EQ(pump->centre.x, sensorroles::GenericBoardSpot(sensorroles::SensorRole::Pump).x);
+  EXPECT_EQ(CoverFans().FanSpotCount(), 7) << "the fan left its chassis header for the pump's";
   player.Stop();
   setenv("KELVANE_FAN_SERVICE", "local", 1);
 }

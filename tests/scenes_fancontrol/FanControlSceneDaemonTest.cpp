@@ -163,6 +163,30 @@ TEST_F(FanControlSceneDaemonTest, TheDoctorSaysWhyTheDaemonDrivesNoFan) {
   EXPECT_NE(note.find("kelvanectl resume"), std::string::npos) << note;
 }
 
+// The fan setup's placement says what a fan is: a fan placed on the CPU's header as a CPU fan
+// joins the CPU group the next time the scene shows, and taking the placement away puts it back.
+TEST_F(FanControlSceneDaemonTest, APlacedFanShowsInTheGroupOfItsRole) {
+  DaemonHarness harness;
+  StartDaemon(harness);
+  Start(kChassisFanGroup);
+  ASSERT_TRUE(RefreshUntil([&] { return !Scene().ServiceMessage().Visible(); }));
+  const int chassisFans = Scene().FanList().Items().Count();
+  ASSERT_GE(chassisFans, 1);
+  const UnicodeString placed = Scene().FanList().Items().Get(0);
+
+  ASSERT_EQ(harness.Ctl({"place", core::Utf16ToUtf8(placed), "CPU_OPT", "cpu"}).status, 0);
+  ShowScene(kCpuFanGroup, 0);
+  ASSERT_TRUE(RefreshUntil([&] { return Scene().FanList().Items().Count() == 2; }))
+      << "the CPU group lists " << Scene().FanList().Items().Count() << " fans";
+  EXPECT_EQ(Scene().FanList().Items().Get(1), placed);
+  ShowScene(kChassisFanGroup, 0);
+  EXPECT_EQ(Scene().FanList().Items().Count(), chassisFans - 1);
+
+  ASSERT_EQ(harness.Ctl({"place", core::Utf16ToUtf8(placed), ""}).status, 0);
+  ShowScene(kChassisFanGroup, 0);
+  ASSERT_TRUE(RefreshUntil([&] { return Scene().FanList().Items().Count() == chassisFans; }));
+}
+
 // The program runs as a user the authority denies; the daemon refuses the Apply the scene
 // attempts, the user sees one message with the daemon's words, and the chart shows the daemon's
 // curve rather than the refused one.
