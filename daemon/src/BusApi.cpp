@@ -84,8 +84,9 @@ int ReplyStatus(sd_bus_message* call, const core::Status& status) {
 
 }  // namespace
 
-BusApi::BusApi(sd_bus* bus, OutputDriver& controller, std::chrono::milliseconds tick)
-    : bus_(bus), controller_(controller), tick_(tick), authorizer_(bus) {
+BusApi::BusApi(sd_bus* bus, OutputDriver& controller, std::chrono::milliseconds tick,
+               Timeline* timeline)
+    : bus_(bus), controller_(controller), tick_(tick), timeline_(timeline), authorizer_(bus) {
   for (const SensorReading& sensor : controller_.Hardware().Sensors()) {
     sensors_[sensor.identity] = std::make_unique<Object>(Object{this, sensor.identity});
     sensorOrder_.push_back(sensor.identity);
@@ -123,6 +124,26 @@ int BusApi::Publish() {
                                AnswerDiagnose, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_SIGNAL_WITH_NAMES("Tick", "a(sdb)a(sudbb)",
                                SD_BUS_PARAM(sensors) SD_BUS_PARAM(controls), 0),
+      SD_BUS_METHOD_WITH_NAMES("Events", "tu", SD_BUS_PARAM(since) SD_BUS_PARAM(max), "a(tsss)",
+                               SD_BUS_PARAM(events), AnswerEvents, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES(
+          "ListAlerts", "", , "a(sssdudbbtd)",
+          SD_BUS_PARAM(name_sensor_direction_limit_for_hysteresis_builtin_active_since_value),
+          AnswerListAlerts, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("AddAlert", "sssdu",
+                               SD_BUS_PARAM(name) SD_BUS_PARAM(sensor) SD_BUS_PARAM(direction)
+                                   SD_BUS_PARAM(limit) SD_BUS_PARAM(for_seconds),
+                               "", , CallAlertRule, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("RemoveAlert", "s", SD_BUS_PARAM(name), "", , CallAlertRule,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_SIGNAL_WITH_NAMES("Alert", "ssssddts",
+                               SD_BUS_PARAM(name) SD_BUS_PARAM(state) SD_BUS_PARAM(kind)
+                                   SD_BUS_PARAM(identity) SD_BUS_PARAM(value) SD_BUS_PARAM(limit)
+                                       SD_BUS_PARAM(since) SD_BUS_PARAM(text),
+                               0),
+      SD_BUS_SIGNAL_WITH_NAMES(
+          "Event", "tsss",
+          SD_BUS_PARAM(time) SD_BUS_PARAM(kind) SD_BUS_PARAM(identity) SD_BUS_PARAM(text), 0),
       SD_BUS_VTABLE_END};
   // Only the simulated board has faults to inject and a load to set.
   static const sd_bus_vtable simulation[] = {
@@ -455,6 +476,7 @@ int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
       controller.Resume();
     sd_bus_emit_properties_changed(api->bus_, bus::kRootPath, bus::kManagerInterface, "Controlling",
                                    nullptr);
+    api->RecordChange(call, Is(member, "Release") ? "release" : "change", "", member);
     if (!allBack)
       return sd_bus_reply_method_errorf(call, bus::kRefusedError,
                                         "an output could not be given back (see the log)");
@@ -553,6 +575,7 @@ int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
   if (r < 0) return sd_bus_reply_method_errorf(call, bus::kRefusedError, "malformed arguments");
   // Who changed a fan, and when, is in the journal.
   Log(std::string(member) + " on " + identity + (status ? "" : " refused: " + status.Error()));
+  if (status) RecordChange(call, Is(member, "Release") ? "release" : "change", identity, member);
   // A setting that hands the output over takes it before the answer, so Owned reads true.
   if (status && !Is(member, "Release")) controller_.TakeIfAsked(identity);
   if (status || Is(member, "Release")) ControlChanged(identity);

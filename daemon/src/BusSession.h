@@ -26,7 +26,7 @@ class BusSession {
   };
 
   BusSession(sd_event* loop, OutputDriver& controller, std::chrono::milliseconds tick, Waits waits,
-             std::function<void()> giveUp);
+             std::function<void()> giveUp, Timeline* timeline = nullptr);
   ~BusSession();
   BusSession(const BusSession&) = delete;
   BusSession& operator=(const BusSession&) = delete;
@@ -36,6 +36,9 @@ class BusSession {
   void Open();
   // The Tick signal, when connected.
   void EmitTick();
+  // The Event and Alert signals, when connected.
+  void EmitEvent(const Event& event);
+  void EmitAlert(const AlertChange& change);
 
  private:
   // The bus's name and objects and the sleep watch on a fresh connection; the failure, or 0.
@@ -50,6 +53,7 @@ class BusSession {
   const std::chrono::milliseconds tick_;
   const Waits waits_;
   const std::function<void()> giveUp_;
+  Timeline* const timeline_;
   SleepWatch sleep_;
   core::bus::BusConnection bus_;
   std::unique_ptr<BusApi> api_;
