@@ -2,6 +2,7 @@
 
 #include "DoctorReport.h"
 #include "ShownText.h"
+#include "TimelineCommands.h"
 #include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 #include "core/bus/CurveCodec.h"
@@ -40,6 +41,11 @@ const char* const kUsage =
     "                               pump or other (else what the header's name says); \"\" as\n"
     "                               HEADER takes the placement away\n"
     "  doctor                       why a fan cannot be controlled, and what to do\n"
+    "  events [--since 10m|2h|7d]   what the daemon did and saw, oldest first\n"
+    "  alerts, alert list           the alert rules and the alerts that last\n"
+    "  alert add NAME SENSOR above|below VALUE [for DURATION]\n"
+    "                               an alert when the sensor stays past VALUE that long\n"
+    "  alert remove NAME            removes a rule added with alert add\n"
     "CONTROL is an identity (nct6798-isa-0290/pwm2) or a display name.\n";
 
 // A failure that ends the command with its one line.
@@ -323,6 +329,7 @@ int Dispatch(std::vector<std::string> words) {
     return words.empty() ? 2 : 0;
   }
   const std::string& command = words[0];
+  if (IsTimelineCommand(command)) return RunTimelineCommand(words, json);
   const bool reads = command == "sensors" || command == "controls";
   if (json && !reads && command != "doctor")
     throw Refusal("--json goes with sensors, controls and doctor only");
