@@ -199,6 +199,14 @@ void Timeline::WatchControls(OutputDriver& driver, std::vector<BuiltInCondition>
       conditions.push_back({"lost-source", control.identity, 0, 0,
                             name + " lost its temperature source; running at full duty"});
     lastStatus_[control.identity] = *status;
+    // The driver puts a mode changed behind its back right again; the change is the news.
+    if (const OutputHistory* seen = driver.Seen().Of(control.identity)) {
+      unsigned& known = takenBack_[control.identity];
+      if (seen->modeTakenBack > known)
+        Record("taken-back", control.identity,
+               name + " was taken back by the firmware or another program; taken again");
+      known = seen->modeTakenBack;
+    }
   }
 }
 

@@ -54,6 +54,7 @@ class Timeline {
   AlertEngine engine_;
   std::vector<AlertRule> busRules_;
   std::map<std::string, ControlStatus> lastStatus_;  // by control identity
+  std::map<std::string, unsigned> takenBack_;        // modes found changed, by control identity
   std::optional<std::int64_t> clockOffset_;          // wall minus boot time, in milliseconds
   std::function<void(const AlertChange&)> alertListener_;
 };
