@@ -209,6 +209,8 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   BusSession* signals = bus.get();
   timeline.OnEvent([signals](const Event& event) { signals->EmitEvent(event); });
   timeline.OnAlert([signals](const AlertChange& change) { signals->EmitAlert(change); });
+  controller.OnSleepChange(
+      [&timeline](bool asleep) { timeline.SleepChanged(asleep, MonotonicNow()); });
 
   core::bus::EventSource tick;
   sd_event_add_time_relative(loop, core::bus::Out(tick), CLOCK_MONOTONIC, 0, 1000, OnTick,
@@ -226,6 +228,7 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   sd_notify(0, "STOPPING=1");
   timeline.OnEvent({});
   timeline.OnAlert({});
+  controller.OnSleepChange({});
   timeline.Stop(MonotonicNow());
   bus.reset();
   tick.reset();

@@ -373,10 +373,15 @@ bool OutputDriver::Release() {
 
 bool OutputDriver::PauseForSleep() {
   asleep_ = true;
-  return GiveAllBack();
+  const bool allBack = GiveAllBack();
+  if (sleepListener_) sleepListener_(true);
+  return allBack;
 }
 
-void OutputDriver::WakeFromSleep() { asleep_ = false; }
+void OutputDriver::WakeFromSleep() {
+  asleep_ = false;
+  if (sleepListener_) sleepListener_(false);
+}
 
 void OutputDriver::Resume() {
   if (!controlling_) Log("resuming control");

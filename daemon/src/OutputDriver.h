@@ -16,6 +16,7 @@
 #include "OutputRole.h"
 #include "SettingsStore.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -58,6 +59,10 @@ class OutputDriver {
   // Before sleep: gives everything back; the first tick after WakeFromSleep takes them again.
   bool PauseForSleep();
   void WakeFromSleep();
+  // Told after PauseForSleep (true) and WakeFromSleep (false), for the event log.
+  void OnSleepChange(std::function<void(bool asleep)> listener) {
+    sleepListener_ = std::move(listener);
+  }
   // What a run before this one left behind, for the first take of each output.
   void InheritEarlierRun(EarlierRun earlier) { keeper_.Inherit(std::move(earlier)); }
   // Gives everything back for good (exit, fatal error); false when one would not go.
@@ -87,7 +92,7 @@ class OutputDriver {
     int dutyReadBack = -1;  // what the driver showed right after that write (it may round)
     std::optional<int> foreignDutySeen;  // a duty someone else wrote, logged once
     int curveDuty = 0;  // what the curve asks for, while an identification holds the output
-    bool releasedThisRun = false;        // under take = all: released by the user until restart
+    bool releasedThisRun = false;  // under take = all: released by the user until restart
   };
   // A source against its critical limit: the crit limit, else the high limit, else 100 degrees;
   // a limit under 40 degrees is an unset register, not a limit.
@@ -129,6 +134,7 @@ class OutputDriver {
   std::map<std::string, const SensorReading*> readings_;
   bool controlling_ = true;
   bool asleep_ = false;
+  std::function<void(bool asleep)> sleepListener_;
 };
 
 // What the service starts from for each output of the backend: its name, minimal duty and the

@@ -79,6 +79,15 @@ void Timeline::Stop(std::chrono::milliseconds now) {
   events_.WriteIfDue(now, true);
 }
 
+void Timeline::SleepChanged(bool asleep, std::chrono::milliseconds now) {
+  if (asleep) {
+    Record("sleep", "", "the machine goes to sleep; every output given back");
+    events_.WriteIfDue(now, true);
+  } else {
+    Record("resume", "", "the machine woke up; controlling again");
+  }
+}
+
 void Timeline::Record(const std::string& kind, const std::string& identity,
                       const std::string& text) {
   events_.Record({WallNow(), kind, identity, text});

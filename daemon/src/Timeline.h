@@ -24,6 +24,8 @@ class Timeline {
   void Stop(std::chrono::milliseconds now);
 
   void AfterTick(OutputDriver& driver, std::chrono::milliseconds now, std::uint64_t wallNow);
+  // Sleep and resume as events; what is recorded goes to disk before the machine sleeps.
+  void SleepChanged(bool asleep, std::chrono::milliseconds now);
   // An event stamped with the wall clock now.
   void Record(const std::string& kind, const std::string& identity, const std::string& text);
 

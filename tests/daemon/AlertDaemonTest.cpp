@@ -116,7 +116,8 @@ TEST_F(AlertDaemonTest, ARaisedTemperatureAlertsAfterItsTimeAndRecoversPastTheHy
   DaemonHarness harness;
   WriteText(harness.Folder() / "kelvaned.conf", std::string("[alert cpu-hot]\nsensor = ") + kCpu +
                                                     "\nabove = 70\nfor = 2s\nhysteresis = 5\n");
-  harness.StartDaemon({"--backend", "hwmon"});
+  const fs::path metrics = harness.Folder() / "kelvaned.prom";
+  harness.StartDaemon({"--backend", "hwmon", "--metrics-textfile", metrics.string()});
   SignalListener listener;
 
   const Clock::time_point raised = Clock::now();
@@ -138,6 +139,12 @@ TEST_F(AlertDaemonTest, ARaisedTemperatureAlertsAfterItsTimeAndRecoversPastTheHy
   const CommandResult alerts = harness.Ctl({"alerts", "--json"});
   EXPECT_NE(alerts.out.find("\"name\":\"cpu-hot\""), std::string::npos) << alerts.out;
   EXPECT_NE(alerts.out.find("\"active\":true"), std::string::npos) << alerts.out;
+  EXPECT_TRUE(WaitUntil([&] {
+    return ReadText(metrics).find(
+               "kelvane_alert_active{name=\"cpu-hot\",kind=\"rule\",identity=\"" +
+               std::string(kCpu) + "\"} 1") != std::string::npos;
+  })) << ReadText(metrics);
+  EXPECT_NE(ReadText(metrics).find("kelvane_events_total{kind=\"alert\"} 1"), std::string::npos);
 
   // Under the limit but within the hysteresis: the alert lasts.
   WriteText(CpuTemperature(), "67000\n");
@@ -194,6 +201,21 @@ TEST_F(AlertDaemonTest, ALostSourceAndACrossedCritAreBuiltInAlertsAndEvents) {
   for (const char* kind : {"\"lost-source\"", "\"source-back\""})
     EXPECT_NE(events.out.find(std::string("\"kind\":") + kind), std::string::npos) << kind << "\n"
                                                                                    << events.out;
+  EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
+}
+
+TEST_F(AlertDaemonTest, SleepAndResumeAreEventsAndTheSleepIsOnDiskBeforeTheMachineSleeps) {
+  DaemonHarness harness(/*withLogind=*/true);
+  WriteText(harness.Folder() / "kelvaned.conf", "");
+  harness.StartDaemon({"--backend", "hwmon"});
+  EXPECT_TRUE(WaitUntil([&] { return harness.InhibitorsHeld() == 1; }));
+  harness.Logind()->Signal(SIGUSR1);  // PrepareForSleep(true)
+  const fs::path stored = harness.StateDir() / "history" / "events";
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(stored).find("\tsleep\t") != std::string::npos; }));
+  harness.Logind()->Signal(SIGUSR2);  // PrepareForSleep(false)
+  EXPECT_TRUE(WaitUntil([&] {
+    return harness.Ctl({"events", "--json"}).out.find("\"kind\":\"resume\"") != std::string::npos;
+  }));
   EXPECT_EQ(harness.StopDaemon(SIGTERM), 0);
 }
 
