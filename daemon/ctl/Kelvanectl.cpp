@@ -6,10 +6,12 @@
 #include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 #include "core/bus/CurveCodec.h"
+#include "SetupCommand.h"
 
 #include <systemd/sd-bus.h>
 
 #include <charconv>
+#include <map>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +43,8 @@ const char* const kUsage =
     "                               pump or other (else what the header's name says); \"\" as\n"
     "                               HEADER takes the placement away\n"
     "  doctor                       why a fan cannot be controlled, and what to do\n"
+    "  setup [CONTROL...]           pair each output (default: all) with its fans and calibrate\n"
+    "                               them, one at a time; Ctrl-C cancels\n"
     "  events [--since 10m|2h|7d]   what the daemon did and saw, oldest first\n"
     "  alerts, alert list           the alert rules and the alerts that last\n"
     "  alert add NAME SENSOR above|below VALUE [for DURATION]\n"
@@ -102,6 +106,8 @@ class Connection {
     }
     return reply;
   }
+
+  sd_bus* Bus() { return bus_.get(); }
 
   core::bus::BusMessage NewCall(const std::string& path, const char* interface,
                                 const char* member) {
@@ -216,6 +222,14 @@ int ShowSensors(Connection& connection, bool json) {
 
 int ShowControls(Connection& connection, bool json) {
   std::vector<Control> controls = ListControls(connection);
+  // What the fan setup found, by identity (none from a daemon that has no setup).
+  std::map<std::string, FanSetupRow> setup;
+  if (auto rows = ListFanSetup(connection.Bus()))
+    for (FanSetupRow& row : rows.Value()) setup[row.identity] = std::move(row);
+  auto setupOf = [&setup](const Control& c) {
+    auto found = setup.find(c.identity);
+    return found == setup.end() ? FanSetupRow{} : found->second;
+  };
   if (json) {
     std::printf("[");
     for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -223,19 +237,23 @@ int ShowControls(Connection& connection, bool json) {
       std::printf(
           "%s\n {\"identity\":%s,\"name\":%s,\"display_name\":%s,\"profile\":%u,"
           "\"duty\":%u,\"duty_percent\":%u,\"rpm\":%s,\"stalled\":%s,"
-          "\"lost_source\":%s,\"owned\":%s}",
+          "\"lost_source\":%s,\"owned\":%s%s}",
           i ? "," : "", Json(c.identity).c_str(), Json(c.name).c_str(), Json(c.displayName).c_str(),
           c.profile, c.duty, c.duty * 100 / 255, JsonNumber(c.rpm).c_str(),
-          c.stalled ? "true" : "false", c.lostSource ? "true" : "false",
-          c.owned ? "true" : "false");
+          c.stalled ? "true" : "false", c.lostSource ? "true" : "false", c.owned ? "true" : "false",
+          setup.count(c.identity) ? FanSetupJsonFields(setupOf(c)).c_str() : "");
     }
     std::printf("\n]\n");
     return 0;
   }
-  for (const Control& c : controls)
-    std::printf("%-28s %-18s profile %u  %3u%%  %s  %s  %s\n", Printable(c.identity).c_str(),
+  for (const Control& c : controls) {
+    std::string found = FanSetupSummary(setupOf(c));
+    if (!found.empty()) found = "  " + found;
+    std::printf("%-28s %-18s profile %u  %3u%%  %s  %s  %s%s\n", Printable(c.identity).c_str(),
                 Printable(c.displayName).c_str(), c.profile, c.duty * 100 / 255,
-                Shown(c.rpm, " rpm").c_str(), c.owned ? "owned" : "firmware", Alarms(c).c_str());
+                Shown(c.rpm, " rpm").c_str(), c.owned ? "owned" : "firmware", Alarms(c).c_str(),
+                found.c_str());
+  }
   return 0;
 }
 
@@ -331,8 +349,18 @@ int Dispatch(std::vector<std::string> words) {
   const std::string& command = words[0];
   if (IsTimelineCommand(command)) return RunTimelineCommand(words, json);
   const bool reads = command == "sensors" || command == "controls";
-  if (json && !reads && command != "doctor")
-    throw Refusal("--json goes with sensors, controls and doctor only");
+  if (json && !reads && command != "doctor" && command != "setup")
+    throw Refusal("--json goes with sensors, controls, doctor and setup only");
+  if (command == "setup") {
+    std::vector<std::string> identities;
+    if (words.size() > 1) {
+      Connection connection;
+      const std::vector<Control> controls = ListControls(connection);
+      for (std::size_t i = 1; i < words.size(); ++i)
+        identities.push_back(PickControl(controls, words[i]).identity);
+    }
+    return RunSetup(identities, json);
+  }
   if (command == "curve") {
     Expect(words, 5, 6);
     core::bus::WireCurve curve;

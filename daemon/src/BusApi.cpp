@@ -9,6 +9,7 @@
 #include "outside/fancontrol/engine/ServiceState.h"
 #include "SimulatedBoard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -29,7 +30,8 @@ std::uint32_t ReadingStatusOf(OutputDriver& controller, const SensorReading& sen
   if (!sensor.value) return 1;
   if (sensor.kind != SensorKind::Fan) return 0;
   for (const OutputDescription& output : controller.Hardware().Outputs()) {
-    if (output.fanIdentity != sensor.identity) continue;
+    const std::vector<std::string> fans = controller.FansOf(output.identity);
+    if (std::find(fans.begin(), fans.end(), sensor.identity) == fans.end()) continue;
     const ControlStatus* status = controller.Status(output.identity);
     if (status && status->stalled) return 2;
     if (status && status->lostSource) return 3;
@@ -86,7 +88,12 @@ int ReplyStatus(sd_bus_message* call, const core::Status& status) {
 
 BusApi::BusApi(sd_bus* bus, OutputDriver& controller, std::chrono::milliseconds tick,
                Timeline* timeline)
-    : bus_(bus), controller_(controller), tick_(tick), timeline_(timeline), authorizer_(bus) {
+    : bus_(bus),
+      controller_(controller),
+      tick_(tick),
+      timeline_(timeline),
+      authorizer_(bus),
+      setup_(bus, controller, authorizer_) {
   for (const SensorReading& sensor : controller_.Hardware().Sensors()) {
     sensors_[sensor.identity] = std::make_unique<Object>(Object{this, sensor.identity});
     sensorOrder_.push_back(sensor.identity);
@@ -124,6 +131,18 @@ int BusApi::Publish() {
                                AnswerDiagnose, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_SIGNAL_WITH_NAMES("Tick", "a(sdb)a(sudbb)",
                                SD_BUS_PARAM(sensors) SD_BUS_PARAM(controls), 0),
+      SETTING("SetupRunning", "b", GetManagerProperty),
+      SD_BUS_METHOD_WITH_NAMES("StartSetup", "as", SD_BUS_PARAM(controls), "", , CallSetup,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD("CancelSetup", "", "", CallSetup, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES(
+          "ListFanSetup", "", , "a(ssasuudsss)",
+          SD_BUS_PARAM(identity_state_fans_stop_start_maxrpm_header_role_rolesource), CallSetup,
+          SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_SIGNAL_WITH_NAMES("SetupProgress", "sus",
+                               SD_BUS_PARAM(control) SD_BUS_PARAM(percent) SD_BUS_PARAM(step), 0),
+      SD_BUS_SIGNAL_WITH_NAMES("SetupFinished", "bs", SD_BUS_PARAM(completed) SD_BUS_PARAM(reason),
+                               0),
       SD_BUS_METHOD_WITH_NAMES("Events", "tu", SD_BUS_PARAM(since) SD_BUS_PARAM(max), "a(tsss)",
                                SD_BUS_PARAM(events), AnswerEvents, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES(
@@ -189,6 +208,12 @@ int BusApi::Publish() {
       LIVE("LostSensors", "as", GetControlProperty),
       LIVE("SourceTemperature", "d", GetControlProperty),
       LIVE("Owned", "b", GetControlProperty),
+      SETTING("Fans", "as", GetControlProperty),
+      SETTING("SetupState", "s", GetControlProperty),
+      SETTING("StopDuty", "u", GetControlProperty),
+      SETTING("StartDuty", "u", GetControlProperty),
+      SETTING("MaxRpm", "d", GetControlProperty),
+      SETTING("Calibration", "a(ud)", GetControlProperty),
       SD_BUS_METHOD_WITH_NAMES("SetDisplayName", "s", SD_BUS_PARAM(name), "", , CallControl,
                                SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD_WITH_NAMES("SaveUserProfile", core::bus::kCurveSignature, SD_BUS_PARAM(curve),
@@ -311,6 +336,7 @@ int BusApi::GetManagerProperty(sd_bus*, const char*, const char*, const char* pr
     return sd_bus_message_append(reply, "u", static_cast<std::uint32_t>(api->tick_.count()));
   if (Is(property, "Controlling"))
     return sd_bus_message_append(reply, "b", api->controller_.Controlling() ? 1 : 0);
+  if (Is(property, "SetupRunning")) return api->setup_.AppendRunning(reply);
   std::vector<std::string> names;
   if (Is(property, "WeightSlots")) names = api->controller_.Service().WeightSlots();
   if (Is(property, "ProfileNames"))
@@ -348,6 +374,8 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
   if (!control || !status)
     return sd_bus_error_setf(error, SD_BUS_ERROR_UNKNOWN_OBJECT, "no control");
   const ControlSettings settings = controller.Service().Settings(object->identity);
+  if (SetupBus::IsControlProperty(property))
+    return object->api->setup_.AppendControlProperty(reply, object->identity, property);
   if (Is(property, "Identity")) return sd_bus_message_append(reply, "s", control->identity.c_str());
   if (Is(property, "Name")) return sd_bus_message_append(reply, "s", control->name.c_str());
   if (Is(property, "Fan")) {
@@ -370,7 +398,9 @@ int BusApi::GetControlProperty(sd_bus*, const char*, const char*, const char* pr
   if (Is(property, "DisplayName"))
     return sd_bus_message_append(reply, "s", settings.displayName.c_str());
   if (Is(property, "MinimalDuty"))
-    return sd_bus_message_append(reply, "u", static_cast<std::uint32_t>(control->minimalDuty));
+    return sd_bus_message_append(
+        reply, "u",
+        static_cast<std::uint32_t>(controller.Service().MinimalDuty(control->identity)));
   if (Is(property, "ActiveProfile"))
     return sd_bus_message_append(reply, "u", static_cast<std::uint32_t>(settings.activeProfile));
   if (Is(property, "Profiles")) {
@@ -482,6 +512,10 @@ int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
                                         "an output could not be given back (see the log)");
     return sd_bus_reply_method_return(call, "");
   });
+}
+
+int BusApi::CallSetup(sd_bus_message* call, void* userdata, sd_bus_error*) {
+  return static_cast<BusApi*>(userdata)->setup_.Call(call);
 }
 
 int BusApi::CallSimulation(sd_bus_message* call, void* userdata, sd_bus_error*) {

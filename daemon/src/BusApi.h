@@ -5,6 +5,7 @@
 
 #include "Authorizer.h"
 #include "OutputDriver.h"
+#include "SetupBus.h"
 #include "Timeline.h"
 #include "core/bus/BusHandles.h"
 
@@ -55,6 +56,7 @@ class BusApi {
   static int CallSimulation(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int AnswerCanChange(sd_bus_message* call, void* userdata, sd_bus_error*);
   static int CallControl(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int CallSetup(sd_bus_message* call, void* userdata, sd_bus_error*);
   int ChangeControl(sd_bus_message* call, const std::string& identity);
   void ControlChanged(const std::string& identity);
   // Identify, SetPlacement and Diagnose: which fan is which, and why one cannot be controlled.
@@ -78,6 +80,7 @@ class BusApi {
   const std::chrono::milliseconds tick_;
   Timeline* const timeline_;
   Authorizer authorizer_;
+  SetupBus setup_;  // the fan setup's members, after the authorizer it asks
   std::map<std::string, std::unique_ptr<Object>> sensors_;
   std::vector<std::string> sensorOrder_;  // the sensors' identities in the daemon's order
   std::map<std::string, std::unique_ptr<Object>> controls_;

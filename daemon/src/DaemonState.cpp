@@ -1,6 +1,7 @@
 #include "DaemonState.h"
 
 #include "core/support/TextTokens.h"
+#include "SetupStateLines.h"
 
 #include <optional>
 
@@ -103,6 +104,9 @@ std::string FormatDaemonState(const DaemonState& state) {
       text +=
           "weight " + quoted + ' ' + core::QuoteText(sensor) + ' ' + std::to_string(percent) + '\n';
   }
+  for (const auto& [identity, pairing] : state.pairings) text += FormatFanLine(identity, pairing);
+  for (const auto& [identity, calibration] : state.calibrations)
+    text += FormatCalibrationLine(identity, calibration);
   for (const auto& [identity, placement] : state.placements)
     text += "placement " + core::QuoteText(identity) + " header " +
             core::QuoteText(placement.header) + " role " +
@@ -134,6 +138,10 @@ core::Expected<ParsedState> ParseDaemonState(std::string_view text) {
       fault = ReadCurve(words, parsed.state);
     else if (keyword == "weight")
       fault = ReadWeight(words, parsed.state);
+    else if (keyword == "fan")
+      fault = ReadFanLine(words, parsed.state.pairings);
+    else if (keyword == "calibration")
+      fault = ReadCalibrationLine(words, parsed.state.calibrations);
     else if (keyword == "placement")
       fault = ReadPlacement(words, parsed.state);
     else

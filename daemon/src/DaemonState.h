@@ -5,6 +5,7 @@
 //   control "<identity>" display "<name>" profile <0..4> ecmode <0|1> fanstop <0|1> owned <0|1>
 //   curve "<identity>" <temperature> <duty> ...        (3 or 4 points)
 //   weight "<identity>" "<sensor identity>" <percent>
+//   fan "<identity>" ... and calibration "<identity>" ...   (the fan setup's, SetupStateLines.h)
 //   placement "<identity>" header "<header name>" role cpu|chassis|pump|other
 //   end
 // Controls whose chip is missing today keep their entries: the chip may be back tomorrow. A
@@ -14,6 +15,7 @@
 #include "core/support/Expected.h"
 #include "core/fan/FanCurve.h"
 #include "core/fan/SettingRules.h"
+#include "FanSetupResult.h"
 #include "Placement.h"
 
 #include <map>
@@ -38,6 +40,9 @@ struct ControlSettings {
 
 struct DaemonState {
   std::map<std::string, ControlSettings> controls;
+  // What the fan setup found, by control identity; a control never set up has neither.
+  std::map<std::string, FanPairing> pairings;
+  std::map<std::string, FanCalibration> calibrations;
   // Apart from the settings: placing a fan on the picture is no setting of how it runs.
   std::map<std::string, Placement> placements;
   friend bool operator==(const DaemonState&, const DaemonState&) = default;

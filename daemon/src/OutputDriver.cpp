@@ -1,5 +1,6 @@
 #include "OutputDriver.h"
 
+#include "CalibratedTuning.h"
 #include "Log.h"
 #include "outside/sensorroles/RoleRules.h"
 
@@ -99,7 +100,10 @@ std::vector<ControlDefaults> DefaultsFor(const Backend& backend, const DaemonOpt
             .role;
     ControlDefaults control{output.identity, output.label, MinimalDutyOf(role), {}};
     auto configured = options.minimalDuty.find(output.identity);
-    if (configured != options.minimalDuty.end()) control.minimalDuty = configured->second;
+    if (configured != options.minimalDuty.end()) {
+      control.minimalDuty = configured->second;
+      control.minimalDutyConfigured = true;
+    }
     control.defaultSource = DefaultSource(output, role, backend.Sensors());
     controls.push_back(control);
   }
@@ -122,7 +126,8 @@ OutputDriver::OutputDriver(const DaemonOptions& options, std::unique_ptr<Backend
     Control entry;
     entry.identity = control.identity;
     for (const OutputDescription& output : backend_->Outputs())
-      if (output.identity == control.identity) entry.fanIdentity = output.fanIdentity;
+      if (output.identity == control.identity) entry.ruleFanIdentity = output.fanIdentity;
+    entry.fanIdentity = entry.ruleFanIdentity;
     ControlTuning tuning = options_.TuningFor(control.identity);
     tuning.minimalDuty = control.minimalDuty;
     entry.loop = std::make_unique<CurveFollower>(tuning);
@@ -132,11 +137,18 @@ OutputDriver::OutputDriver(const DaemonOptions& options, std::unique_ptr<Backend
                                              std::move(defaults), std::move(temperatures),
                                              options_.importState, goneTemperatures);
   ApplyRoles();
+  for (const Control& control : controls_) ApplySetupResult(control.identity);
   for (const std::string& identity : options_.leaveAlone) Log("leaving " + identity + " alone");
 }
 
 OutputDriver::Control* OutputDriver::Find(const std::string& identity) {
   for (Control& control : controls_)
+    if (control.identity == identity) return &control;
+  return nullptr;
+}
+
+const OutputDriver::Control* OutputDriver::Find(const std::string& identity) const {
+  for (const Control& control : controls_)
     if (control.identity == identity) return &control;
   return nullptr;
 }
@@ -252,6 +264,16 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
 
   for (Control& control : controls_) {
     PwmOutput* output = backend_->Output(control.identity);
+    if (control.held) {
+      // The setup drives it; the curve and its safety nets wait until it is returned.
+      control.status.rpm.reset();
+      auto fan = readings_.find(control.fanIdentity);
+      if (fan != readings_.end()) control.status.rpm = fan->second->value;
+      control.status.stalled = false;
+      control.status.owned = keeper_.Owns(control.identity);
+      control.slowFan.Reset();
+      continue;
+    }
     // First, whoever drives the output: an identification holds it whatever else goes on.
     const bool identifying = Identifying(control, output, now);
     const ControlSettings settings = service_->Settings(control.identity);
@@ -316,6 +338,13 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
     status.owned = keeper_.Owns(identity);
     // Released or asleep, the firmware runs it: show what it does, not what the curve would.
     if (!status.owned) status.duty = DutyAsRead(output, status.duty);
+    if (const FanCalibration* calibration = service_->Calibration(identity);
+        calibration && status.owned) {
+      if (auto event = control.slowFan.Observe(now, status.duty, status.rpm, *calibration))
+        Log(identity + ": " + *event);
+    } else {
+      control.slowFan.Reset();
+    }
     control.status = status;
     LogChanges(control, before, sources.hottest);
   }
@@ -361,6 +390,9 @@ bool OutputDriver::GiveAllBack() {
   for (Control& control : controls_) {
     control.status.owned = keeper_.Owns(control.identity);
     control.writtenDuty = -1;
+    // The setup's hold goes with the rest; the setup sees it and ends.
+    control.held = false;
+    control.takenForSetup = false;
   }
   return allBack;
 }
@@ -400,7 +432,8 @@ void OutputDriver::ApplyRoles() {
     service_->SetDefaults(defaults);
     if (Control* control = Find(defaults.identity)) {
       ControlTuning tuning = control->loop->Tuning();
-      tuning.minimalDuty = defaults.minimalDuty;
+      // Its calibration, when it has one, still says more than its role.
+      tuning.minimalDuty = service_->MinimalDuty(defaults.identity);
       control->loop->SetTuning(tuning);
     }
   }
@@ -412,6 +445,7 @@ core::Status OutputDriver::Identify(const std::string& identity, std::chrono::mi
   if (asleep_) return core::Failure{"the machine is going to sleep"};
   PwmOutput* output = backend_->Output(identity);
   if (!output) return core::Failure{"its output is not there now"};
+  if (control->held) return core::Failure{"the fan setup is testing it"};
   if (identify_.Held() && !identify_.Holds(identity)) EndIdentify();
   if (core::Status started = identify_.Start(keeper_, *output, now); !started) return started;
   control->status.duty = kFullDuty;
@@ -443,6 +477,89 @@ void OutputDriver::EndIdentify() {
   if (driven && output) WriteDuty(*control, *output, control->curveDuty);
   control->status.duty = control->curveDuty;
   control->status.owned = keeper_.Owns(identity);
+}
+
+// --- The fan setup's hold -----------------------------------------------------------------
+
+core::Expected<int> OutputDriver::HoldForSetup(const std::string& identity) {
+  Control* control = Find(identity);
+  PwmOutput* output = backend_->Output(identity);
+  if (!control || !output) return core::Failure{"no output " + identity};
+  if (asleep_) return core::Failure{"the machine is going to sleep"};
+  if (control->held) return core::Failure{identity + " is held already"};
+  // A fan being identified goes back first: the setup holds it where it ran before that.
+  if (identify_.Holds(identity)) EndIdentify();
+  auto duty = output->ReadDuty();
+  auto mode = output->ReadMode();
+  if (!duty || !mode)
+    return core::Failure{identity + ": cannot read " + (duty ? mode.Error() : duty.Error())};
+  int held = control->writtenDuty >= 0 ? control->writtenDuty : duty.Value();
+  if (!keeper_.Owns(identity)) {
+    if (core::Status taken = keeper_.Take(*output); !taken)
+      return core::Failure{"cannot take " + identity + ": " + taken.Error()};
+    control->takenForSetup = true;
+    held = duty.Value();
+    // In full speed mode the register means nothing; holding it would slow the fan down.
+    if (mode.Value() == 0) held = kFullDuty;
+    if (core::Status written = output->WriteDuty(held); !written) {
+      keeper_.GiveOneBack(identity, output);
+      control->takenForSetup = false;
+      return core::Failure{identity + ": " + written.Error()};
+    }
+  }
+  control->held = true;
+  control->status.duty = held;
+  control->status.owned = true;
+  return held;
+}
+
+core::Status OutputDriver::DriveHeld(const std::string& identity, int duty) {
+  Control* control = Find(identity);
+  PwmOutput* output = backend_->Output(identity);
+  if (!control || !output || !control->held || !keeper_.Owns(identity))
+    return core::Failure{identity + " is no longer held for the setup"};
+  if (core::Status written = output->WriteDuty(duty); !written)
+    return core::Failure{identity + ": " + written.Error()};
+  control->status.duty = duty;
+  return core::Done{};
+}
+
+void OutputDriver::ReturnHeld(const std::string& identity) {
+  Control* control = Find(identity);
+  if (!control || !control->held) return;
+  control->held = false;
+  control->writtenDuty = -1;
+  if (!control->takenForSetup) return;  // its curve drives it again from the next tick
+  control->takenForSetup = false;
+  keeper_.GiveOneBack(identity, backend_->Output(identity));
+  control->status.owned = keeper_.Owns(identity);
+}
+
+bool OutputDriver::Held(const std::string& identity) const {
+  const Control* control = Find(identity);
+  return control && control->held && keeper_.Owns(identity);
+}
+
+void OutputDriver::ApplySetupResult(const std::string& identity) {
+  Control* control = Find(identity);
+  if (!control) return;
+  const FanPairing* pairing = service_->Pairing(identity);
+  if (!pairing)
+    control->fanIdentity = control->ruleFanIdentity;
+  else
+    control->fanIdentity = pairing->connected ? pairing->tachs.front() : std::string();
+  // Its history (a stall, a kick) was the old pairing's: it starts afresh.
+  control->loop = std::make_unique<CurveFollower>(
+      CalibratedTuning(options_.TuningFor(identity), service_->MinimalDuty(identity), pairing,
+                       service_->Calibration(identity)));
+  control->slowFan.Reset();
+}
+
+std::vector<std::string> OutputDriver::FansOf(const std::string& identity) const {
+  if (const FanPairing* pairing = service_->Pairing(identity)) return pairing->tachs;
+  const Control* control = Find(identity);
+  if (!control || control->ruleFanIdentity.empty()) return {};
+  return {control->ruleFanIdentity};
 }
 
 }  // namespace kelvaned

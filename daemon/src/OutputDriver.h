@@ -13,6 +13,7 @@
 #include "Findings.h"
 #include "IdentifyRun.h"
 #include "OutputKeeper.h"
+#include "SlowFanWatch.h"
 #include "OutputRole.h"
 #include "SettingsStore.h"
 
@@ -68,6 +69,21 @@ class OutputDriver {
   // Gives everything back for good (exit, fatal error); false when one would not go.
   bool GiveBackForExit() { return GiveAllBack(); }
 
+  // The fan setup's hold (SetupSession). A held output is no longer driven by its curve; one the
+  // daemon did not own is taken (and recorded) for it. Returns the duty it holds it at: the duty
+  // it runs at now, or full duty for an output the firmware ran at full speed.
+  core::Expected<int> HoldForSetup(const std::string& identity);
+  // Refused once the output is no longer held (given back meanwhile: release, sleep, exit).
+  core::Status DriveHeld(const std::string& identity, int duty);
+  // An output the setup took is given back as recorded; one the daemon owned follows its curve
+  // again.
+  void ReturnHeld(const std::string& identity);
+  bool Held(const std::string& identity) const;
+  // Takes the control's stored setup result into account: its fans, its start kick and stop
+  // duty, no kick and no stall check where no fan is connected.
+  void ApplySetupResult(const std::string& identity);
+  // The tachs that follow an output: the setup's pairing, else the rule's fanN of its chip.
+  std::vector<std::string> FansOf(const std::string& identity) const;
   // What the daemon has seen of its outputs while driving them, for the diagnosis.
   const Findings& Seen() const { return findings_; }
   // What the control's fan drives, and who said so.
@@ -84,7 +100,11 @@ class OutputDriver {
  private:
   struct Control {
     std::string identity;
-    std::string fanIdentity;
+    std::string fanIdentity;      // the tach it reads: the setup's first, else the rule's
+    std::string ruleFanIdentity;  // the same chip's fanN, before any setup
+    bool held = false;            // by the fan setup
+    bool takenForSetup = false;   // given back when the setup's hold ends
+    SlowFanWatch slowFan;
     std::unique_ptr<CurveFollower> loop;
     ControlStatus status;
     bool takeRefusedLogged = false;
@@ -110,6 +130,7 @@ class OutputDriver {
 
   bool GiveAllBack();
   Control* Find(const std::string& identity);
+  const Control* Find(const std::string& identity) const;
   // Whether an identification holds the control's output this tick; one whose time is up ends.
   bool Identifying(Control& control, PwmOutput* output, std::chrono::milliseconds now);
   void EndIdentify();

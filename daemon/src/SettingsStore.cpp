@@ -176,7 +176,7 @@ core::Expected<int> SettingsStore::CalculatedDuty(const std::string& identity,
                                          ? settings.userCurve
                                          : fancontrol::FixedProfileCurve(settings.activeProfile);
   return core::fan::EvaluateCurve(
-      curve, temperature, control->minimalDuty,
+      curve, temperature, MinimalDuty(identity),
       settings.ecFanStop ? core::fan::FanStop::On : core::fan::FanStop::Off);
 }
 
@@ -328,6 +328,36 @@ core::Status SettingsStore::Release(const std::string& identity) {
                   control.owned = false;
                   return std::nullopt;
                 });
+}
+
+const FanPairing* SettingsStore::Pairing(const std::string& identity) const {
+  auto found = stored_.pairings.find(identity);
+  return found == stored_.pairings.end() ? nullptr : &found->second;
+}
+
+const FanCalibration* SettingsStore::Calibration(const std::string& identity) const {
+  auto found = stored_.calibrations.find(identity);
+  return found == stored_.calibrations.end() ? nullptr : &found->second;
+}
+
+core::Status SettingsStore::SaveSetupResult(const std::string& identity, FanPairing pairing,
+                                            std::optional<FanCalibration> calibration) {
+  if (!Find(identity)) return core::Failure{"no control " + identity};
+  DaemonState changed = stored_;
+  changed.pairings[identity] = std::move(pairing);
+  if (calibration)
+    changed.calibrations[identity] = std::move(*calibration);
+  else
+    changed.calibrations.erase(identity);
+  return Store(std::move(changed));
+}
+
+int SettingsStore::MinimalDuty(const std::string& identity) const {
+  const ControlDefaults* control = Find(identity);
+  if (!control) return 0;
+  const FanCalibration* calibration = Calibration(identity);
+  if (control->minimalDutyConfigured || !calibration) return control->minimalDuty;
+  return CalibratedMinimalDuty(*calibration);
 }
 
 }  // namespace kelvaned

@@ -32,7 +32,8 @@ struct ControlDefaults {
   std::string identity;
   std::string name;  // fixed: the fan's label
   int minimalDuty = 0;
-  std::string defaultSource;  // the temperature its standard weights follow
+  std::string defaultSource;           // the temperature its standard weights follow
+  bool minimalDutyConfigured = false;  // kelvaned.conf's, which a calibration does not override
 };
 
 class SettingsStore {
@@ -83,6 +84,17 @@ class SettingsStore {
   // A control's defaults anew (its role changed what it starts from); unknown identities are
   // ignored.
   void SetDefaults(const ControlDefaults& control);
+
+  // What the fan setup found for a control; null when it was never set up.
+  const FanPairing* Pairing(const std::string& identity) const;
+  const FanCalibration* Calibration(const std::string& identity) const;
+  // Stores one output's setup result: its pairing, and its calibration (none when no fan
+  // follows it, which drops an older one).
+  core::Status SaveSetupResult(const std::string& identity, FanPairing pairing,
+                               std::optional<FanCalibration> calibration);
+  // The lowest running duty: kelvaned.conf's minimal-duty, else the calibrated stop duty and a
+  // margin, else the default.
+  int MinimalDuty(const std::string& identity) const;
 
  private:
   ControlSettings DefaultSettings(const ControlDefaults& control) const;
