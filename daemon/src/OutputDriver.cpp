@@ -345,6 +345,7 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
     } else {
       control.slowFan.Reset();
     }
+    status.slowFan = control.slowFan.Slow();
     control.status = status;
     LogChanges(control, before, sources.hottest);
   }

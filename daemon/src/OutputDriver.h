@@ -32,6 +32,7 @@ struct ControlStatus {
   bool lostSource = false;
   bool kicking = false;
   bool critical = false;  // a source over its critical limit holds the fan at full duty
+  bool slowFan = false;   // turning much slower than its calibration says (SlowFanWatch)
   bool owned = false;
   std::vector<std::string> lostSensors;  // the sources that failed to read this tick
 };

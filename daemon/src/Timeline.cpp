@@ -187,6 +187,8 @@ void Timeline::WatchControls(OutputDriver& driver, std::vector<BuiltInCondition>
       {&ControlStatus::lostSource, "lost-source", "source-back", "lost its temperature source"},
       {&ControlStatus::critical, "limit", "limit-end",
        "held at full duty: a source is over its limit"},
+      {&ControlStatus::slowFan, "slow-fan", "slow-fan-end",
+       "turns much slower than its calibration says"},
   };
   for (const ControlDefaults& control : driver.Service().Controls()) {
     const ControlStatus* status = driver.Status(control.identity);
