@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvaned {
@@ -58,6 +59,19 @@ std::string Hex(std::uint64_t value) {
   return text;
 }
 
+// Why the log's folder may not be used: one that is a link or someone else's could send the
+// daemon's writes (as root) wherever its owner likes. None when it is fine or not there yet.
+std::optional<std::string> FolderFault(const std::filesystem::path& folder) {
+  struct stat seen {};
+  if (::lstat(folder.c_str(), &seen) != 0) return std::nullopt;
+  if (S_ISLNK(seen.st_mode)) return folder.string() + " is a symbolic link";
+  if (!S_ISDIR(seen.st_mode)) return folder.string() + " is not a folder";
+  if (seen.st_uid != ::geteuid())
+    return folder.string() + " belongs to uid " + std::to_string(seen.st_uid) +
+           ", not the daemon's";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string EventLine(const Event& event) {
@@ -97,6 +111,10 @@ EventLog::~EventLog() = default;
 std::vector<std::string> EventLog::Load() {
   std::vector<std::string> damaged;
   if (file_.empty()) return damaged;
+  if (std::optional<std::string> fault = FolderFault(file_.parent_path())) {
+    refused_ = true;
+    return {*fault + "; the events are kept in memory only"};
+  }
   auto text = core::ReadFileIfPresent(file_, kLargestFile);
   if (!text) return {text.Error()};
   if (!text.Value()) return damaged;
@@ -139,9 +157,16 @@ void EventLog::Record(Event event) {
 }
 
 void EventLog::WriteIfDue(std::chrono::milliseconds now, bool force) {
-  if (file_.empty() || unwritten_ == 0) return;
+  if (file_.empty() || refused_ || unwritten_ == 0) return;
   if (!force && lastWrite_ && now - *lastWrite_ < kWriteEvery) return;
   lastWrite_ = now;
+  std::error_code ignored;
+  std::filesystem::create_directories(file_.parent_path(), ignored);
+  if (std::optional<std::string> fault = FolderFault(file_.parent_path())) {
+    Log(*fault + "; the events are kept in memory only");
+    refused_ = true;
+    return;
+  }
   if (linesOnDisk_ + unwritten_ > kMostEvents + kMostEvents / 4) {
     Compact();
     return;
@@ -149,13 +174,15 @@ void EventLog::WriteIfDue(std::chrono::milliseconds now, bool force) {
   std::string lines;
   for (std::size_t i = events_.size() - unwritten_; i < events_.size(); ++i)
     lines += EventLine(events_[i]);
-  std::error_code ignored;
-  std::filesystem::create_directories(file_.parent_path(), ignored);
   const int fd =
       ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const off_t before = fd >= 0 ? ::lseek(fd, 0, SEEK_END) : -1;
   const bool written =
       fd >= 0 && ::write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
   const int error = errno;
+  // A full disk may take half a line: cut it off, so the next write starts a line of its own
+  // (should that fail too, the half line is one more on disk, skipped as damaged when read).
+  if (!written && before >= 0 && ::ftruncate(fd, before) != 0) linesOnDisk_ += 1;
   if (fd >= 0) ::close(fd);
   if (!written) {
     // The fans matter more than the record: the events stay in memory and go out next time.

@@ -2,7 +2,8 @@
 // What the daemon did and saw, on one timeline: kept in memory for the bus and appended to
 // `history/events` under the state folder at most once a minute, one line per event, each with
 // its own checksum, so a crash loses at most the last minute and a damaged line loses only
-// itself (skipped and named in the log). Bounded: the oldest events go past kMostEvents.
+// itself (skipped and named in the log). Bounded: the oldest events go past kMostEvents. A folder
+// that is a symbolic link or not the daemon's own is not used: the events stay in memory.
 
 #include <chrono>
 #include <cstdint>
@@ -57,6 +58,7 @@ class EventLog {
   std::size_t linesOnDisk_ = 0;
   std::optional<std::chrono::milliseconds> lastWrite_;
   bool writeFailing_ = false;
+  bool refused_ = false;  // the folder is a link or someone else's: memory only
   std::map<std::string, std::uint64_t> counts_;
   std::function<void(const Event&)> listener_;
 };

@@ -77,6 +77,33 @@ TEST_F(EventLogTest, ADamagedOrCutLineIsSkippedAndNamedAndTheRestStays) {
   EXPECT_EQ(next.Since(0, 10).size(), 2u);
 }
 
+TEST_F(EventLogTest, AFolderThatIsALinkOrSomeoneElsesIsNotUsed) {
+  const fs::path elsewhere = folder_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, folder_ / "history");
+  {
+    EventLog log(File());
+    const std::vector<std::string> said = log.Load();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("is a symbolic link"), std::string::npos) << said[0];
+    log.Record({1, "start", "", "one"});
+    log.WriteIfDue(milliseconds(0), true);
+    EXPECT_EQ(log.Since(0, 10).size(), 1u);
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  fs::remove(folder_ / "history");
+  if (::geteuid() != 0) return;  // only root can hand a folder to someone else
+  fs::create_directories(File().parent_path());
+  ASSERT_EQ(::chown(File().parent_path().c_str(), 65534, 65534), 0);
+  EventLog log(File());
+  const std::vector<std::string> said = log.Load();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("belongs to uid 65534"), std::string::npos) << said[0];
+  log.Record({1, "start", "", "one"});
+  log.WriteIfDue(milliseconds(0), true);
+  EXPECT_FALSE(fs::exists(File()));
+}
+
 TEST_F(EventLogTest, WritesAtMostOnceAMinuteUnlessForced) {
   EventLog log(File());
   log.Record({1, "start", "", "one"});
