@@ -1,4 +1,5 @@
-// The timeline over a board in memory: an output someone takes back is an event, start and stop
+// The timeline over a board in memory: an output someone takes back and a wall clock that jumps
+// are events, start and stop
 // reach the file, and a rule added over the bus is kept for the next start.
 #include "MemoryBoard.h"
 #include "Timeline.h"
@@ -35,10 +36,12 @@ class TimelineTest : public ::testing::Test {
     driver_.reset();
     std::filesystem::remove_all(folder_);
   }
-  void Tick(Timeline& timeline) {
+  // A tick; the wall clock reads `wallShift` seconds off from where it should.
+  void Tick(Timeline& timeline, std::int64_t wallShift = 0) {
     ::testing::internal::CaptureStderr();
     driver_->Tick(milliseconds(1000) * ++ticks_);
-    timeline.AfterTick(*driver_, milliseconds(1000) * ticks_, 1000000 + ticks_);
+    timeline.AfterTick(*driver_, milliseconds(1000) * ticks_,
+                       static_cast<std::uint64_t>(1000000 + wallShift));
     ::testing::internal::GetCapturedStderr();
   }
   std::vector<std::string> Kinds(const Timeline& timeline) const {
@@ -61,12 +64,20 @@ TEST_F(TimelineTest, AnOutputTakenBackIsAnEventAndStartAndStopReachTheFile) {
   board_->Pwm(kOutput)->mode = testing::kFirmwareMode;  // the firmware takes it back
   Tick(timeline);
   Tick(timeline);
-  EXPECT_EQ(Kinds(timeline), (std::vector<std::string>{"start", "taken-back"}));
+  // Set back an hour, then forward again: two jumps, and the events stay in order.
+  Tick(timeline, -3600);
+  Tick(timeline);
+  EXPECT_EQ(Kinds(timeline),
+            (std::vector<std::string>{"start", "taken-back", "clock-jump", "clock-jump"}));
+  const std::vector<Event> events = timeline.Events().Since(0, 10);
+  EXPECT_NE(events[2].text.find("back 3600 s"), std::string::npos) << events[2].text;
+  EXPECT_NE(events[3].text.find("forward 3600 s"), std::string::npos) << events[3].text;
   timeline.Stop(milliseconds(1000) * ticks_);
 
   Timeline next(options_);
   next.Start(driver_->Hardware());
-  EXPECT_EQ(Kinds(next), (std::vector<std::string>{"start", "taken-back", "stop", "start"}));
+  EXPECT_EQ(Kinds(next), (std::vector<std::string>{"start", "taken-back", "clock-jump",
+                                                   "clock-jump", "stop", "start"}));
 }
 
 TEST_F(TimelineTest, ARuleAddedOverTheBusIsKeptForTheNextStart) {
