@@ -1,6 +1,6 @@
 // The timeline over a board in memory: an output someone takes back and a wall clock that jumps
-// are events, start and stop
-// reach the file, and a rule added over the bus is kept for the next start.
+// are events, start and stop reach the file, and a rule added over the bus is kept for the next
+// start.
 #include "MemoryBoard.h"
 #include "Timeline.h"
 
