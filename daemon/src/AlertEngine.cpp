@@ -40,9 +40,10 @@ const char* AlertStateName(AlertState state) {
   return "";
 }
 
-std::string AlertText(const AlertRule& rule, const std::string& sensorName, double value) {
-  return sensorName + " " + DirectionName(rule.direction) + " " + Number(rule.limit) + " for " +
-         std::to_string(rule.holdFor.count()) + " s (now " + Number(value) + ")";
+std::string AlertText(const AlertRule& rule, const std::string& sensorName, double value,
+                      const std::string& unit) {
+  return sensorName + " " + DirectionName(rule.direction) + " " + Number(rule.limit) + unit +
+         " for " + std::to_string(rule.holdFor.count()) + " s (now " + Number(value) + unit + ")";
 }
 
 void AlertEngine::SetRules(std::vector<AlertRule> rules) {
@@ -58,7 +59,8 @@ std::vector<AlertChange> AlertEngine::Observe(
     std::chrono::milliseconds now, std::uint64_t wallNow,
     const std::map<std::string, std::optional<double>>& readings,
     const std::vector<BuiltInCondition>& conditions,
-    const std::map<std::string, std::string>& labels) {
+    const std::map<std::string, std::string>& labels,
+    const std::map<std::string, std::string>& units) {
   std::vector<AlertChange> changes;
   for (const AlertRule& rule : rules_) {
     Tracked& tracked = tracked_[rule.name];
@@ -68,9 +70,11 @@ std::vector<AlertChange> AlertEngine::Observe(
     if (value) tracked.lastValue = value;
     auto label = labels.find(rule.sensor);
     const std::string& shown = label != labels.end() ? label->second : rule.sensor;
+    auto unit = units.find(rule.sensor);
+    const std::string shownUnit = unit != units.end() ? unit->second : "";
     auto change = [&](AlertState state) {
       changes.push_back({rule.name, state, "rule", rule.sensor, value.value_or(0), rule.limit,
-                         tracked.since, AlertText(rule, shown, value.value_or(0))});
+                         tracked.since, AlertText(rule, shown, value.value_or(0), shownUnit)});
       tracked.lastSaid = now;
     };
     if (tracked.active) {

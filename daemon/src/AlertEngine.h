@@ -81,11 +81,12 @@ class AlertEngine {
   const std::vector<AlertRule>& Rules() const { return rules_; }
 
   // `readings` holds each sensor's value (none when it did not read); `labels` names sensors
-  // for the texts (identity when missing).
+  // for the texts (identity when missing) and `units` gives their units (" °C", " rpm", ...).
   std::vector<AlertChange> Observe(std::chrono::milliseconds now, std::uint64_t wallNow,
                                    const std::map<std::string, std::optional<double>>& readings,
                                    const std::vector<BuiltInCondition>& conditions,
-                                   const std::map<std::string, std::string>& labels = {});
+                                   const std::map<std::string, std::string>& labels = {},
+                                   const std::map<std::string, std::string>& units = {});
 
   // Every rule and every active built-in alert.
   std::vector<AlertStatus> Statuses() const;
@@ -110,7 +111,8 @@ class AlertEngine {
   std::map<std::string, BuiltIn> builtIns_;  // by "kind identity"
 };
 
-// A one-line summary: "CPU temperature above 80 °C for 2 s".
-std::string AlertText(const AlertRule& rule, const std::string& sensorName, double value);
+// A one-line summary: "CPU temperature above 80 °C for 2 s (now 81 °C)".
+std::string AlertText(const AlertRule& rule, const std::string& sensorName, double value,
+                      const std::string& unit = "");
 
 }  // namespace kelvaned

@@ -40,6 +40,24 @@ std::string ControlName(const OutputDriver& driver, const std::string& identity)
   return shown.empty() ? identity : shown;
 }
 
+const char* UnitOf(SensorKind kind) {
+  switch (kind) {
+    case SensorKind::Temperature:
+      return " °C";
+    case SensorKind::Fan:
+      return " rpm";
+    case SensorKind::Voltage:
+      return " V";
+    case SensorKind::Power:
+      return " W";
+    case SensorKind::Current:
+      return " A";
+    case SensorKind::Other:
+      return "";
+  }
+  return "";
+}
+
 }  // namespace
 
 double DefaultHysteresis(SensorKind kind, double limit) {
@@ -156,8 +174,10 @@ void Timeline::AfterTick(OutputDriver& driver, std::chrono::milliseconds now,
   WatchControls(driver, conditions);
   std::map<std::string, std::optional<double>> readings;
   std::map<std::string, std::string> labels;
+  std::map<std::string, std::string> units;
   for (const SensorReading& sensor : driver.Hardware().Sensors()) {
     readings[sensor.identity] = sensor.value;
+    units[sensor.identity] = UnitOf(sensor.kind);
     if (!sensor.label.empty()) labels[sensor.identity] = sensor.label;
     // A chip's own critical limit, crossed: the loudest alarm a sensor has.
     if (sensor.kind == SensorKind::Temperature && sensor.value && sensor.critical &&
@@ -167,7 +187,8 @@ void Timeline::AfterTick(OutputDriver& driver, std::chrono::milliseconds now,
                                 Number(*sensor.value) + " °C, over its critical " +
                                 Number(*sensor.critical) + " °C"});
   }
-  for (const AlertChange& change : engine_.Observe(now, wallNow, readings, conditions, labels)) {
+  for (const AlertChange& change :
+       engine_.Observe(now, wallNow, readings, conditions, labels, units)) {
     Record("alert", change.identity,
            change.name + " " + AlertStateName(change.state) + ": " + change.text);
     if (alertListener_) alertListener_(change);

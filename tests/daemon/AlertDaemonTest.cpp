@@ -129,7 +129,8 @@ TEST_F(AlertDaemonTest, ARaisedTemperatureAlertsAfterItsTimeAndRecoversPastTheHy
   // Two seconds from the first tick that read it; the harness's tick is 50 ms.
   EXPECT_GE(after.count(), 2000);
   EXPECT_LE(after.count(), 2000 + 3 * 50 + 250) << "the start came late";
-  EXPECT_NE(started.text.find("Tctl above 70 for 2 s"), std::string::npos) << started.text;
+  EXPECT_NE(started.text.find("Tctl above 70 °C for 2 s (now 80 °C)"), std::string::npos)
+      << started.text;
   EXPECT_TRUE(listener.WaitFor(
       [](const SignalListener::Heard& heard) {
         return heard.member == "Event" && heard.name == "alert" &&
@@ -160,7 +161,7 @@ TEST_F(AlertDaemonTest, ARaisedTemperatureAlertsAfterItsTimeAndRecoversPastTheHy
   const CommandResult events = harness.Ctl({"events", "--since", "10m", "--json"});
   EXPECT_EQ(events.status, 0) << events.err;
   for (const char* expected :
-       {"\"kind\":\"start\"", "cpu-hot start: Tctl above 70", "cpu-hot end: Tctl above 70"})
+       {"\"kind\":\"start\"", "cpu-hot start: Tctl above 70 °C", "cpu-hot end: Tctl above 70 °C"})
     EXPECT_NE(events.out.find(expected), std::string::npos) << expected << "\n" << events.out;
   // The conf's rule stays where it is written.
   const CommandResult removed = harness.Ctl({"alert", "remove", "cpu-hot"});

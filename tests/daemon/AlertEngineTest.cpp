@@ -75,11 +75,11 @@ TEST(AlertEngineTest, BelowRulesMirrorAndTheTextSaysWhatAndWhere) {
   engine.SetRules({rule});
   auto at = [&](long ms, double value) {
     return engine.Observe(milliseconds(ms), 0, {{rule.sensor, value}}, {},
-                          {{rule.sensor, "CPU fan"}});
+                          {{rule.sensor, "CPU fan"}}, {{rule.sensor, " rpm"}});
   };
   const auto started = at(0, 400);
   ASSERT_EQ(Said(started), "slow:start");
-  EXPECT_EQ(started[0].text, "CPU fan below 500 for 0 s (now 400)");
+  EXPECT_EQ(started[0].text, "CPU fan below 500 rpm for 0 s (now 400 rpm)");
   EXPECT_EQ(Said(at(1000, 540)), "");
   EXPECT_EQ(Said(at(2000, 550)), "slow:end");
 }
