@@ -71,6 +71,8 @@ int OnTick(sd_event_source* source, uint64_t usec, void* userdata) {
       running.metrics.Write(FormatMetrics(*running.controller, running.timeline));
   } catch (const std::exception& fault) {
     Log(std::string("fatal: ") + fault.what() + "; giving every output back");
+    running.timeline->Record("failsafe", "",
+                             std::string("fatal: ") + fault.what() + "; every output given back");
     GiveBackAndQuit(running, 1);
     return 0;
   }
