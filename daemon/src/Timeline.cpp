@@ -252,7 +252,7 @@ void Timeline::WatchClock(std::uint64_t wallNow) {
   // Wall seconds are whole, so a second of drift is rounding, not a jump.
   const std::int64_t tolerance = 2000 + options_.tick.count();
   if (clockOffset_ && std::llabs(offset - *clockOffset_) > tolerance) {
-    const std::int64_t jump = (offset - *clockOffset_) / 1000;
+    const std::int64_t jump = std::llround(static_cast<double>(offset - *clockOffset_) / 1000);
     Record("clock-jump", "",
            std::string("the wall clock jumped ") + (jump > 0 ? "forward " : "back ") +
                std::to_string(std::llabs(jump)) + " s");
