@@ -25,7 +25,8 @@ using namespace std::chrono_literals;
 constexpr const char* kDaemonName = "org.kelvane.FanControl1";
 constexpr const char* kDaemonPath = "/org/kelvane/FanControl1";
 constexpr const char* kManager = "org.kelvane.FanControl1.Manager";
-constexpr int kCoalesceMs = 400;
+// Long enough that a loaded machine still sends a burst within one window.
+constexpr int kCoalesceMs = 800;
 
 struct Notified {
   unsigned id = 0;
@@ -163,7 +164,7 @@ class NotifyAgentTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([&] { return Notifications().size() >= count; }))
         << "fewer than " << count << " notifications:\n"
         << ReadText(ServerLog());
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kCoalesceMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kCoalesceMs));
     return Notifications();
   }
 
@@ -278,7 +279,7 @@ TEST_F(NotifyAgentTest, BelievesOnlyTheDaemonAndItsWellFormedSignals) {
   EXPECT_EQ(after[1].urgency, 2);
 }
 
-TEST_F(NotifyAgentTest, AlertsWaitForANotificationServerThatStartsLate) {
+TEST_F(NotifyAgentTest, AlertsWaitForANotificationServerThatStartsLateOrAgain) {
   AlertSender daemon(true);
   StartAgent();
   daemon.Emit("stall", "start", "stall", 0, "CPU Fan stalled");
@@ -297,6 +298,21 @@ TEST_F(NotifyAgentTest, AlertsWaitForANotificationServerThatStartsLate) {
   const std::vector<Notified> ended = SettledNotifications(2);
   ASSERT_EQ(ended.size(), 2u);
   EXPECT_EQ(ended[1].replaces, 40u);
+
+  // The server goes and another comes: what was said meanwhile waits for it, and the old
+  // server's ids are not handed to the new one.
+  server_.reset();
+  std::filesystem::remove(ServerLog());
+  daemon.Emit("stall", "start", "stall", 0, "CPU Fan stalled again");
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string log = ReadText(AgentLog());
+    return log.find("no notification server") != log.rfind("no notification server");
+  })) << "the agent did not notice the server gone";
+  StartServer(70);
+  const std::vector<Notified> again = SettledNotifications(1);
+  ASSERT_EQ(again.size(), 1u) << ReadText(ServerLog());
+  EXPECT_EQ(again[0].replaces, 0u);
+  EXPECT_EQ(again[0].summary, "CPU Fan stalled again");
 }
 
 TEST_F(NotifyAgentTest, OneAgentPerSessionAndBadArgumentsAreRefused) {
