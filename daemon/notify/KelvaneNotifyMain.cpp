@@ -1,6 +1,7 @@
 // kelvane-notify: the user's desktop notifications for the fan control daemon's alerts.
 #include "NotifyAgent.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -96,5 +97,6 @@ int main(int argc, char** argv) {
   if (!agent.Start()) return 1;
   r = sd_event_loop(loop.get());
   if (r < 0) return Fail("stopped", r);
+  if (r != 0) std::fprintf(stderr, "kelvane-notify: lost a bus; ending\n");
   return r == 0 ? 0 : 1;
 }

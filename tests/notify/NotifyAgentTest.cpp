@@ -315,7 +315,7 @@ TEST_F(NotifyAgentTest, AlertsWaitForANotificationServerThatStartsLateOrAgain) {
   EXPECT_EQ(again[0].summary, "CPU Fan stalled again");
 }
 
-TEST_F(NotifyAgentTest, OneAgentPerSessionAndBadArgumentsAreRefused) {
+TEST_F(NotifyAgentTest, OneAgentPerSessionBadArgumentsRefusedAndALostBusEndsIt) {
   StartAgent();
   const std::string program = (DaemonHarness::ProgramFolder() / "kelvane-notify").string();
   const CommandResult second = RunCommand({program});
@@ -339,6 +339,12 @@ TEST_F(NotifyAgentTest, OneAgentPerSessionAndBadArgumentsAreRefused) {
     EXPECT_EQ(result.status, 2) << c.message;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
+
+  // A system bus that goes away ends the agent with a failure, for its user unit to start again.
+  systemBus_.reset();
+  EXPECT_EQ(agent_->Wait(5s), 1);
+  EXPECT_TRUE(AgentSaid("lost a bus"));
+  agent_.reset();
 }
 
 }  // namespace
