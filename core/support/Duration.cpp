@@ -11,12 +11,18 @@ constexpr std::int64_t kLongestSeconds = 100LL * 366 * 24 * 3600;
 // Seconds in one of the unit letter, 0 for none.
 std::int64_t SecondsPerUnit(char unit) {
   switch (unit) {
-    case 's': return 1;
-    case 'm': return 60;
-    case 'h': return 3600;
-    case 'd': return 24 * 3600;
-    case 'w': return 7 * 24 * 3600;
-    default: return 0;
+    case 's':
+      return 1;
+    case 'm':
+      return 60;
+    case 'h':
+      return 3600;
+    case 'd':
+      return 24 * 3600;
+    case 'w':
+      return 7 * 24 * 3600;
+    default:
+      return 0;
   }
 }
 

@@ -7,9 +7,8 @@ namespace {
 
 TEST(Duration, ReadsEveryUnitAndJoinedLengths) {
   const std::pair<const char*, long> cases[] = {
-      {"0s", 0},       {"90s", 90},        {"10m", 600},      {"2h", 7200},
-      {"7d", 604800},  {"1w", 604800},     {"1h30m", 5400},   {"1d12h", 129600},
-      {"30d", 2592000}, {"007m", 420},
+      {"0s", 0},      {"90s", 90},     {"10m", 600},      {"2h", 7200},     {"7d", 604800},
+      {"1w", 604800}, {"1h30m", 5400}, {"1d12h", 129600}, {"30d", 2592000}, {"007m", 420},
   };
   for (const auto& [text, seconds] : cases) {
     auto length = ParseDuration(text);
