@@ -8,6 +8,7 @@
 // A series that stops reading keeps its past; readings are taken at most once a second.
 
 #include "HistoryPoints.h"
+#include "HistorySettings.h"
 
 #include <cstdint>
 #include <map>
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace kelvaned {
-
-struct HistorySettings {
-  bool enabled = true;
-  std::chrono::seconds recent{3600};  // every tick, in memory
-  std::vector<HistoryTier> tiers{{std::chrono::seconds(60), std::chrono::seconds(30 * 86400)}};
-};
 
 // One tick's reading of one series; none when it did not read.
 struct HistorySample {
