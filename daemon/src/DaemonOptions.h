@@ -26,9 +26,14 @@
 //   minimal-duty = 15         ; percent
 //   stall-seconds = 5         ; every tuning key of [daemon] may be set per control
 //   role = cpu                ; what it drives: cpu, chassis, pump or other (else from its label)
+//
+//   [history]                 ; what is kept of the readings: see HistorySettings.h
+//   recent = 1h
+//   tiers = 1m/30d
 
 #include "CurveFollower.h"
 #include "core/support/Expected.h"
+#include "HistorySettings.h"
 #include "OutputRole.h"
 
 #include <filesystem>
@@ -64,6 +69,7 @@ struct DaemonOptions {
   std::map<std::string, sensorroles::FanRole> roles;  // identity to what it drives, when set
   TakeOutputs take = TakeOutputs::WhenAsked;
   std::set<std::string> leaveAlone;
+  HistorySettings history;
   std::map<std::string, std::size_t> controlSectionLines;  // identity to its [control] line
   bool restore = false;
   bool help = false;

@@ -2,6 +2,7 @@
 
 #include "BusSession.h"
 #include "core/support/AtomicFile.h"
+#include "DaemonHistory.h"
 #include "DaemonOptions.h"
 #include "EmergencyGiveBack.h"
 #include "outside/fancontrol/engine/Environment.h"
@@ -44,6 +45,7 @@ struct Running {
   sd_event* loop = nullptr;
   int exitStatus = 0;
   MetricsFile metrics;
+  DaemonHistory* history = nullptr;
 };
 
 void GiveBackAndQuit(Running& running, int status) {
@@ -55,8 +57,10 @@ void GiveBackAndQuit(Running& running, int status) {
 int OnTick(sd_event_source* source, uint64_t usec, void* userdata) {
   Running& running = *static_cast<Running*>(userdata);
   try {
-    running.controller->Tick(MonotonicNow());
+    const std::chrono::milliseconds now = MonotonicNow();
+    running.controller->Tick(now);
     if (running.bus) running.bus->EmitTick();
+    if (running.history) running.history->Record(*running.controller, now);
     if (running.metrics.Enabled()) running.metrics.Write(FormatMetrics(*running.controller));
   } catch (const std::exception& fault) {
     Log(std::string("fatal: ") + fault.what() + "; giving every output back");
@@ -187,9 +191,14 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     sd_event_add_signal(loop, nullptr, signal, OnStopSignal, &running);
 
+  std::unique_ptr<DaemonHistory> history;
+  if (options.history.enabled) history = std::make_unique<DaemonHistory>(options);
+  running.history = history.get();
+
   auto bus = std::make_unique<BusSession>(loop, controller, options.tick,
                                           BusSession::Waits{options.busWait, options.sleepWait},
                                           [&running] { GiveBackAndQuit(running, 1); });
+  if (history) bus->AddPublisher(history->Publisher());
   bus->Open();
   running.bus = bus.get();
 

@@ -29,10 +29,10 @@ HistoryRecorder::HistoryRecorder(HistorySettings settings, std::chrono::millisec
   times_.reserve(capacity_);
 }
 
-HistoryRecorder::Series& HistoryRecorder::SeriesFor(const std::string& name) {
+HistoryRecorder::Series& HistoryRecorder::SeriesFor(std::string_view name) {
   auto found = series_.find(name);
   if (found != series_.end()) return found->second;
-  Series& series = series_[name];
+  Series& series = series_[std::string(name)];
   series.recent.assign(times_.size(), kNoReading);
   series.recent.reserve(capacity_);
   series.buckets.resize(settings_.tiers.size());
@@ -80,7 +80,7 @@ std::optional<ClockJump> HistoryRecorder::Record(std::int64_t monotonic, std::in
   }
   for (const HistorySample& sample : samples)
     if (sample.value && std::isfinite(*sample.value))
-      series_[sample.series].recent[next_] = static_cast<float>(*sample.value);
+      SeriesFor(sample.series).recent[next_] = static_cast<float>(*sample.value);
   next_ = (next_ + 1) % capacity_;
   held_ = std::min(held_ + 1, capacity_);
   return jump;

@@ -14,13 +14,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvaned {
 
 // One tick's reading of one series; none when it did not read.
 struct HistorySample {
-  std::string series;
+  std::string_view series;
   std::optional<double> value;
 };
 
@@ -76,14 +77,14 @@ class HistoryRecorder {
     std::vector<Bucket> buckets;  // the open bucket of each tier
   };
 
-  Series& SeriesFor(const std::string& name);
+  Series& SeriesFor(std::string_view name);
   void CloseBucketsBefore(std::uint64_t wallSeconds);
   // Forgets recent points stamped after `wallSeconds` (the clock went back past them).
   void ForgetAfter(std::uint64_t wallSeconds);
 
   const HistorySettings settings_;
   const std::chrono::milliseconds interval_;  // between recent points: the tick, 1 s at least
-  std::map<std::string, Series> series_;
+  std::map<std::string, Series, std::less<>> series_;
   std::vector<std::uint64_t> times_;  // ring of unix seconds; capacity_ long once full
   std::size_t capacity_ = 0;
   std::size_t next_ = 0;  // where the next recent point goes

@@ -44,14 +44,20 @@ core::Expected<HistoryAnswer> HistoryStore::Answer(const std::string& series, st
   if (since > until) return core::Failure{"the start of the history asked for is after its end"};
   maxPoints = std::clamp<std::uint32_t>(maxPoints, 1, kMostPoints);
 
-  // The finest tier that reaches back to `since`, else the one that reaches back furthest.
+  // The finest tier that reaches back to `since`, else the one that reaches back furthest, by
+  // the end of its oldest point: a coarse tier's first bucket starts early, rounded down.
   const std::size_t tiers = files_ ? recorder_.Settings().tiers.size() : 0;
   std::optional<std::uint64_t> from = recorder_.RecentFrom();
+  std::optional<std::uint64_t> reach;
+  if (from) reach = *from + recorder_.RecentStepSeconds();
   std::optional<std::size_t> chosen;  // none: the recent points in memory
   for (std::size_t tier = 0; tier < tiers && !(from && *from <= since); ++tier) {
     const std::optional<std::uint64_t> oldest = files_->OldestIn(tier);
-    if (oldest && (!from || *oldest < *from)) {
+    if (!oldest) continue;
+    const auto step = static_cast<std::uint64_t>(recorder_.Settings().tiers[tier].step.count());
+    if (*oldest <= since || !reach || *oldest + step < *reach) {
       from = oldest;
+      reach = *oldest + step;
       chosen = tier;
     }
   }
