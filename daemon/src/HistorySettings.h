@@ -5,7 +5,7 @@
 //   enabled = yes            ; no: nothing recorded, nothing written
 //   recent = 1h              ; every tick (one a second at most) kept in memory this long
 //   tiers = 1m/30d           ; then min/avg/max every STEP kept SPAN long, on disk; several
-//                            ; tiers from fine to coarse: 1m/30d 1h/1y
+//                            ; tiers from fine to coarse: 1m/30d 1h/52w
 
 #include "HistoryPoints.h"
 
