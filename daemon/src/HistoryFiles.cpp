@@ -128,13 +128,13 @@ core::Expected<std::unique_ptr<HistoryFiles>> HistoryFiles::Open(
 HistoryFiles::HistoryFiles(std::filesystem::path folder, int folderDescriptor,
                            std::vector<HistoryTier> tiers, LogLine log)
     : folder_(std::move(folder)),
-      folder_descriptor_(folderDescriptor),
+      folderDescriptor_(folderDescriptor),
       tiers_(std::move(tiers)),
       log_(std::move(log)),
       days_(tiers_.size()),
       oldest_(tiers_.size()) {}
 
-HistoryFiles::~HistoryFiles() { close(folder_descriptor_); }
+HistoryFiles::~HistoryFiles() { close(folderDescriptor_); }
 
 std::string HistoryFiles::FileName(std::size_t tier, std::uint64_t dayStart) const {
   return std::to_string(tiers_[tier].step.count()) + "s-" + DayName(dayStart);
@@ -155,7 +155,7 @@ void HistoryFiles::Load(std::uint64_t now) {
 
 void HistoryFiles::Check(std::size_t tier, std::uint64_t dayStart, const std::string& name) {
   DayFile day{name, {}, 0};
-  const MappedFile file(folder_descriptor_, name);
+  const MappedFile file(folderDescriptor_, name);
   std::optional<std::size_t> damagedFrom;
   auto sayDamaged = [&](std::size_t end, const char* what) {
     log_((folder_ / name).string() + ": bytes " + std::to_string(*damagedFrom) + " to " +
@@ -189,12 +189,12 @@ void HistoryFiles::Prune(std::size_t tier, std::uint64_t now) {
   const auto span = static_cast<std::uint64_t>(tiers_[tier].span.count());
   Days& days = days_[tier];
   while (!days.empty() && days.begin()->first + kDay + span <= now) {
-    unlinkat(folder_descriptor_, days.begin()->second.name.c_str(), 0);
+    unlinkat(folderDescriptor_, days.begin()->second.name.c_str(), 0);
     days.erase(days.begin());
   }
   oldest_[tier].reset();
   if (!days.empty() && !days.begin()->second.blocks.empty()) {
-    const MappedFile file(folder_descriptor_, days.begin()->second.name);
+    const MappedFile file(folderDescriptor_, days.begin()->second.name);
     const std::uint64_t first = days.begin()->second.blocks.front();
     if (file.Size() >= first + kHeaderSize + 8)
       oldest_[tier] = Take<std::uint64_t>(file.Data() + first + kHeaderSize);
@@ -220,7 +220,7 @@ core::Status HistoryFiles::Append(const ClosedBuckets& closed) {
 
   const std::uint64_t dayStart = closed.start / kDay * kDay;
   const std::string name = FileName(closed.tier, dayStart);
-  const int descriptor = openat(folder_descriptor_, name.c_str(),
+  const int descriptor = openat(folderDescriptor_, name.c_str(),
                                 O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (descriptor < 0) return core::Failure{(folder_ / name).string() + ": " + std::strerror(errno)};
   struct stat status {};
@@ -262,7 +262,7 @@ std::vector<HistoryPoint> HistoryFiles::Read(std::size_t tier, const std::string
   const Days& days = days_[tier];
   for (auto day = days.lower_bound(since / kDay * kDay); day != days.end() && day->first <= until;
        ++day) {
-    const MappedFile file(folder_descriptor_, day->second.name);
+    const MappedFile file(folderDescriptor_, day->second.name);
     for (std::uint64_t offset : day->second.blocks) {
       // Only the blocks checked when the file was opened or written are trusted.
       if (offset + kHeaderSize + kPayloadHead > file.Size()) break;

@@ -65,7 +65,7 @@ class HistoryFiles {
   void Prune(std::size_t tier, std::uint64_t now);
 
   const std::filesystem::path folder_;
-  const int folder_descriptor_;
+  const int folderDescriptor_;
   const std::vector<HistoryTier> tiers_;
   const LogLine log_;
   std::vector<Days> days_;  // per tier
