@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace kelvaned {
@@ -201,6 +204,37 @@ TEST(HistoryStore, AnswersFromTheFinestTierThatReachesBackAndOutlivesItsDaemon) 
   ASSERT_FALSE(backwards);
   EXPECT_NE(backwards.Error().find("after its end"), std::string::npos);
   EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+TEST(HistoryStore, AFullDiskIsSaidOnceAndTheRecentSpanStaysInMemory) {
+  if (geteuid() != 0) GTEST_SKIP() << "a small disk needs a private mount namespace (root)";
+  // This process's own mounts from here on: the small disk is seen by no one else.
+  ASSERT_EQ(unshare(CLONE_NEWNS), 0);
+  ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+  TemporaryFolder folder;
+  ASSERT_EQ(mount("kelvane-small-disk", folder.Path().c_str(), "tmpfs", 0, "size=64k"), 0)
+      << std::strerror(errno);
+  Logged log;
+  std::int64_t monotonic = 0;
+  HistorySettings everySecond;
+  everySecond.tiers = {{seconds(1), seconds(86400)}};
+  HistoryStore store(everySecond, std::chrono::milliseconds(1000), folder / "history", kDayStart,
+                     log.Sink());
+  ASSERT_TRUE(store.OnDisk());
+  {
+    std::ofstream filler(folder / "filler", std::ios::binary);
+    filler << std::string(60 * 1024, 'x');
+  }
+  Tick(store, monotonic, kDayStart, 600);
+  EXPECT_EQ(log.Count("No space left on device"), 1u) << log.lines.size();
+  EXPECT_EQ(log.Count("fans are controlled as before"), 1u);
+  EXPECT_EQ(store.Answer("cpu", kDayStart, 0, 10000, kDayStart + 600).Value().points.size(), 600u);
+
+  std::filesystem::remove(folder / "filler");
+  Tick(store, monotonic, kDayStart + 600, 5);
+  EXPECT_EQ(log.Count("writing to disk again"), 1u);
+  EXPECT_EQ(log.lines.size(), 2u);
+  umount2(folder.Path().c_str(), MNT_DETACH);
 }
 
 }  // namespace
