@@ -43,8 +43,8 @@ class MappedFile {
     if (descriptor < 0) return;
     struct stat status {};
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-      void* mapped = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ,
-                          MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+      void* mapped = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE,
+                          descriptor, 0);
       if (mapped != MAP_FAILED) {
         data_ = static_cast<const unsigned char*>(mapped);
         size_ = static_cast<std::size_t>(status.st_size);
@@ -259,6 +259,7 @@ std::vector<HistoryPoint> HistoryFiles::Read(std::size_t tier, const std::string
   std::vector<HistoryPoint> points;
   if (tier >= days_.size()) return points;
   const std::uint64_t hash = SeriesHash(series);
+  std::uint32_t slot = 0;
   const Days& days = days_[tier];
   for (auto day = days.lower_bound(since / kDay * kDay); day != days.end() && day->first <= until;
        ++day) {
@@ -272,11 +273,14 @@ std::vector<HistoryPoint> HistoryFiles::Read(std::size_t tier, const std::string
       const auto count = Take<std::uint32_t>(payload + 12);
       if (offset + kHeaderSize + kPayloadHead + std::uint64_t(count) * kEntrySize > file.Size())
         break;
-      for (std::uint32_t i = 0; i < count; ++i) {
+      // A series keeps its place from block to block while the machine's sensors stay.
+      for (std::uint32_t n = 0; n < count; ++n) {
+        const std::uint32_t i = (slot + n) % count;
         const unsigned char* entry = payload + kPayloadHead + i * kEntrySize;
         if (Take<std::uint64_t>(entry) != hash) continue;
         points.push_back(
             {start, Take<float>(entry + 8), Take<float>(entry + 12), Take<float>(entry + 16)});
+        slot = i;
         break;
       }
     }
