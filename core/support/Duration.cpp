@@ -1,36 +1,61 @@
 #include "core/support/Duration.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 
 namespace core {
+namespace {
+
+constexpr std::int64_t kLongestSeconds = 100LL * 366 * 24 * 3600;
+
+// Seconds in one of the unit letter, 0 for none.
+std::int64_t SecondsPerUnit(char unit) {
+  switch (unit) {
+    case 's':
+      return 1;
+    case 'm':
+      return 60;
+    case 'h':
+      return 3600;
+    case 'd':
+      return 24 * 3600;
+    case 'w':
+      return 7 * 24 * 3600;
+    default:
+      return 0;
+  }
+}
+
+Failure Refuse(std::string_view text, const std::string& why) {
+  return Failure{"\"" + std::string(text) + "\" is not a duration: " + why +
+                 " (say e.g. 90s, 10m, 2h, 7d or 1h30m)"};
+}
+
+}  // namespace
 
 Expected<std::chrono::seconds> ParseDuration(std::string_view text) {
-  const std::string shown(text);
-  const auto garbage = [&shown] {
-    return Failure{"\"" + shown + "\" is not a duration (a number and s, m, h or d, e.g. 10m)"};
-  };
-  if (text.empty()) return garbage();
-  std::int64_t unit = 1;
-  if (const char last = text.back(); last < '0' || last > '9') {
-    if (last == 'm')
-      unit = 60;
-    else if (last == 'h')
-      unit = 3600;
-    else if (last == 'd')
-      unit = 86400;
-    else if (last != 's')
-      return garbage();
-    text.remove_suffix(1);
+  if (text.empty()) return Refuse(text, "it is empty");
+  std::int64_t total = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] < '0' || text[at] > '9') {
+      if (text[at] == '-') return Refuse(text, "it is negative");
+      return Refuse(text, "a number is missing before \"" + std::string(text.substr(at)) + "\"");
+    }
+    std::int64_t number = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      number = number * 10 + (text[at] - '0');
+      if (number > kLongestSeconds) return Refuse(text, "it is longer than a hundred years");
+      ++at;
+    }
+    if (at == text.size()) return Refuse(text, "the number has no unit (s, m, h, d or w)");
+    const std::int64_t unit = SecondsPerUnit(text[at]);
+    if (unit == 0) return Refuse(text, "\"" + std::string(1, text[at]) + "\" is not a unit");
+    total += number * unit;
+    if (total > kLongestSeconds) return Refuse(text, "it is longer than a hundred years");
+    ++at;
   }
-  std::int64_t count = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return garbage();
-  constexpr std::int64_t kTenYears = 10LL * 366 * 86400;
-  if (count <= 0) return Failure{"\"" + shown + "\" is no length of time; give more than 0"};
-  if (count > kTenYears / unit) return Failure{"\"" + shown + "\" is longer than ten years"};
-  return std::chrono::seconds(count * unit);
+  return std::chrono::seconds(total);
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #pragma once
-// A length of time as people type it on a command line: "90s", "10m", "2h", "7d" (a bare number
-// is seconds). One reader for every command that takes one.
+// Lengths of time as people type them on a command line or in a configuration file: "90s",
+// "10m", "2h", "7d", "1w", or several joined ("1h30m"). One parser for every `--since`, `for`
+// and retention setting, so they all accept and refuse the same things.
 
 #include "core/support/Expected.h"
 
@@ -9,8 +10,8 @@
 
 namespace core {
 
-// The duration `text` names, or a message saying what is wrong with it. Zero is refused, and so
-// is anything over ten years (a typo, not a wish).
+// The length `text` names, in whole seconds; a bare number, an unknown unit, a negative or
+// empty length or one past a hundred years gets a message saying what is wrong and what is meant.
 Expected<std::chrono::seconds> ParseDuration(std::string_view text);
 
 }  // namespace core

@@ -55,13 +55,18 @@ int BusSession::Connect() {
   core::bus::BusSlot filter;
   if (r >= 0) r = sd_bus_add_filter(bus.get(), core::bus::Out(filter), OnBusMessage, this);
   if (r < 0) return r;
+  std::vector<core::bus::BusSlot> published;
+  for (const Publisher& publish : publishers_)
+    if (r >= 0) r = publish(bus.get(), published);
   auto api = std::make_unique<BusApi>(bus.get(), controller_, tick_, timeline_);
-  if (r = api->Publish(); r < 0) {
+  if (r >= 0) r = api->Publish();
+  if (r < 0) {
     if (!lostAt_) Log(std::string("cannot publish on the bus: ") + std::strerror(-r));
     return r;
   }
   bus_ = std::move(bus);
   api_ = std::move(api);
+  publishedSlots_ = std::move(published);
   disconnectFilter_ = std::move(filter);
   sleep_.Attach(bus_.get());
   return 0;
@@ -70,6 +75,7 @@ int BusSession::Connect() {
 void BusSession::Disconnect() {
   sleep_.Detach();
   api_.reset();
+  publishedSlots_.clear();
   disconnectFilter_.reset();
   bus_.reset();
 }

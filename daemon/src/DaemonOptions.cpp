@@ -160,6 +160,12 @@ std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions&
                          " (the alert is left out)");
       continue;
     }
+    if (SameName(section, "history")) {
+      for (const std::string& key : document.KeyNames(section))
+        if (auto fault = ReadHistoryKey(key, *document.Find(section, key), options.history))
+          faults.push_back(at(section, key) + "[" + section + "] " + key + ": " + *fault);
+      continue;
+    }
     if (section.rfind(prefix, 0) != 0) {
       faults.push_back(at(section, "") + "[" + section + "]: unknown section");
       continue;

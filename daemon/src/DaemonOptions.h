@@ -32,10 +32,15 @@
 //   sensor = k10temp-pci-00c3/temp1
 //   above = 80
 //   for = 2s
+//
+//   [history]                 ; what is kept of the readings: see HistorySettings.h
+//   recent = 1h
+//   tiers = 1m/30d
 
 #include "AlertEngine.h"
 #include "CurveFollower.h"
 #include "core/support/Expected.h"
+#include "HistorySettings.h"
 #include "OutputRole.h"
 
 #include <filesystem>
@@ -71,6 +76,7 @@ struct DaemonOptions {
   std::map<std::string, sensorroles::FanRole> roles;  // identity to what it drives, when set
   TakeOutputs take = TakeOutputs::WhenAsked;
   std::set<std::string> leaveAlone;
+  HistorySettings history;
   std::map<std::string, std::size_t> controlSectionLines;  // identity to its [control] line
   std::vector<AlertRule> alerts;                           // the [alert NAME] sections
   std::chrono::minutes alertRepeat{30};

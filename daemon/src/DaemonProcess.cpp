@@ -2,6 +2,7 @@
 
 #include "BusSession.h"
 #include "core/support/AtomicFile.h"
+#include "DaemonHistory.h"
 #include "DaemonOptions.h"
 #include "EmergencyGiveBack.h"
 #include "outside/fancontrol/engine/Environment.h"
@@ -52,6 +53,7 @@ struct Running {
   sd_event* loop = nullptr;
   int exitStatus = 0;
   MetricsFile metrics;
+  DaemonHistory* history = nullptr;
 };
 
 void GiveBackAndQuit(Running& running, int status) {
@@ -67,6 +69,7 @@ int OnTick(sd_event_source* source, uint64_t usec, void* userdata) {
     running.controller->Tick(now);
     if (running.bus) running.bus->EmitTick();
     running.timeline->AfterTick(*running.controller, now, WallSeconds());
+    if (running.history) running.history->Record(*running.controller, now);
     if (running.metrics.Enabled())
       running.metrics.Write(FormatMetrics(*running.controller, running.timeline));
   } catch (const std::exception& fault) {
@@ -203,9 +206,14 @@ int RunDaemon(const std::vector<std::string>& arguments) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     sd_event_add_signal(loop, nullptr, signal, OnStopSignal, &running);
 
+  std::unique_ptr<DaemonHistory> history;
+  if (options.history.enabled) history = std::make_unique<DaemonHistory>(options);
+  running.history = history.get();
+
   auto bus = std::make_unique<BusSession>(
       loop, controller, options.tick, BusSession::Waits{options.busWait, options.sleepWait},
       [&running] { GiveBackAndQuit(running, 1); }, &timeline);
+  if (history) bus->AddPublisher(history->Publisher());
   bus->Open();
   running.bus = bus.get();
   BusSession* signals = bus.get();

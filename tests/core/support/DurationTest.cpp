@@ -1,33 +1,42 @@
-// What `--since` and `for` accept, and the message for what they do not.
 #include "core/support/Duration.h"
 
 #include <gtest/gtest.h>
 
+namespace core {
 namespace {
 
-TEST(DurationTest, ReadsEachUnitAndRefusesGarbageWithAMessage) {
-  struct Case {
-    const char* text;
-    long long seconds;  // -1: refused
+TEST(Duration, ReadsEveryUnitAndJoinedLengths) {
+  const std::pair<const char*, long> cases[] = {
+      {"0s", 0},      {"90s", 90},     {"10m", 600},      {"2h", 7200},     {"7d", 604800},
+      {"1w", 604800}, {"1h30m", 5400}, {"1d12h", 129600}, {"30d", 2592000}, {"007m", 420},
   };
-  const Case cases[] = {{"90", 90},     {"90s", 90},
-                        {"10m", 600},   {"2h", 7200},
-                        {"7d", 604800}, {"", -1},
-                        {"m", -1},      {"10x", -1},
-                        {"-5m", -1},    {"0s", -1},
-                        {"1.5h", -1},   {"10 m", -1},
-                        {"4000d", -1},  {"99999999999999999999d", -1},
-                        {"10mm", -1}};
-  for (const Case& c : cases) {
-    auto parsed = core::ParseDuration(c.text);
-    if (c.seconds < 0) {
-      ASSERT_FALSE(parsed) << c.text;
-      EXPECT_NE(parsed.Error().find(c.text), std::string::npos) << parsed.Error();
-    } else {
-      ASSERT_TRUE(parsed) << c.text << ": " << parsed.Error();
-      EXPECT_EQ(parsed.Value().count(), c.seconds) << c.text;
-    }
+  for (const auto& [text, seconds] : cases) {
+    auto length = ParseDuration(text);
+    ASSERT_TRUE(length) << text << ": " << length.Error();
+    EXPECT_EQ(length.Value().count(), seconds) << text;
+  }
+}
+
+TEST(Duration, RefusesGarbageSayingWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "empty"},
+      {"10", "no unit"},
+      {"m", "number is missing"},
+      {"-5m", "negative"},
+      {"10x", "\"x\" is not a unit"},
+      {"10 m", "\" \" is not a unit"},
+      {"1.5h", "\".\" is not a unit"},
+      {"99999999999999999999d", "hundred years"},
+      {"36600d1d", "hundred years"},
+      {"10mm", "number is missing"},
+  };
+  for (const auto& [text, why] : cases) {
+    auto length = ParseDuration(text);
+    ASSERT_FALSE(length) << text;
+    EXPECT_NE(length.Error().find(why), std::string::npos) << text << ": " << length.Error();
+    EXPECT_NE(length.Error().find("10m"), std::string::npos) << "no example in: " << length.Error();
   }
 }
 
 }  // namespace
+}  // namespace core
