@@ -118,10 +118,10 @@ std::vector<AlertChange> AlertEngine::Observe(
       ++it;
       continue;
     }
+    // The state says it is over; the text keeps saying what it was, as a rule's end does.
     const BuiltInCondition& condition = it->second.condition;
     changes.push_back({it->first, AlertState::End, condition.kind, condition.identity,
-                       condition.value, condition.limit, it->second.since,
-                       condition.text + ": over"});
+                       condition.value, condition.limit, it->second.since, condition.text});
     it = builtIns_.erase(it);
   }
   return changes;

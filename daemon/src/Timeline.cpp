@@ -223,10 +223,13 @@ void Timeline::WatchControls(OutputDriver& driver, std::vector<BuiltInCondition>
         Record(now ? edge.began : edge.ended, control.identity,
                name + (now ? std::string(" ") + edge.says : std::string(": ") + edge.ended));
     }
+    // The driver answers a stall with full duty, so the duty now is the answer, not the cause.
     if (status->stalled)
       conditions.push_back(
           {"stall", control.identity, status->rpm.value_or(0), 0,
-           name + " stalled at duty " + std::to_string(status->duty * 100 / 255) + " %"});
+           name + (status->duty >= 255
+                       ? " stalled; running at full duty"
+                       : " stalled at duty " + std::to_string(status->duty * 100 / 255) + " %")});
     if (status->lostSource)
       conditions.push_back({"lost-source", control.identity, 0, 0,
                             name + " lost its temperature source; running at full duty"});

@@ -98,6 +98,7 @@ TEST(AlertEngineTest, BuiltInAlertsStartAndEndWithTheirConditionAndRemovedRulesG
   const auto ended = engine.Observe(milliseconds(31000), 41, hot, {});
   ASSERT_EQ(Said(ended), "stall nct6798-isa-0290/pwm2:end");
   EXPECT_EQ(ended[0].since, 10u);
+  EXPECT_EQ(ended[0].text, "CPU Fan stalled") << "the end state says it is over, not the text";
   engine.SetRules({});
   EXPECT_EQ(Said(engine.Observe(milliseconds(32000), 42, hot, {})), "");
   EXPECT_TRUE(engine.Statuses().empty());
