@@ -1,7 +1,8 @@
 // kelvane-notify as a user runs it, on private buses: a system bus with a fake daemon that emits
 // Alert signals (this test, owning org.kelvane.FanControl1) and a session bus with a fake
 // notification server that prints each Notify call.
-#include "tests/daemon/DaemonHarness.h"
+#include "DesktopSession.h"
+
 #include "core/bus/BusHandles.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ using kelvaned::testing::DaemonHarness;
 using kelvaned::testing::ReadText;
 using kelvaned::testing::RunCommand;
 using kelvaned::testing::WaitUntil;
+using kelvanenotify::testing::DesktopSession;
+using kelvanenotify::testing::Notified;
+using kelvanenotify::testing::StartPrivateBus;
 using namespace std::chrono_literals;
 
 constexpr const char* kDaemonName = "org.kelvane.FanControl1";
@@ -27,14 +31,6 @@ constexpr const char* kDaemonPath = "/org/kelvane/FanControl1";
 constexpr const char* kManager = "org.kelvane.FanControl1.Manager";
 // Long enough that a loaded machine still sends a burst within one window.
 constexpr int kCoalesceMs = 800;
-
-struct Notified {
-  unsigned id = 0;
-  unsigned replaces = 0;
-  int urgency = -1;
-  std::string summary;
-  std::string body;
-};
 
 // A connection on the private system bus that emits Alert signals; with `owningName`, as the
 // daemon does.
@@ -84,89 +80,27 @@ class NotifyAgentTest : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/kelvane-notify-test-XXXXXX";
     folder_ = mkdtemp(pattern);
-    systemBus_ = StartBus("system", KELVANE_SOURCE_DIR "/tests/daemon/data/private-bus.conf");
-    sessionBus_ = StartBus("session", KELVANE_TEST_DATA_DIR "/private-session-bus.conf");
+    systemBus_ = StartPrivateBus(folder_, "system",
+                                 KELVANE_SOURCE_DIR "/tests/daemon/data/private-bus.conf");
     setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (folder_ / "system").string()).c_str(), 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (folder_ / "session").string()).c_str(), 1);
+    session_ = std::make_unique<DesktopSession>(folder_);
   }
 
   void TearDown() override {
-    if (agent_) {
-      agent_->Signal(SIGTERM);
-      EXPECT_EQ(agent_->Wait(5s), 0) << "the agent did not end on SIGTERM";
-    }
-    agent_.reset();
-    server_.reset();
-    sessionBus_.reset();
+    session_.reset();
     systemBus_.reset();
-    if (HasFailure()) std::fprintf(stderr, "agent log:\n%s", ReadText(AgentLog()).c_str());
     std::filesystem::remove_all(folder_);
   }
 
-  std::unique_ptr<ChildProcess> StartBus(const std::string& name, const std::string& config) {
-    const std::filesystem::path socket = folder_ / name;
-    auto bus = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/bin/dbus-daemon", "--nofork", "--nopidfile",
-                                 "--config-file=" + config,
-                                 "--address=unix:path=" + socket.string()},
-        folder_ / (name + "-bus.log"));
-    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(socket); }))
-        << "no " << name << " bus";
-    return bus;
-  }
-
-  void StartServer(unsigned firstId = 1) {
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{
-            (DaemonHarness::TestFolder() / "kelvane_fake_notification_server").string(),
-            "--first-id", std::to_string(firstId)},
-        ServerLog());
-    ASSERT_TRUE(WaitUntil([] {
-      return RunCommand({"/usr/bin/busctl", "--user", "status", "org.freedesktop.Notifications"})
-                 .status == 0;
-    }));
-  }
-
-  // Starts the agent and waits until it listens (it says so once it knows whether the daemon runs).
-  void StartAgent() {
-    agent_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{(DaemonHarness::ProgramFolder() / "kelvane-notify").string(),
-                                 "--coalesce-ms", std::to_string(kCoalesceMs)},
-        AgentLog());
-    ASSERT_TRUE(WaitUntil([&] { return AgentSaid("listening for the daemon's alerts"); }))
-        << ReadText(AgentLog());
-  }
-
-  bool AgentSaid(const std::string& words) const {
-    return ReadText(AgentLog()).find(words) != std::string::npos;
-  }
-
-  std::vector<Notified> Notifications() const {
-    std::vector<Notified> all;
-    std::istringstream lines(ReadText(ServerLog()));
-    for (std::string line; std::getline(lines, line);) {
-      Notified notified;
-      char summaryAndBody[1024] = {};
-      if (std::sscanf(line.c_str(), "notify id=%u replaces=%u urgency=%d summary=%1023[^\n]",
-                      &notified.id, &notified.replaces, &notified.urgency, summaryAndBody) != 4)
-        continue;
-      const std::string rest = summaryAndBody;
-      const std::size_t bar = rest.find("|body=");
-      notified.summary = rest.substr(0, bar);
-      notified.body = rest.substr(bar + 6);
-      all.push_back(notified);
-    }
-    return all;
-  }
-
-  // Waits for `count` notifications, then a while longer to see that no more come.
+  void StartServer(unsigned firstId = 1) { session_->StartServer(firstId); }
+  void StartAgent() { session_->StartAgent(kCoalesceMs); }
+  bool AgentSaid(const std::string& words) const { return session_->AgentSaid(words); }
+  std::vector<Notified> Notifications() const { return session_->Notifications(); }
   std::vector<Notified> SettledNotifications(std::size_t count) const {
-    EXPECT_TRUE(WaitUntil([&] { return Notifications().size() >= count; }))
-        << "fewer than " << count << " notifications:\n"
-        << ReadText(ServerLog());
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kCoalesceMs));
-    return Notifications();
+    return session_->SettledNotifications(count);
   }
+  std::filesystem::path AgentLog() const { return session_->AgentLog(); }
+  std::filesystem::path ServerLog() const { return session_->ServerLog(); }
 
   // The agent's unique name on the system bus, found by its process id.
   std::string AgentSystemName() const {
@@ -188,17 +122,15 @@ class NotifyAgentTest : public ::testing::Test {
         continue;
       std::uint32_t number = 0;
       if (sd_bus_message_read(pid.get(), "u", &number) >= 0 &&
-          static_cast<pid_t>(number) == agent_->Pid())
+          static_cast<pid_t>(number) == session_->Agent()->Pid())
         return name;
     }
     return "";
   }
 
-  std::filesystem::path AgentLog() const { return folder_ / "agent.log"; }
-  std::filesystem::path ServerLog() const { return folder_ / "server.log"; }
-
   std::filesystem::path folder_;
-  std::unique_ptr<ChildProcess> systemBus_, sessionBus_, server_, agent_;
+  std::unique_ptr<ChildProcess> systemBus_;
+  std::unique_ptr<DesktopSession> session_;
 };
 
 TEST_F(NotifyAgentTest, OneNotificationForTheStartAndOneForTheEndNotOnePerRepeat) {
@@ -301,7 +233,7 @@ TEST_F(NotifyAgentTest, AlertsWaitForANotificationServerThatStartsLateOrAgain) {
 
   // The server goes and another comes: what was said meanwhile waits for it, and the old
   // server's ids are not handed to the new one.
-  server_.reset();
+  session_->StopServer();
   std::filesystem::remove(ServerLog());
   daemon.Emit("stall", "start", "stall", 0, "CPU Fan stalled again");
   ASSERT_TRUE(WaitUntil([&] {
@@ -342,9 +274,9 @@ TEST_F(NotifyAgentTest, OneAgentPerSessionBadArgumentsRefusedAndALostBusEndsIt) 
 
   // A system bus that goes away ends the agent with a failure, for its user unit to start again.
   systemBus_.reset();
-  EXPECT_EQ(agent_->Wait(5s), 1);
+  EXPECT_EQ(session_->Agent()->Wait(5s), 1);
   EXPECT_TRUE(AgentSaid("lost a bus"));
-  agent_.reset();
+  session_->ForgetAgent();
 }
 
 }  // namespace
