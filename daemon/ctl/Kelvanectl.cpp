@@ -1,7 +1,9 @@
 #include "Kelvanectl.h"
 
 #include "DoctorReport.h"
+#include "HistoryCommand.h"
 #include "ShownText.h"
+#include "TimelineCommands.h"
 #include "core/bus/BusHandles.h"
 #include "core/bus/BusNames.h"
 #include "core/bus/CurveCodec.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 
@@ -44,7 +47,15 @@ const char* const kUsage =
     "  doctor                       why a fan cannot be controlled, and what to do\n"
     "  setup [CONTROL...]           pair each output (default: all) with its fans and calibrate\n"
     "                               them, one at a time; Ctrl-C cancels\n"
-    "CONTROL is an identity (nct6798-isa-0290/pwm2) or a display name.\n";
+    "  events [--since 10m|2h|7d]   what the daemon did and saw, oldest first\n"
+    "  alerts, alert list           the alert rules and the alerts that last\n"
+    "  alert add NAME SENSOR above|below VALUE [for DURATION]\n"
+    "                               an alert when the sensor stays past VALUE that long\n"
+    "  alert remove NAME            removes a rule added with alert add\n"
+    "  history SERIES [--since 2h]  min/avg/max of a sensor's value or a control's duty (%)\n"
+    "                               over the last 10m, 2h, 7d... (default 1h)\n"
+    "CONTROL is an identity (nct6798-isa-0290/pwm2) or a display name; SERIES is a sensor's or\n"
+    "a control's identity, label or display name (a fan's rpm is its fan sensor).\n";
 
 // A failure that ends the command with its one line.
 struct Refusal : std::runtime_error {
@@ -324,6 +335,38 @@ void CallSimple(Connection& connection, const std::string& path, const char* int
   connection.Call(call);
 }
 
+// Every series the daemon lists: sensors by label, controls by display name and fan label.
+std::vector<SeriesName> ListSeries(Connection& connection) {
+  std::vector<SeriesName> series;
+  for (const Sensor& sensor : ListSensors(connection))
+    series.push_back({sensor.identity, {sensor.label}, UnitOf(sensor.kind)});
+  for (const Control& control : ListControls(connection))
+    series.push_back({control.identity, {control.displayName, control.name}, " %"});
+  return series;
+}
+
+int ShowHistory(const std::vector<std::string>& words, bool json) {
+  auto request = ReadHistoryArguments({words.begin() + 1, words.end()});
+  if (!request) throw Refusal(request.Error());
+  Connection connection;
+  auto series = PickSeries(ListSeries(connection), request.Value().series);
+  if (!series) throw Refusal(series.Error());
+  const auto now = static_cast<std::uint64_t>(std::time(nullptr));
+  const auto back = static_cast<std::uint64_t>(request.Value().since.count());
+  const core::bus::BusMessage call =
+      connection.NewCall(bus::kRootPath, bus::kManagerInterface, "History");
+  // As many points as a terminal could want; the daemon merges a longer time to fewer.
+  if (sd_bus_message_append(call.get(), "sttu", series.Value().identity.c_str(),
+                            now > back ? now - back : 0, std::uint64_t{0}, 10000u) < 0)
+    throw Refusal("cannot build the call");
+  const core::bus::BusMessage answer = connection.Call(call);
+  HistoryReply history;
+  Check(ReadHistoryReply(answer.get(), history), "history");
+  std::fputs((json ? HistoryAsJson(history) : HistoryAsTable(history, series.Value())).c_str(),
+             stdout);
+  return 0;
+}
+
 void Expect(const std::vector<std::string>& words, std::size_t least, std::size_t most) {
   if (words.size() < least || words.size() > most)
     throw Refusal("wrong number of arguments for " + words[0] + " (see kelvanectl --help)");
@@ -341,9 +384,10 @@ int Dispatch(std::vector<std::string> words) {
     return words.empty() ? 2 : 0;
   }
   const std::string& command = words[0];
+  if (IsTimelineCommand(command)) return RunTimelineCommand(words, json);
   const bool reads = command == "sensors" || command == "controls";
-  if (json && !reads && command != "doctor" && command != "setup")
-    throw Refusal("--json goes with sensors, controls, doctor and setup only");
+  if (json && !reads && command != "doctor" && command != "setup" && command != "history")
+    throw Refusal("--json goes with sensors, controls, doctor, setup and history only");
   if (command == "setup") {
     std::vector<std::string> identities;
     if (words.size() > 1) {
@@ -427,6 +471,7 @@ int Dispatch(std::vector<std::string> words) {
     std::fputs((json ? FindingsAsJson(findings) : FormatFindings(findings)).c_str(), stdout);
     return 0;
   }
+  if (command == "history") return ShowHistory(words, json);
   if (command == "fault") {
     Expect(words, 4, 4);
     if (words[3] != "on" && words[3] != "off")

@@ -133,8 +133,13 @@ void PrintResults(const std::vector<FanSetupRow>& rows, const SetupRun& run) {
                   row.state == "not-connected" ? "not connected" : "not set up");
       continue;
     }
-    std::printf("%-28s %-30s %4u %% %4u %% %8.0f\n", Printable(row.identity).c_str(),
-                Joined(row.fans).c_str(), row.stopPercent, row.startPercent, row.maxRpm);
+    // A pump turns at any duty: it has no stop or start duty to show.
+    if (row.stopPercent == 0 && row.startPercent == 0)
+      std::printf("%-28s %-30s %13s %8.0f\n", Printable(row.identity).c_str(),
+                  Joined(row.fans).c_str(), "never stops", row.maxRpm);
+    else
+      std::printf("%-28s %-30s %4u %% %4u %% %8.0f\n", Printable(row.identity).c_str(),
+                  Joined(row.fans).c_str(), row.stopPercent, row.startPercent, row.maxRpm);
   }
 }
 

@@ -86,10 +86,12 @@ int ReplyStatus(sd_bus_message* call, const core::Status& status) {
 
 }  // namespace
 
-BusApi::BusApi(sd_bus* bus, OutputDriver& controller, std::chrono::milliseconds tick)
+BusApi::BusApi(sd_bus* bus, OutputDriver& controller, std::chrono::milliseconds tick,
+               Timeline* timeline)
     : bus_(bus),
       controller_(controller),
       tick_(tick),
+      timeline_(timeline),
       authorizer_(bus),
       setup_(bus, controller, authorizer_) {
   for (const SensorReading& sensor : controller_.Hardware().Sensors()) {
@@ -141,6 +143,26 @@ int BusApi::Publish() {
                                SD_BUS_PARAM(control) SD_BUS_PARAM(percent) SD_BUS_PARAM(step), 0),
       SD_BUS_SIGNAL_WITH_NAMES("SetupFinished", "bs", SD_BUS_PARAM(completed) SD_BUS_PARAM(reason),
                                0),
+      SD_BUS_METHOD_WITH_NAMES("Events", "tu", SD_BUS_PARAM(since) SD_BUS_PARAM(max), "a(tsss)",
+                               SD_BUS_PARAM(events), AnswerEvents, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES(
+          "ListAlerts", "", , "a(sssdudbbtd)",
+          SD_BUS_PARAM(name_sensor_direction_limit_for_hysteresis_builtin_active_since_value),
+          AnswerListAlerts, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("AddAlert", "sssdu",
+                               SD_BUS_PARAM(name) SD_BUS_PARAM(sensor) SD_BUS_PARAM(direction)
+                                   SD_BUS_PARAM(limit) SD_BUS_PARAM(for_seconds),
+                               "", , CallAlertRule, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD_WITH_NAMES("RemoveAlert", "s", SD_BUS_PARAM(name), "", , CallAlertRule,
+                               SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_SIGNAL_WITH_NAMES("Alert", "ssssddts",
+                               SD_BUS_PARAM(name) SD_BUS_PARAM(state) SD_BUS_PARAM(kind)
+                                   SD_BUS_PARAM(identity) SD_BUS_PARAM(value) SD_BUS_PARAM(limit)
+                                       SD_BUS_PARAM(since) SD_BUS_PARAM(text),
+                               0),
+      SD_BUS_SIGNAL_WITH_NAMES(
+          "Event", "tsss",
+          SD_BUS_PARAM(time) SD_BUS_PARAM(kind) SD_BUS_PARAM(identity) SD_BUS_PARAM(text), 0),
       SD_BUS_VTABLE_END};
   // Only the simulated board has faults to inject and a load to set.
   static const sd_bus_vtable simulation[] = {
@@ -484,6 +506,7 @@ int BusApi::CallManager(sd_bus_message* call, void* userdata, sd_bus_error*) {
       controller.Resume();
     sd_bus_emit_properties_changed(api->bus_, bus::kRootPath, bus::kManagerInterface, "Controlling",
                                    nullptr);
+    api->RecordChange(call, Is(member, "Release") ? "release" : "change", "", member);
     if (!allBack)
       return sd_bus_reply_method_errorf(call, bus::kRefusedError,
                                         "an output could not be given back (see the log)");
@@ -586,6 +609,7 @@ int BusApi::ChangeControl(sd_bus_message* call, const std::string& identity) {
   if (r < 0) return sd_bus_reply_method_errorf(call, bus::kRefusedError, "malformed arguments");
   // Who changed a fan, and when, is in the journal.
   Log(std::string(member) + " on " + identity + (status ? "" : " refused: " + status.Error()));
+  if (status) RecordChange(call, Is(member, "Release") ? "release" : "change", identity, member);
   // A setting that hands the output over takes it before the answer, so Owned reads true.
   if (status && !Is(member, "Release")) controller_.TakeIfAsked(identity);
   if (status || Is(member, "Release")) ControlChanged(identity);

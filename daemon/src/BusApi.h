@@ -6,6 +6,7 @@
 #include "Authorizer.h"
 #include "OutputDriver.h"
 #include "SetupBus.h"
+#include "Timeline.h"
 #include "core/bus/BusHandles.h"
 
 #include <systemd/sd-bus.h>
@@ -17,7 +18,9 @@ namespace kelvaned {
 
 class BusApi {
  public:
-  BusApi(sd_bus* bus, OutputDriver& controller, std::chrono::milliseconds tick);
+  // `timeline`, when given, answers for the events and alerts.
+  BusApi(sd_bus* bus, OutputDriver& controller, std::chrono::milliseconds tick,
+         Timeline* timeline = nullptr);
   ~BusApi();
   BusApi(const BusApi&) = delete;
   BusApi& operator=(const BusApi&) = delete;
@@ -26,6 +29,8 @@ class BusApi {
   int Publish();
   // The Tick signal with this tick's readings.
   void EmitTick();
+  void EmitEvent(const Event& event);
+  void EmitAlert(const AlertChange& change);
 
   // What a sensor's or control's object path leads to.
   struct Object {
@@ -61,10 +66,19 @@ class BusApi {
   int Identify(sd_bus_message* call, const std::string& identity);
   int SetPlacement(sd_bus_message* call, const std::string& identity);
   static int OnIdentifyEnd(sd_event_source*, uint64_t usec, void* userdata);
+  // Events, ListAlerts, AddAlert and RemoveAlert (BusApiTimeline.cpp).
+  static int AnswerEvents(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int AnswerListAlerts(sd_bus_message* call, void* userdata, sd_bus_error*);
+  static int CallAlertRule(sd_bus_message* call, void* userdata, sd_bus_error*);
+  int ChangeAlertRule(sd_bus_message* call);
+  // A change made over the bus, as an event naming the uid that made it.
+  void RecordChange(sd_bus_message* call, const char* kind, const std::string& identity,
+                    const std::string& what);
 
   sd_bus* bus_;
   OutputDriver& controller_;
   const std::chrono::milliseconds tick_;
+  Timeline* const timeline_;
   Authorizer authorizer_;
   SetupBus setup_;  // the fan setup's members, after the authorizer it asks
   std::map<std::string, std::unique_ptr<Object>> sensors_;

@@ -21,12 +21,13 @@ std::string Seconds(std::chrono::steady_clock::duration length) {
 }  // namespace
 
 BusSession::BusSession(sd_event* loop, OutputDriver& controller, std::chrono::milliseconds tick,
-                       Waits waits, std::function<void()> giveUp)
+                       Waits waits, std::function<void()> giveUp, Timeline* timeline)
     : loop_(loop),
       controller_(controller),
       tick_(tick),
       waits_(waits),
       giveUp_(std::move(giveUp)),
+      timeline_(timeline),
       sleep_(loop, controller, waits.sleep) {}
 
 BusSession::~BusSession() { Disconnect(); }
@@ -54,13 +55,18 @@ int BusSession::Connect() {
   core::bus::BusSlot filter;
   if (r >= 0) r = sd_bus_add_filter(bus.get(), core::bus::Out(filter), OnBusMessage, this);
   if (r < 0) return r;
-  auto api = std::make_unique<BusApi>(bus.get(), controller_, tick_);
-  if (r = api->Publish(); r < 0) {
+  std::vector<core::bus::BusSlot> published;
+  for (const Publisher& publish : publishers_)
+    if (r >= 0) r = publish(bus.get(), published);
+  auto api = std::make_unique<BusApi>(bus.get(), controller_, tick_, timeline_);
+  if (r >= 0) r = api->Publish();
+  if (r < 0) {
     if (!lostAt_) Log(std::string("cannot publish on the bus: ") + std::strerror(-r));
     return r;
   }
   bus_ = std::move(bus);
   api_ = std::move(api);
+  publishedSlots_ = std::move(published);
   disconnectFilter_ = std::move(filter);
   sleep_.Attach(bus_.get());
   return 0;
@@ -69,12 +75,21 @@ int BusSession::Connect() {
 void BusSession::Disconnect() {
   sleep_.Detach();
   api_.reset();
+  publishedSlots_.clear();
   disconnectFilter_.reset();
   bus_.reset();
 }
 
 void BusSession::EmitTick() {
   if (api_ && !lost_) api_->EmitTick();
+}
+
+void BusSession::EmitEvent(const Event& event) {
+  if (api_ && !lost_) api_->EmitEvent(event);
+}
+
+void BusSession::EmitAlert(const AlertChange& change) {
+  if (api_ && !lost_) api_->EmitAlert(change);
 }
 
 int BusSession::OnBusMessage(sd_bus_message* message, void* userdata, sd_bus_error*) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kelvaned {
 
@@ -26,7 +27,7 @@ class BusSession {
   };
 
   BusSession(sd_event* loop, OutputDriver& controller, std::chrono::milliseconds tick, Waits waits,
-             std::function<void()> giveUp);
+             std::function<void()> giveUp, Timeline* timeline = nullptr);
   ~BusSession();
   BusSession(const BusSession&) = delete;
   BusSession& operator=(const BusSession&) = delete;
@@ -36,6 +37,13 @@ class BusSession {
   void Open();
   // The Tick signal, when connected.
   void EmitTick();
+  // The Event and Alert signals, when connected.
+  void EmitEvent(const Event& event);
+  void EmitAlert(const AlertChange& change);
+  // More of the API, published on every connection before the service name is taken; its
+  // registrations go into the slots it is given, let go with the connection.
+  using Publisher = std::function<int(sd_bus*, std::vector<core::bus::BusSlot>&)>;
+  void AddPublisher(Publisher publisher) { publishers_.push_back(std::move(publisher)); }
 
  private:
   // The bus's name and objects and the sleep watch on a fresh connection; the failure, or 0.
@@ -50,9 +58,12 @@ class BusSession {
   const std::chrono::milliseconds tick_;
   const Waits waits_;
   const std::function<void()> giveUp_;
+  Timeline* const timeline_;
   SleepWatch sleep_;
   core::bus::BusConnection bus_;
   std::unique_ptr<BusApi> api_;
+  std::vector<Publisher> publishers_;
+  std::vector<core::bus::BusSlot> publishedSlots_;
   core::bus::BusSlot disconnectFilter_;
   core::bus::EventSource retry_;
   std::optional<std::chrono::steady_clock::time_point> lostAt_;  // when a published bus went

@@ -1,5 +1,6 @@
 #include "DaemonOptions.h"
 
+#include "AlertConfiguration.h"
 #include "ConfigurationLines.h"
 
 #include "core/support/ProfileDocument.h"
@@ -89,6 +90,10 @@ std::optional<std::string> ReadDaemonKey(const std::string& key, const std::stri
     if (!wait) return key + " must be 100 to 3600000";
     (key == "bus-wait-ms" ? options.busWait : options.sleepWait) =
         std::chrono::milliseconds(static_cast<long>(*wait));
+  } else if (key == "alert-repeat-minutes") {
+    auto minutes = Decimal(value, 1, 1440);
+    if (!minutes) return "alert-repeat-minutes must be 1 to 1440";
+    options.alertRepeat = std::chrono::minutes(std::lround(*minutes));
   } else if (key == "sim-speed") {
     auto speed = Decimal(value, 0.01, 1000);
     if (!speed) return "sim-speed must be 0.01 to 1000";
@@ -146,6 +151,21 @@ std::vector<std::string> ReadConfiguration(std::string_view text, DaemonOptions&
     constexpr std::string_view prefix = "control ";
     // Names match in any case, as the reader matches them; a repeated one is named by the scan.
     if (SameName(section, "daemon")) continue;
+    if (section.rfind(kAlertSectionPrefix, 0) == 0) {
+      auto rule = ReadAlertSection(document, section, AlertOrigin::Configuration);
+      if (rule)
+        options.alerts.push_back(rule.Value());
+      else
+        faults.push_back(at(section, "") + "[" + section + "]: " + rule.Error() +
+                         " (the alert is left out)");
+      continue;
+    }
+    if (SameName(section, "history")) {
+      for (const std::string& key : document.KeyNames(section))
+        if (auto fault = ReadHistoryKey(key, *document.Find(section, key), options.history))
+          faults.push_back(at(section, key) + "[" + section + "] " + key + ": " + *fault);
+      continue;
+    }
     if (section.rfind(prefix, 0) != 0) {
       faults.push_back(at(section, "") + "[" + section + "]: unknown section");
       continue;

@@ -17,6 +17,7 @@
 //   sim-speed = 1
 //   bus-wait-ms = 30000       ; a lost system bus may take this long to come back, else exit
 //   sleep-wait-ms = 60000     ; an announced sleep may take this long to start, else drive again
+//   alert-repeat-minutes = 30 ; a lasting alert is said again this often, 1 to 1440
 //
 //   [control nct6798-isa-0290/pwm2]
 //   hysteresis = 3
@@ -26,9 +27,20 @@
 //   minimal-duty = 15         ; percent
 //   stall-seconds = 5         ; every tuning key of [daemon] may be set per control
 //   role = cpu                ; what it drives: cpu, chassis, pump or other (else from its label)
+//
+//   [alert cpu-hot]           ; see AlertConfiguration.h
+//   sensor = k10temp-pci-00c3/temp1
+//   above = 80
+//   for = 2s
+//
+//   [history]                 ; what is kept of the readings: see HistorySettings.h
+//   recent = 1h
+//   tiers = 1m/30d
 
+#include "AlertEngine.h"
 #include "CurveFollower.h"
 #include "core/support/Expected.h"
+#include "HistorySettings.h"
 #include "OutputRole.h"
 
 #include <filesystem>
@@ -64,7 +76,10 @@ struct DaemonOptions {
   std::map<std::string, sensorroles::FanRole> roles;  // identity to what it drives, when set
   TakeOutputs take = TakeOutputs::WhenAsked;
   std::set<std::string> leaveAlone;
+  HistorySettings history;
   std::map<std::string, std::size_t> controlSectionLines;  // identity to its [control] line
+  std::vector<AlertRule> alerts;                           // the [alert NAME] sections
+  std::chrono::minutes alertRepeat{30};
   bool restore = false;
   bool help = false;
 

@@ -2,6 +2,7 @@
 
 #include "BusSession.h"
 #include "core/support/AtomicFile.h"
+#include "DaemonHistory.h"
 #include "DaemonOptions.h"
 #include "EmergencyGiveBack.h"
 #include "outside/fancontrol/engine/Environment.h"
@@ -16,6 +17,7 @@
 #include "RecordRestore.h"
 #include "RunLock.h"
 #include "SimulatedBoard.h"
+#include "Timeline.h"
 
 #include <systemd/sd-daemon.h>
 #include <systemd/sd-event.h>
@@ -37,13 +39,21 @@ std::chrono::milliseconds MonotonicNow() {
   return std::chrono::milliseconds(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
+std::uint64_t WallSeconds() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+}
+
 struct Running {
   const DaemonOptions* options = nullptr;
   OutputDriver* controller = nullptr;
+  Timeline* timeline = nullptr;
   BusSession* bus = nullptr;
   sd_event* loop = nullptr;
   int exitStatus = 0;
   MetricsFile metrics;
+  DaemonHistory* history = nullptr;
 };
 
 void GiveBackAndQuit(Running& running, int status) {
@@ -55,11 +65,17 @@ void GiveBackAndQuit(Running& running, int status) {
 int OnTick(sd_event_source* source, uint64_t usec, void* userdata) {
   Running& running = *static_cast<Running*>(userdata);
   try {
-    running.controller->Tick(MonotonicNow());
+    const std::chrono::milliseconds now = MonotonicNow();
+    running.controller->Tick(now);
     if (running.bus) running.bus->EmitTick();
-    if (running.metrics.Enabled()) running.metrics.Write(FormatMetrics(*running.controller));
+    running.timeline->AfterTick(*running.controller, now, WallSeconds());
+    if (running.history) running.history->Record(*running.controller, now);
+    if (running.metrics.Enabled())
+      running.metrics.Write(FormatMetrics(*running.controller, running.timeline));
   } catch (const std::exception& fault) {
     Log(std::string("fatal: ") + fault.what() + "; giving every output back");
+    running.timeline->Record("failsafe", "",
+                             std::string("fatal: ") + fault.what() + "; every output given back");
     GiveBackAndQuit(running, 1);
     return 0;
   }
@@ -183,15 +199,28 @@ int RunDaemon(const std::vector<std::string>& arguments) {
     return 1;
   }
   sd_event* loop = eventLoop.get();
-  Running running{&options, &controller, nullptr, loop, 0, MetricsFile(options.metricsTextfile)};
+  Timeline timeline(options);
+  timeline.Start(controller.Hardware());
+  Running running{
+      &options, &controller, &timeline, nullptr, loop, 0, MetricsFile(options.metricsTextfile)};
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     sd_event_add_signal(loop, nullptr, signal, OnStopSignal, &running);
 
-  auto bus = std::make_unique<BusSession>(loop, controller, options.tick,
-                                          BusSession::Waits{options.busWait, options.sleepWait},
-                                          [&running] { GiveBackAndQuit(running, 1); });
+  std::unique_ptr<DaemonHistory> history;
+  if (options.history.enabled) history = std::make_unique<DaemonHistory>(options);
+  running.history = history.get();
+
+  auto bus = std::make_unique<BusSession>(
+      loop, controller, options.tick, BusSession::Waits{options.busWait, options.sleepWait},
+      [&running] { GiveBackAndQuit(running, 1); }, &timeline);
+  if (history) bus->AddPublisher(history->Publisher());
   bus->Open();
   running.bus = bus.get();
+  BusSession* signals = bus.get();
+  timeline.OnEvent([signals](const Event& event) { signals->EmitEvent(event); });
+  timeline.OnAlert([signals](const AlertChange& change) { signals->EmitAlert(change); });
+  controller.OnSleepChange(
+      [&timeline](bool asleep) { timeline.SleepChanged(asleep, MonotonicNow()); });
 
   core::bus::EventSource tick;
   sd_event_add_time_relative(loop, core::bus::Out(tick), CLOCK_MONOTONIC, 0, 1000, OnTick,
@@ -207,6 +236,10 @@ int RunDaemon(const std::vector<std::string>& arguments) {
     running.exitStatus = 1;
   }
   sd_notify(0, "STOPPING=1");
+  timeline.OnEvent({});
+  timeline.OnAlert({});
+  controller.OnSleepChange({});
+  timeline.Stop(MonotonicNow());
   bus.reset();
   tick.reset();
   eventLoop.reset();

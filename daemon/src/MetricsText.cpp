@@ -25,9 +25,26 @@ std::string Number(double value) {
   return text;
 }
 
+// Every alert rule (0 or 1) and each active built-in alert, and the events by kind.
+std::string TimelineMetrics(const Timeline& timeline) {
+  std::string text =
+      "# HELP kelvane_alert_active 1 while the alert lasts.\n"
+      "# TYPE kelvane_alert_active gauge\n";
+  for (const AlertStatus& alert : timeline.Alerts())
+    text += "kelvane_alert_active{name=\"" + Escaped(alert.rule.name) + "\",kind=\"" +
+            Escaped(alert.kind) + "\",identity=\"" + Escaped(alert.rule.sensor) + "\"} " +
+            (alert.active ? "1" : "0") + "\n";
+  text +=
+      "# HELP kelvane_events_total Events recorded since the daemon started, by kind.\n"
+      "# TYPE kelvane_events_total counter\n";
+  for (const auto& [kind, count] : timeline.Events().Counts())
+    text += "kelvane_events_total{kind=\"" + Escaped(kind) + "\"} " + std::to_string(count) + "\n";
+  return text;
+}
+
 }  // namespace
 
-std::string FormatMetrics(OutputDriver& controller) {
+std::string FormatMetrics(OutputDriver& controller, const Timeline* timeline) {
   std::string text;
   text +=
       "# HELP kelvane_sensor_value A sensor's reading (degrees Celsius, rpm, volts, watts, "
@@ -83,6 +100,7 @@ std::string FormatMetrics(OutputDriver& controller) {
       text += name + "{control=\"" + Escaped(control.identity) + "\"} " + Number(value) + "\n";
     }
   }
+  if (timeline) text += TimelineMetrics(*timeline);
   return text;
 }
 

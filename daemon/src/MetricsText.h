@@ -2,11 +2,13 @@
 // The Prometheus text format of one tick, for node_exporter's textfile collector.
 
 #include "OutputDriver.h"
+#include "Timeline.h"
 
 #include <string>
 
 namespace kelvaned {
 
-std::string FormatMetrics(OutputDriver& controller);
+// `timeline`, when given, adds the alerts' states and the events' counters.
+std::string FormatMetrics(OutputDriver& controller, const Timeline* timeline = nullptr);
 
 }  // namespace kelvaned

@@ -345,6 +345,7 @@ void OutputDriver::Tick(std::chrono::milliseconds now) {
     } else {
       control.slowFan.Reset();
     }
+    status.slowFan = control.slowFan.Slow();
     control.status = status;
     LogChanges(control, before, sources.hottest);
   }
@@ -405,10 +406,15 @@ bool OutputDriver::Release() {
 
 bool OutputDriver::PauseForSleep() {
   asleep_ = true;
-  return GiveAllBack();
+  const bool allBack = GiveAllBack();
+  if (sleepListener_) sleepListener_(true);
+  return allBack;
 }
 
-void OutputDriver::WakeFromSleep() { asleep_ = false; }
+void OutputDriver::WakeFromSleep() {
+  asleep_ = false;
+  if (sleepListener_) sleepListener_(false);
+}
 
 void OutputDriver::Resume() {
   if (!controlling_) Log("resuming control");

@@ -17,6 +17,7 @@
 #include "OutputRole.h"
 #include "SettingsStore.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -31,6 +32,7 @@ struct ControlStatus {
   bool lostSource = false;
   bool kicking = false;
   bool critical = false;  // a source over its critical limit holds the fan at full duty
+  bool slowFan = false;   // turning much slower than its calibration says (SlowFanWatch)
   bool owned = false;
   std::vector<std::string> lostSensors;  // the sources that failed to read this tick
 };
@@ -59,6 +61,10 @@ class OutputDriver {
   // Before sleep: gives everything back; the first tick after WakeFromSleep takes them again.
   bool PauseForSleep();
   void WakeFromSleep();
+  // Told after PauseForSleep (true) and WakeFromSleep (false), for the event log.
+  void OnSleepChange(std::function<void(bool asleep)> listener) {
+    sleepListener_ = std::move(listener);
+  }
   // What a run before this one left behind, for the first take of each output.
   void InheritEarlierRun(EarlierRun earlier) { keeper_.Inherit(std::move(earlier)); }
   // Gives everything back for good (exit, fatal error); false when one would not go.
@@ -150,6 +156,7 @@ class OutputDriver {
   std::map<std::string, const SensorReading*> readings_;
   bool controlling_ = true;
   bool asleep_ = false;
+  std::function<void(bool asleep)> sleepListener_;
 };
 
 // What the service starts from for each output of the backend: its name, minimal duty and the

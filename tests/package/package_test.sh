@@ -31,9 +31,14 @@ for path in /usr/sbin/kelvaned /usr/bin/kelvanectl /lib/systemd/system/kelvaned.
   /usr/share/dbus-1/system-services/org.kelvane.FanControl1.service \
   /usr/share/dbus-1/interfaces/org.kelvane.FanControl1.xml \
   /usr/share/polkit-1/actions/org.kelvane.fancontrol.policy \
-  /usr/share/man/man1/kelvanectl.1.gz /usr/share/man/man8/kelvaned.8.gz; do
+  /usr/share/man/man1/kelvanectl.1.gz /usr/share/man/man8/kelvaned.8.gz \
+  /usr/bin/kelvane-notify /etc/xdg/autostart/kelvane-notify.desktop \
+  /usr/lib/systemd/user/kelvane-notify.service /usr/share/man/man1/kelvane-notify.1.gz; do
   check "the daemon's package holds $path" grep -qx -- "$path" <<<"$contents"
 done
+agent_unit=$(dpkg-deb --fsys-tarfile "$daemon_deb" | tar -xO ./usr/lib/systemd/user/kelvane-notify.service)
+check "the notification agent's user unit starts the installed agent" \
+  grep -qx 'ExecStart=/usr/bin/kelvane-notify' <<<"$agent_unit"
 # The unit is enabled and started on install, and stopped (every output given back) on removal.
 scripts=$(dpkg-deb -I "$daemon_deb" postinst prerm)
 check "installing the daemon enables its unit" \
@@ -50,6 +55,10 @@ root="$work/root"
 dpkg-deb -x "$window_deb" "$root"
 check "the desktop entry validates" \
   desktop-file-validate "$root/usr/share/applications/org.kelvane.Kelvane.desktop"
+daemon_root="$work/daemon-root"
+dpkg-deb -x "$daemon_deb" "$daemon_root"
+check "the notification agent's autostart entry validates" \
+  desktop-file-validate "$daemon_root/etc/xdg/autostart/kelvane-notify.desktop"
 check "the AppStream metainfo validates" \
   appstreamcli validate --no-net "$root/usr/share/metainfo/org.kelvane.Kelvane.metainfo.xml"
 
