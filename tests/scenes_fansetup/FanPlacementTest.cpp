@@ -2,6 +2,7 @@
 // control of the fan service stands for.
 #include <gtest/gtest.h>
 
+#include "core/support/NaturalOrder.h"
 #include "scenes/shared/fansetup/BoardHeaders.h"
 #include "scenes/shared/fansetup/ControlIdentities.h"
 #include "scenes/shared/fansetup/FanPlacement.h"
@@ -102,8 +103,8 @@ TEST(ControlIdentities, EachServiceControlFindsTheOutputOfItsName) {
   EXPECT_EQ(IdentitiesByName({"GPU", "fan1", "fan1", "fan1", "fan1", "pump"}, outputs),
             (std::vector<std::string>{"amdgpu-pci-0300/pwm1", "it87-isa-0a30/pwm1",
                                       "nct6798-isa-0290/pwm2", "nct6798-isa-0290/pwm10", "", ""}));
-  EXPECT_TRUE(IdentityBefore("nct6798-isa-0290/pwm2", "nct6798-isa-0290/pwm10"));
-  EXPECT_FALSE(IdentityBefore("pwm10", "pwm2"));
+  EXPECT_TRUE(core::NaturallyBefore("nct6798-isa-0290/pwm2", "nct6798-isa-0290/pwm10"));
+  EXPECT_FALSE(core::NaturallyBefore("pwm10", "pwm2"));
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include "core/bus/BusNames.h"
 #include "core/bus/CurveCodec.h"
 #include "core/fan/SettingRules.h"
+#include "core/support/NaturalOrder.h"
 
 #include <systemd/sd-bus.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -107,35 +107,6 @@ int ReadProperty(sd_bus_message* message, std::string_view name, ControlState& s
 }
 
 }  // namespace
-
-bool NaturallyBefore(const std::string& a, const std::string& b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
-  while (i < a.size() && j < b.size()) {
-    if (digit(a[i]) && digit(b[j])) {
-      std::size_t endA = i;
-      std::size_t endB = j;
-      while (endA < a.size() && digit(a[endA])) ++endA;
-      while (endB < b.size() && digit(b[endB])) ++endB;
-      // Leading zeros aside, the longer run is the larger number.
-      std::string_view numberA(a.data() + i, endA - i);
-      std::string_view numberB(b.data() + j, endB - j);
-      numberA.remove_prefix(std::min(numberA.find_first_not_of('0'), numberA.size()));
-      numberB.remove_prefix(std::min(numberB.find_first_not_of('0'), numberB.size()));
-      if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
-      if (numberA != numberB) return numberA < numberB;
-      i = endA;
-      j = endB;
-      continue;
-    }
-    if (a[i] != b[j]) return a[i] < b[j];
-    ++i;
-    ++j;
-  }
-  if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
-  return a < b;  // "pwm02" and "pwm2": any fixed order
-}
 
 DaemonClient::DaemonClient() = default;
 
@@ -318,7 +289,7 @@ void DaemonClient::RefreshList() {
   std::stable_sort(listed.begin(), listed.end(),
                    [](const RemoteControl& a, const RemoteControl& b) {
                      if (a.role != b.role) return a.role < b.role;
-                     return NaturallyBefore(a.identity, b.identity);
+                     return core::NaturallyBefore(a.identity, b.identity);
                    });
   controls_ = std::move(listed);
   listStale_ = false;

@@ -118,7 +118,4 @@ class DaemonClient : public FanControlBackend {
   std::map<std::string, HeldChanges> held_;  // by control identity
 };
 
-// Natural order of identities: digit runs compare as numbers ("pwm2" before "pwm10").
-bool NaturallyBefore(const std::string& a, const std::string& b);
-
 }  // namespace fancontrol

@@ -13,6 +13,3 @@
 // that name (or every one of that name is taken).
 std::vector<std::string> IdentitiesByName(const std::vector<std::string>& serviceNames,
                                           const std::vector<fansetup::DaemonControl>& outputs);
-
-// Natural order of identities: digit runs compare as numbers ("pwm2" before "pwm10").
-bool IdentityBefore(const std::string& a, const std::string& b);
