@@ -17,7 +17,7 @@ constexpr double kNoiseShare = 0.01;
 double Percent(int duty) { return duty * 100.0 / kFullDuty; }
 
 // The speed a turning fan settles at with `percent` of full duty.
-double CurveRpm(const FanSpec& fan, double percent) {
+double CurveRpm(const FanTraits& fan, double percent) {
   if (fan.curve.empty()) return fan.topRpm * percent / 100.0;
   const auto& first = fan.curve.front();
   if (percent <= first.first) return first.first > 0 ? first.second * percent / first.first : 0;
@@ -34,7 +34,7 @@ double CurveRpm(const FanSpec& fan, double percent) {
 }
 
 // The speed a turning fan or pump settles at with `duty` on its output.
-double SettledSpeed(const FanSpec& fan, int duty) {
+double SettledSpeed(const FanTraits& fan, int duty) {
   if (fan.kind == FanKind::Nothing) return 0;
   const double rpm = CurveRpm(fan, Percent(std::clamp(duty, 0, kFullDuty)));
   return fan.kind == FanKind::Pump ? std::max(fan.floorRpm, rpm) : rpm;
@@ -42,8 +42,9 @@ double SettledSpeed(const FanSpec& fan, int duty) {
 
 }  // namespace
 
-FanSpec FanSpec::Fan(std::size_t output, double startPercent, double stopPercent, double topRpm) {
-  FanSpec fan;
+FanTraits FanTraits::Fan(std::size_t output, double startPercent, double stopPercent,
+                         double topRpm) {
+  FanTraits fan;
   fan.output = output;
   fan.startPercent = startPercent;
   fan.stopPercent = stopPercent;
@@ -51,8 +52,8 @@ FanSpec FanSpec::Fan(std::size_t output, double startPercent, double stopPercent
   return fan;
 }
 
-FanSpec FanSpec::Pump(std::size_t output, double floorRpm, double topRpm) {
-  FanSpec pump;
+FanTraits FanTraits::Pump(std::size_t output, double floorRpm, double topRpm) {
+  FanTraits pump;
   pump.kind = FanKind::Pump;
   pump.output = output;
   pump.floorRpm = floorRpm;
@@ -60,31 +61,31 @@ FanSpec FanSpec::Pump(std::size_t output, double floorRpm, double topRpm) {
   return pump;
 }
 
-FanSpec FanSpec::Empty() {
-  FanSpec nothing;
+FanTraits FanTraits::Empty() {
+  FanTraits nothing;
   nothing.kind = FanKind::Nothing;
   nothing.topRpm = 0;
   return nothing;
 }
 
-FanPhysics::FanPhysics(std::vector<OutputSpec> outputs, std::vector<FanSpec> fans,
+FanPhysics::FanPhysics(std::vector<OutputTraits> outputs, std::vector<FanTraits> fans,
                        std::optional<std::uint32_t> noiseSeed) {
-  for (const OutputSpec& spec : outputs) {
+  for (const OutputTraits& traits : outputs) {
     OutputState output;
-    output.duty = std::clamp(spec.duty, 0, kFullDuty);
-    output.mode = spec.mode;
-    output.spec = spec;
+    output.duty = std::clamp(traits.duty, 0, kFullDuty);
+    output.mode = traits.mode;
+    output.traits = traits;
     outputs_.push_back(output);
   }
-  for (FanSpec& spec : fans) {
-    assert((spec.kind == FanKind::Nothing || spec.output < outputs_.size()) &&
+  for (FanTraits& traits : fans) {
+    assert((traits.kind == FanKind::Nothing || traits.output < outputs_.size()) &&
            "a fan is wired to an output the board does not have");
-    assert((spec.kind != FanKind::Fan || spec.stopPercent < spec.startPercent) &&
+    assert((traits.kind != FanKind::Fan || traits.stopPercent < traits.startPercent) &&
            "a fan's stop duty lies below its start duty");
-    assert(spec.lagSeconds > 0 && "a fan's lag is a positive time constant");
-    assert(std::is_sorted(spec.curve.begin(), spec.curve.end()) && "a curve's points ascend");
+    assert(traits.lagSeconds > 0 && "a fan's lag is a positive time constant");
+    assert(std::is_sorted(traits.curve.begin(), traits.curve.end()) && "a curve's points ascend");
     FanState fan;
-    fan.spec = std::move(spec);
+    fan.traits = std::move(traits);
     fans_.push_back(std::move(fan));
   }
   if (noiseSeed) noise_.emplace(*noiseSeed);
@@ -100,7 +101,7 @@ int FanPhysics::AppliedDuty(std::size_t output) const {
   const OutputState& state = outputs_.at(output);
   if (state.mode == kFullSpeedMode) return kFullDuty;
   if (state.mode == kManual) return state.duty;
-  const FirmwareCurve& firmware = state.spec.firmware;
+  const FirmwareCurve& firmware = state.traits.firmware;
   if (firmware.idleBelowCelsius && state.temperature < *firmware.idleBelowCelsius) return 0;
   const double rise = std::max(0.0, state.temperature - firmware.fromCelsius);
   return std::clamp(static_cast<int>(firmware.baseDuty + rise * firmware.dutyPerDegree), 0,
@@ -114,38 +115,38 @@ void FanPhysics::SetTemperature(std::size_t output, double celsius) {
 void FanPhysics::SetStalled(std::size_t fan, bool stalled) { fans_.at(fan).stalled = stalled; }
 
 double FanPhysics::SettledRpm(std::size_t fan, int duty) const {
-  return SettledSpeed(fans_.at(fan).spec, duty);
+  return SettledSpeed(fans_.at(fan).traits, duty);
 }
 
 // A standing fan starts at its start duty; a turning one keeps turning down to its stop duty.
 void FanPhysics::UpdateTurning(FanState& fan) const {
-  if (fan.stalled || fan.spec.kind == FanKind::Nothing) {
+  if (fan.stalled || fan.traits.kind == FanKind::Nothing) {
     fan.turning = false;
     return;
   }
-  if (fan.spec.kind == FanKind::Pump) {
+  if (fan.traits.kind == FanKind::Pump) {
     fan.turning = true;
     return;
   }
-  const double percent = Percent(AppliedDuty(fan.spec.output));
-  if (!fan.turning && percent >= fan.spec.startPercent) fan.turning = true;
-  if (fan.turning && percent < fan.spec.stopPercent) fan.turning = false;
+  const double percent = Percent(AppliedDuty(fan.traits.output));
+  if (!fan.turning && percent >= fan.traits.startPercent) fan.turning = true;
+  if (fan.turning && percent < fan.traits.stopPercent) fan.turning = false;
 }
 
 double FanPhysics::TargetRpm(const FanState& fan) const {
   if (!fan.turning) return 0;
-  return SettledSpeed(fan.spec, AppliedDuty(fan.spec.output));
+  return SettledSpeed(fan.traits, AppliedDuty(fan.traits.output));
 }
 
 void FanPhysics::Advance(double seconds) {
   for (FanState& fan : fans_) {
     UpdateTurning(fan);
-    if (fan.stalled || fan.spec.kind == FanKind::Nothing) {
+    if (fan.stalled || fan.traits.kind == FanKind::Nothing) {
       fan.rpm = 0;
       continue;
     }
     const double target = TargetRpm(fan);
-    fan.rpm += (target - fan.rpm) * (1.0 - std::exp(-seconds / fan.spec.lagSeconds));
+    fan.rpm += (target - fan.rpm) * (1.0 - std::exp(-seconds / fan.traits.lagSeconds));
     if (!fan.turning && fan.rpm < kStandstillRpm) fan.rpm = 0;
   }
 }
@@ -173,14 +174,14 @@ void FanPhysics::Step(std::chrono::duration<double> now) {
   while (*nowSeconds_ < target) {
     double next = target;
     for (const FanState& fan : fans_)
-      if (fan.spec.tachPeriod.count() > 0)
-        next = std::min(
-            next, fan.lastTachSeconds + std::chrono::duration<double>(fan.spec.tachPeriod).count());
+      if (fan.traits.tachPeriod.count() > 0)
+        next = std::min(next, fan.lastTachSeconds +
+                                  std::chrono::duration<double>(fan.traits.tachPeriod).count());
     next = std::max(next, *nowSeconds_);
     Advance(next - *nowSeconds_);
     nowSeconds_ = next;
     for (FanState& fan : fans_) {
-      const double period = std::chrono::duration<double>(fan.spec.tachPeriod).count();
+      const double period = std::chrono::duration<double>(fan.traits.tachPeriod).count();
       if (period > 0 && next < fan.lastTachSeconds + period) continue;
       ReadTach(fan);
       fan.lastTachSeconds = next;
@@ -193,8 +194,8 @@ void FanPhysics::Settle() {
   for (FanState& fan : fans_) {
     // A board starts its fans at full duty when it powers on: every fan whose duty now holds it
     // turns, whether or not that duty would start it from standstill.
-    fan.turning = fan.spec.kind == FanKind::Fan &&
-                  Percent(AppliedDuty(fan.spec.output)) >= fan.spec.stopPercent;
+    fan.turning = fan.traits.kind == FanKind::Fan &&
+                  Percent(AppliedDuty(fan.traits.output)) >= fan.traits.stopPercent;
     UpdateTurning(fan);
     fan.rpm = fan.stalled ? 0 : TargetRpm(fan);
     ReadTach(fan);

@@ -29,7 +29,7 @@ struct FirmwareCurve {
 };
 
 // One pwm output: its registers when the machine starts, and what its firmware does.
-struct OutputSpec {
+struct OutputTraits {
   int duty = 128;  // pwmN
   int mode = 2;    // pwmN_enable: 0 full speed, 1 manual, 2 and up automatic
   FirmwareCurve firmware;
@@ -42,7 +42,7 @@ enum class FanKind {
 };
 
 // What is plugged into one fan header (tach fanN, N = its place in the list + 1).
-struct FanSpec {
+struct FanTraits {
   FanKind kind = FanKind::Fan;
   std::size_t output = 0;    // the output that drives it (index into the outputs)
   double startPercent = 30;  // a standing fan starts at or above this duty
@@ -57,23 +57,23 @@ struct FanSpec {
   std::chrono::milliseconds tachPeriod{0};
 
   // A fan on `output` that starts at startPercent, stops below stopPercent, topRpm at full.
-  static FanSpec Fan(std::size_t output, double startPercent, double stopPercent, double topRpm);
+  static FanTraits Fan(std::size_t output, double startPercent, double stopPercent, double topRpm);
   // A pump on `output`: floorRpm at duty 0, topRpm at full.
-  static FanSpec Pump(std::size_t output, double floorRpm, double topRpm);
+  static FanTraits Pump(std::size_t output, double floorRpm, double topRpm);
   // A header with nothing plugged in.
-  static FanSpec Empty();
+  static FanTraits Empty();
 };
 
 class FanPhysics {
  public:
   // `noiseSeed`: each tach reading wobbles by up to +-1 %, the same way for the same seed;
   // none: exact readings.
-  FanPhysics(std::vector<OutputSpec> outputs, std::vector<FanSpec> fans,
+  FanPhysics(std::vector<OutputTraits> outputs, std::vector<FanTraits> fans,
              std::optional<std::uint32_t> noiseSeed = std::nullopt);
 
   std::size_t OutputCount() const { return outputs_.size(); }
   std::size_t FanCount() const { return fans_.size(); }
-  const FanSpec& Fan(std::size_t fan) const { return fans_.at(fan).spec; }
+  const FanTraits& Fan(std::size_t fan) const { return fans_.at(fan).traits; }
 
   // The registers, as a driver's files hold them: what was written reads back.
   void WriteDuty(std::size_t output, int duty);  // clamped to 0..255
@@ -106,13 +106,13 @@ class FanPhysics {
 
  private:
   struct OutputState {
-    OutputSpec spec;
+    OutputTraits traits;
     int duty = 0;
     int mode = 0;
     double temperature = 40;
   };
   struct FanState {
-    FanSpec spec;
+    FanTraits traits;
     double rpm = 0;
     bool turning = false;
     bool stalled = false;

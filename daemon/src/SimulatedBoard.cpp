@@ -100,24 +100,24 @@ SimulatedBoard::SimulatedBoard(double speed, const quillmon::DemoBoard& board) :
   // Before the daemon takes an output (mode 2) the board's firmware runs it from the CPU
   // temperature.
   const FirmwareCurve firmware{40, 60, 5, std::nullopt};
-  std::vector<OutputSpec> outputSpecs(std::size(kHeaders),
-                                      OutputSpec{kFirmwareDuty, kFirmwareMode, firmware});
-  std::vector<FanSpec> fanSpecs;
+  std::vector<OutputTraits> outputTraits(std::size(kHeaders),
+                                         OutputTraits{kFirmwareDuty, kFirmwareMode, firmware});
+  std::vector<FanTraits> fanTraits;
   for (const Header& header : kHeaders) {
-    FanSpec fan = FanSpec::Empty();
+    FanTraits fan = FanTraits::Empty();
     if (header.kind == FanKind::Fan)
-      fan = FanSpec::Fan(header.output, header.startPercent, header.stopPercent, header.topRpm);
+      fan = FanTraits::Fan(header.output, header.startPercent, header.stopPercent, header.topRpm);
     if (header.kind == FanKind::Pump)
-      fan = FanSpec::Pump(header.output, kPumpFloorRpm, header.topRpm);
+      fan = FanTraits::Pump(header.output, kPumpFloorRpm, header.topRpm);
     // A fan the demo board lists turns as fast as it shows there.
     for (const quillmon::DemoSensor& demo : board.fans)
       if (demo.name == header.label && header.kind != FanKind::Nothing)
         fan.topRpm = demo.rest / kRestingDutyShare;
     fan.lagSeconds = kFanLagSeconds;
-    fanSpecs.push_back(fan);
+    fanTraits.push_back(fan);
     fanLabels_.push_back(header.label);
   }
-  fans_ = std::make_unique<FanPhysics>(std::move(outputSpecs), std::move(fanSpecs));
+  fans_ = std::make_unique<FanPhysics>(std::move(outputTraits), std::move(fanTraits));
   // Each control carries the name of the same-numbered header, as the rule pairs them.
   for (std::size_t i = 0; i < fanLabels_.size(); ++i) {
     const int number = static_cast<int>(i) + 1;

@@ -17,7 +17,7 @@ constexpr int kManual = 1;
 int DutyOf(double percent) { return static_cast<int>(std::ceil(percent * 255 / 100 - 1e-9)); }
 
 // Two outputs: fan 0 on output 0 (starts at 35 %, stops below 23 %, 2000 rpm at full).
-FanPhysics OneFan(FanSpec fan = FanSpec::Fan(0, 35, 23, 2000)) {
+FanPhysics OneFan(FanTraits fan = FanTraits::Fan(0, 35, 23, 2000)) {
   return FanPhysics({{0, kManual, {}}, {0, kManual, {}}}, {fan});
 }
 
@@ -69,7 +69,7 @@ TEST(FanPhysicsTest, AnOutputMovesTheFanWiredToItAndAnEmptyHeaderReadsZero) {
   // A crossed pair (output 0 drives header 1, output 1 drives header 0) and an empty header.
   FanPhysics physics(
       {{0, kManual, {}}, {0, kManual, {}}, {255, kManual, {}}},
-      {FanSpec::Fan(1, 30, 20, 1500), FanSpec::Fan(0, 30, 20, 1800), FanSpec::Empty()});
+      {FanTraits::Fan(1, 30, 20, 1500), FanTraits::Fan(0, 30, 20, 1800), FanTraits::Empty()});
   Clock clock(physics);
   physics.WriteDuty(0, 255);
   clock.Run(milliseconds(6000));
@@ -102,7 +102,7 @@ TEST(FanPhysicsTest, TheSpeedFollowsTheDutyWithALagAndSettlesWithinFiveSeconds) 
 
 TEST(FanPhysicsTest, APumpNeverStopsAndAStalledFanReadsZero) {
   FanPhysics physics({{0, kManual, {}}},
-                     {FanSpec::Pump(0, 900, 3000), FanSpec::Fan(0, 30, 20, 1500)});
+                     {FanTraits::Pump(0, 900, 3000), FanTraits::Fan(0, 30, 20, 1500)});
   Clock clock(physics);
   clock.Run(milliseconds(8000));
   EXPECT_NEAR(physics.Tach(0), 900, 5) << "the pump at duty 0";
@@ -147,7 +147,7 @@ TEST(FanPhysicsTest, TheModesGiveFullSpeedTheWrittenDutyOrTheFirmwaresDuty) {
 }
 
 TEST(FanPhysicsTest, AGpuInZeroRpmIdleStandsWhileCoolAndSpinsUpWhenWarm) {
-  FanPhysics physics({{0, 2, {50, 80, 4, 55.0}}}, {FanSpec::Fan(0, 25, 15, 3300)});
+  FanPhysics physics({{0, 2, {50, 80, 4, 55.0}}}, {FanTraits::Fan(0, 25, 15, 3300)});
   physics.SetTemperature(0, 45);
   physics.Settle();
   EXPECT_EQ(physics.Tach(0), 0);
@@ -158,7 +158,7 @@ TEST(FanPhysicsTest, AGpuInZeroRpmIdleStandsWhileCoolAndSpinsUpWhenWarm) {
 }
 
 TEST(FanPhysicsTest, ASlowTachHoldsItsReadingUntilItsNextUpdate) {
-  FanSpec fan = FanSpec::Fan(0, 30, 20, 2000);
+  FanTraits fan = FanTraits::Fan(0, 30, 20, 2000);
   fan.tachPeriod = milliseconds(1000);
   FanPhysics physics = OneFan(fan);
   physics.Step(milliseconds(0));
@@ -172,7 +172,7 @@ TEST(FanPhysicsTest, ASlowTachHoldsItsReadingUntilItsNextUpdate) {
 }
 
 TEST(FanPhysicsTest, ACurveShapesTheSpeedBetweenItsPoints) {
-  FanSpec fan = FanSpec::Fan(0, 30, 20, 2000);
+  FanTraits fan = FanTraits::Fan(0, 30, 20, 2000);
   fan.curve = {{20, 600}, {60, 1500}};
   FanPhysics physics = OneFan(fan);
   EXPECT_NEAR(physics.SettledRpm(0, DutyOf(20)), 600, 1e-6);
@@ -183,7 +183,7 @@ TEST(FanPhysicsTest, ACurveShapesTheSpeedBetweenItsPoints) {
 
 TEST(FanPhysicsTest, TheNoiseStaysWithinOnePercentAndIsTheSameForTheSameSeed) {
   const auto readings = [](std::uint32_t seed) {
-    FanPhysics physics({{255, kManual, {}}}, {FanSpec::Fan(0, 30, 20, 2000)}, seed);
+    FanPhysics physics({{255, kManual, {}}}, {FanTraits::Fan(0, 30, 20, 2000)}, seed);
     physics.Settle();
     std::vector<int> tachs;
     for (int tick = 1; tick <= 50; ++tick) {

@@ -40,7 +40,7 @@ class AmdFansSetup : public ::testing::Test {
 };
 
 // Within a few percent of what the physics was told.
-void ExpectCalibrated(const OutputSetupResult& result, const FanSpec& fan,
+void ExpectCalibrated(const OutputSetupResult& result, const FanTraits& fan,
                       const FanPhysics& physics, std::size_t index) {
   ASSERT_TRUE(result.calibration) << result.output;
   const FanCalibration& calibration = *result.calibration;
@@ -109,9 +109,9 @@ TEST_F(AmdFansSetup, OneOutputIsDoneInUnderHalfAMinuteOfItsFans) {
 }
 
 TEST(FanSetupTest, SeveralTachsOnOneOutputAreAllItsFans) {
-  FanSpec big = FanSpec::Fan(0, 30, 20, 1500);
-  FanSpec small = FanSpec::Fan(0, 25, 15, 2400);
-  FanPhysics physics({{128, 1, {}}, {128, 1, {}}}, {big, FanSpec::Fan(1, 30, 20, 1000), small});
+  FanTraits big = FanTraits::Fan(0, 30, 20, 1500);
+  FanTraits small = FanTraits::Fan(0, 25, 15, 2400);
+  FanPhysics physics({{128, 1, {}}, {128, 1, {}}}, {big, FanTraits::Fan(1, 30, 20, 1000), small});
   physics.Settle();
   PhysicsRig rig({{"chip", &physics}});
   FanSetup setup(rig.HoldEverything(), rig);
@@ -127,7 +127,7 @@ TEST(FanSetupTest, SeveralTachsOnOneOutputAreAllItsFans) {
 
 TEST(FanSetupTest, ATachThatNeverSettlesEndsTheSetupNamingIt) {
   FanPhysics physics({{128, 1, {}}, {128, 1, {}}},
-                     {FanSpec::Fan(0, 30, 20, 1500), FanSpec::Fan(1, 30, 20, 1500)});
+                     {FanTraits::Fan(0, 30, 20, 1500), FanTraits::Fan(1, 30, 20, 1500)});
   physics.Settle();
   PhysicsRig rig({{"chip", &physics}});
   // fan2 swings by a fifth every second, whatever its duty.

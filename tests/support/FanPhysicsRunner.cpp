@@ -10,9 +10,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using kelvaned::FanPhysics;
-using kelvaned::FanSpec;
+using kelvaned::FanTraits;
 using kelvaned::FirmwareCurve;
-using kelvaned::OutputSpec;
+using kelvaned::OutputTraits;
 using kelvaned::testing::ReadNumber;
 
 constexpr double kSteadyCelsius = 40;
@@ -35,22 +35,22 @@ std::string Attribute(const char* name, std::size_t index, const char* suffix = 
 
 // The Super I/O chip's seven headers. Outputs are named by index: pwm1 is 0.
 FanPhysics AmdSuperIoFans(const FakeChip& chip) {
-  std::vector<OutputSpec> outputs;
+  std::vector<OutputTraits> outputs;
   for (std::size_t output = 0; output < 7; ++output)
     outputs.push_back({std::stoi(chip.attributes.at(Attribute("pwm", output))),
                        std::stoi(chip.attributes.at(Attribute("pwm", output, "_enable"))),
                        FirmwareCurve{40, 60, 5, std::nullopt}});
-  FanSpec cpu = FanSpec::Fan(0, 30, 20, 1800);
+  FanTraits cpu = FanTraits::Fan(0, 30, 20, 1800);
   cpu.curve = {{20, 520}, {50, 1150}};  // real fans climb steeply first, then flatten
   return FanPhysics(
       outputs,
-      {cpu, FanSpec::Fan(2, 35, 23, 1400), FanSpec::Fan(1, 28, 18, 1200), FanSpec::Empty(),
-       FanSpec::Pump(4, 1400, 2800), FanSpec::Empty(), FanSpec::Empty()},
+      {cpu, FanTraits::Fan(2, 35, 23, 1400), FanTraits::Fan(1, 28, 18, 1200), FanTraits::Empty(),
+       FanTraits::Pump(4, 1400, 2800), FanTraits::Empty(), FanTraits::Empty()},
       kTachNoiseSeed);
 }
 
 FanPhysics AmdGpuFans(const FakeChip& chip) {
-  FanSpec fan = FanSpec::Fan(0, 20, 10, 3300);
+  FanTraits fan = FanTraits::Fan(0, 20, 10, 3300);
   fan.tachPeriod = std::chrono::milliseconds(1000);
   return FanPhysics({{std::stoi(chip.attributes.at("pwm1")),
                       std::stoi(chip.attributes.at("pwm1_enable")), FirmwareCurve{50, 80, 4, 60}}},
